@@ -1,0 +1,35 @@
+#pragma once
+// Line-positional configuration files: line n holds setting n, counted from 0.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+namespace vantro {
+
+// A file that exists but cannot be read or written: names the path and the reason.
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(const QString &message);
+    QString Text() const { return QString::fromUtf8(what()); }
+};
+
+// Every character of code 32 or less removed from both ends.
+QString Trimmed(const QString &text);
+// A 32-bit signed integer: optional leading blanks, optional sign, digits, nothing after.
+std::optional<int> WholeNumber(const QString &text);
+
+struct LineFile {
+    bool exists = false;
+    QStringList lines;
+    // Empty text beyond the end of the file.
+    QString Line(int n) const { return n >= 0 && n < lines.size() ? lines[n] : QString(); }
+};
+
+// Missing file: exists == false, no lines. Lines split at CR LF, LF and CR.
+LineFile ReadLineFile(const QString &path);
+// Each line followed by CR LF, Windows-1252, no byte-order mark, the whole
+// file replaced through a temporary file renamed over it.
+void WriteLineFile(const QString &path, const QStringList &lines);
+
+} // namespace vantro

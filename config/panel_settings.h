@@ -1,0 +1,24 @@
+#pragma once
+// The live print settings of the settings panel. The panel writes them as the
+// user types; the poll cycle reads them at each use, so a change counts at once.
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace vantro {
+
+struct PanelSettings {
+    // Destination selectors: [0] ComboBox1 (bill receipt), [1]..[4] ComboBox2..ComboBox5.
+    std::array<QString, 5> destinations;
+    // Port fields Edit29..Edit33, paired with the selectors above.
+    std::array<QString, 5> portPaths;
+    // Network address fields Edit23..Edit27 (stored and restored only).
+    std::array<QString, 5> networkAddresses;
+    QString feedLines = QStringLiteral("7"); // Edit22
+    QString fontSize = QStringLiteral("8");  // Edit28
+    bool groupItems = false;                 // CheckBox1
+    // In-memory copy of the printer settings file; empty until loaded or saved.
+    QStringList savedLines;
+};
+
+} // namespace vantro

@@ -1,0 +1,38 @@
+#pragma once
+// One Firebird attachment: user SYSDBA, no client character set (lc_ctype
+// NONE, text travels as Windows-1252), read committed, each statement
+// committed on its own. Move-only; the destructor detaches and never throws.
+#include <QString>
+#include <memory>
+
+namespace vantro {
+
+class Connection {
+public:
+    explicit Connection(QString name = {});
+    ~Connection();
+    Connection(Connection &&) noexcept;
+    Connection &operator=(Connection &&) noexcept;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &Name() const; // "Logon", "LogonP"
+    // Used at the next Connect: "host:path" for the server, a plain path for embedded access.
+    void SetDatabase(const QString &database);
+    const QString &Database() const;
+    // Nothing happens when already connected; raises DatabaseError on failure.
+    void Connect();
+    bool Connected() const;
+
+    // Statements prepared and run on this connection since it was made
+    // (benchmarks count them).
+    long long StatementCount() const;
+
+    struct Impl;
+    Impl &Internals() const;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vantro

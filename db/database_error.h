@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace vantro {
+
+// A failed database operation: the server's or client's message as Firebird's
+// own tools print it, its SQL code and SQLSTATE, and the statement that failed.
+class DatabaseError : public std::runtime_error {
+public:
+    DatabaseError(const QString &message, int sqlCode = 0, const QString &sqlState = {}, const QString &statement = {});
+
+    const QString &Message() const { return message_; }
+    int SqlCode() const { return sqlCode_; }
+    const QString &SqlState() const { return sqlState_; }
+    const QString &Statement() const { return statement_; }
+    // What an error box shows: the message, then the statement when there is one.
+    QString Text() const;
+
+private:
+    QString message_;
+    int sqlCode_;
+    QString sqlState_;
+    QString statement_;
+};
+
+} // namespace vantro

@@ -1,0 +1,45 @@
+#pragma once
+// In-memory table with fields fixed in advance and one index (the item
+// grouping `TabJunta`). Text fields keep at most their declared width.
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace vantro {
+
+class MemTable {
+public:
+    enum class Type { Text, Float, Integer };
+    struct FieldDef {
+        QString name;
+        Type type;
+        int width = 0; // text fields only
+    };
+
+    void Create(std::vector<FieldDef> fields); // discards rows and fields
+    void SetIndexField(const QString &name);
+    // First row (in index order) whose field equals value exactly; becomes current.
+    bool Locate(const QString &field, const QString &value);
+    void Append();                              // new current row, all fields null
+    void SetField(const QString &name, const QVariant &value);
+    QVariant FieldValue(const QString &name) const;
+    void Post();                                // keeps the current row in index order
+    void First();
+    void Next();
+    bool Eof() const;
+    int RecordCount() const;
+    void Close();                               // discards the rows
+
+private:
+    // implementation detail chosen by the db layer
+    struct Row { std::vector<QVariant> values; };
+    std::vector<FieldDef> fields_;
+    std::vector<Row> rows_;
+    int indexField_ = -1;
+    int current_ = -1;
+    bool editing_ = false;
+    Row pending_;
+    int FieldIndex(const QString &name) const;
+};
+
+} // namespace vantro

@@ -1,0 +1,50 @@
+#pragma once
+// A query given by SQL text lines, as the datasets of the main window are
+// (`Empresa`, `TabMesa`, `MesaPalm`, `erro2`...). Open runs a SELECT and reads
+// its rows; the first row is current. Execute runs a statement without rows.
+#include "db/field.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vantro {
+
+class Connection;
+
+class Query {
+public:
+    Query(Connection &connection, QString name);
+    ~Query();
+    Query(Query &&) noexcept;
+    Query &operator=(Query &&) = delete;
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    const QString &Name() const;
+    void Clear();                      // empties the SQL text
+    void Add(const QString &line);     // appends one line of SQL text
+    QString Sql() const;               // the lines joined with line breaks
+    void SetSql(const QString &text);  // Clear + Add
+
+    void Open();        // nothing happens when already open
+    bool IsOpen() const;
+    bool Eof() const;   // true at once when there are no rows
+    void First();
+    void Next();
+    void Close();
+    void Execute();     // DDL, INSERT, UPDATE, DELETE; committed at once
+    int RecordCount() const;
+
+    // Field of the current row by name, without regard to case. Raises
+    // DatabaseError when the result has no such column.
+    Field FieldByName(const QString &name) const;
+    bool HasField(const QString &name) const;
+    QStringList FieldNames() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vantro

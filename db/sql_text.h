@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+namespace vantro {
+
+// The text as an SQL string literal: apostrophes doubled, the whole enclosed
+// in apostrophes. Every value put into a statement goes through it.
+QString QuoteSql(const QString &text);
+// Apostrophes become periods and accented letters plain ones; the length
+// never changes.
+QString PlainText(const QString &text);
+
+} // namespace vantro
