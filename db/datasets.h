@@ -1,0 +1,36 @@
+#pragma once
+// The two connections and the named datasets that carry each statement, as
+// owned by the main window for the whole run.
+#include "db/connection.h"
+#include "db/mem_table.h"
+#include "db/query.h"
+#include "db/table.h"
+
+namespace vantro {
+
+struct Datasets {
+    Connection Logon{QStringLiteral("Logon")};   // main database
+    Connection LogonP{QStringLiteral("LogonP")}; // handheld database
+
+    // Main database.
+    Query Empresa{Logon, QStringLiteral("Empresa")};
+    Query Atualiza{Logon, QStringLiteral("Atualiza")};
+    Query Atualiza3{Logon, QStringLiteral("Atualiza3")};
+    Query TabMesa{Logon, QStringLiteral("TabMesa")};
+    Query Vendedor{Logon, QStringLiteral("Vendedor")};
+    Query CabMesa{Logon, QStringLiteral("CabMesa")};
+    Query MesaItem{Logon, QStringLiteral("MesaItem")};
+
+    // Handheld database.
+    Query MesaPalm{LogonP, QStringLiteral("MesaPalm")};
+    Query Complemento{LogonP, QStringLiteral("Complemento")};
+    Query erro2{LogonP, QStringLiteral("erro2")};
+    Query erro{LogonP, QStringLiteral("erro")};
+    Query QAbrir{LogonP, QStringLiteral("QAbrir")};
+    Table Fechar{LogonP, QStringLiteral("Fechar"), QStringLiteral("FECHAR")};
+    Table Promocao{LogonP, QStringLiteral("Promocao"), QStringLiteral("PROMOCAO")};
+
+    MemTable TabJunta;
+};
+
+} // namespace vantro

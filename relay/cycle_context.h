@@ -1,0 +1,23 @@
+#pragma once
+// What one poll cycle works with: the datasets, the live panel settings, the
+// installation folder, the print buffer and the outside world.
+#include "config/install_root.h"
+#include "config/panel_settings.h"
+#include "config/platform.h"
+#include "db/datasets.h"
+#include "print/print_buffer.h"
+#include "print/print_system.h"
+
+namespace vantro {
+
+struct CycleContext {
+    Datasets &datasets;
+    PanelSettings &settings;
+    const InstallRoot &root;
+    PrintBuffer &buffer;
+    PrintSystem &printers;
+    ReportViewer &viewer;
+    const Clock &clock;
+};
+
+} // namespace vantro
