@@ -1,0 +1,46 @@
+#pragma once
+// Test doubles for the core's ways out: a fixed clock, recorded prompts,
+// launched scripts and viewer openings.
+#include "config/platform.h"
+#include "print/print_system.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace vantro::test {
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDateTime moment = QDateTime(QDate(2025, 12, 10), QTime(14, 3, 22))) : moment(std::move(moment)) {}
+    QDateTime Now() const override { return moment; }
+    QDateTime moment;
+};
+
+class RecordingPrompts final : public Prompts {
+public:
+    void Message(const QString &text) override { messages << text; }
+    void Information(const QString &text, const QString &caption) override { messages << caption + QStringLiteral(": ") + text; }
+    void Error(const QString &text) override { errors << text; }
+    QStringList messages;
+    QStringList errors;
+};
+
+class RecordingShell final : public Shell {
+public:
+    void Launch(const QString &scriptPath) override { launched << scriptPath; }
+    QStringList launched;
+};
+
+class RecordingViewer final : public ReportViewer {
+public:
+    void Show(const PrintBuffer &buffer) override
+    {
+        shown << buffer;
+        if (onShow)
+            onShow(buffer);
+    }
+    QList<PrintBuffer> shown;
+    std::function<void(const PrintBuffer &)> onShow;
+};
+
+} // namespace vantro::test
