@@ -14,7 +14,7 @@ public:
     int SqlCode() const { return sqlCode_; }
     const QString &SqlState() const { return sqlState_; }
     const QString &Statement() const { return statement_; }
-    // What an error box shows: the message, then the statement when there is one.
+    // What an error box shows (also what()): the message, then the statement when there is one.
     QString Text() const;
 
 private:
