@@ -5,7 +5,15 @@
 #include "print/print_buffer.h"
 #include "print/print_system.h"
 
+#include <stdexcept>
+
 namespace vantro {
+
+// A destination that cannot be served: no printer, a bad port path, a failed job.
+class PrintError : public std::runtime_error {
+public:
+    explicit PrintError(const QString &message);
+};
 
 // The kitchen tests "Monitor Cozinha"; for the bill receipt it is a printer name.
 enum class Sender { Kitchen, Bill };
@@ -20,13 +28,19 @@ void PrintToPrinter(PrintSystem &printers, const QString &name, const QStringLis
 // path or one longer than 259 characters is an error.
 void WriteToPort(const QString &path, const QStringList &lines);
 
+// Lines "." after a kitchen ticket for the feed-line text: N + 1 for a whole
+// number N >= 0, none when negative, 5 when not a whole number.
+qint64 FeedLineCount(const QString &feedLines);
+
 // Text of a kitchen slot's first destination: slot 0 "Nao Imprimir",
 // 1..4 ComboBox2..ComboBox5, 5 ComboBox2.
 QString SlotFirstDestination(int slot, const PanelSettings &settings);
-// Port path paired with the selector of that first destination.
+// Port path paired with the selector of that first destination (none for slot 0).
 QString SlotFirstPortPath(int slot, const PanelSettings &settings);
-// Feed lines, then the slot's destinations, each guarded on its own.
-void SendKitchenTicket(int slot, const PanelSettings &settings, PrintBuffer &buffer, PrintSystem &printers,
-                       ReportViewer &viewer);
+// Feed lines, then the slot's destinations, each guarded on its own. The first
+// destination is the text read when the slot's turn began; slot 5's second
+// (ComboBox3) is read now.
+void SendKitchenTicket(int slot, const QString &firstDestination, const PanelSettings &settings, PrintBuffer &buffer,
+                       PrintSystem &printers, ReportViewer &viewer);
 
 } // namespace vantro

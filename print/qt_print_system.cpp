@@ -1,0 +1,91 @@
+#include "print/qt_print_system.h"
+
+#include "print/dispatch.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace vantro {
+
+namespace {
+
+QFont TicketFont(const QString &family, int pointSize)
+{
+    QFont font;
+    font.setFamilies({family, QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    return font;
+}
+
+// Pieces of a line that each fit the page width; at least one character each.
+QStringList WrapToWidth(const QString &line, const QFontMetricsF &metrics, qreal width)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    while (start < line.size()) {
+        qsizetype end = start + 1;
+        qreal used = metrics.horizontalAdvance(line[start]);
+        while (end < line.size() && used + metrics.horizontalAdvance(line[end]) <= width)
+            used += metrics.horizontalAdvance(line[end++]);
+        pieces << line.mid(start, end - start);
+        start = end;
+    }
+    if (pieces.isEmpty())
+        pieces << QString();
+    return pieces;
+}
+
+PrintError JobFailed(const QString &printer)
+{
+    return PrintError(QStringLiteral("Falha ao imprimir em \"%1\"").arg(printer));
+}
+
+} // namespace
+
+QStringList QtPrintSystem::PrinterNames() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString QtPrintSystem::DefaultPrinter() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void QtPrintSystem::Print(const QString &printerName, const QStringList &lines, const QString &fontFamily,
+                          int pointSize)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+        throw PrintError(QStringLiteral("Impressora não instalada: \"%1\"").arg(printerName));
+    QPrinter printer(info, QPrinter::HighResolution);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw JobFailed(printerName);
+    painter.setFont(TicketFont(fontFamily, pointSize));
+    const QFontMetricsF metrics(painter.font(), &printer);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const qreal lineHeight = metrics.lineSpacing();
+    qreal top = 0;
+    for (const QString &line : lines) {
+        for (const QString &piece : WrapToWidth(line, metrics, page.width())) {
+            if (top > 0 && page.height() - top < 2 * lineHeight) {
+                if (!printer.newPage())
+                    throw JobFailed(printerName);
+                top = 0;
+            }
+            painter.drawText(QPointF(0, top + metrics.ascent()), piece);
+            top += lineHeight;
+        }
+    }
+    if (!painter.end())
+        throw JobFailed(printerName);
+}
+
+} // namespace vantro

@@ -1,0 +1,15 @@
+#pragma once
+// Hands a relayed item over to the back office: kitchen monitor rows, the
+// copy into the main database's `mesa` under a fresh id, the handheld mark.
+#include "relay/cycle_context.h"
+
+namespace vantro {
+
+// The current row of a handheld `mesa` query. firstDestination is the text of
+// the slot's first destination, read when the slot's turn began.
+void TransferItem(CycleContext &context, const Query &item, const QString &tableKey, int slot,
+                  const QString &firstDestination);
+// Removes every handheld row marked "EXCLUIR", whichever cycle marked it.
+void DeleteMarkedRows(Datasets &datasets);
+
+} // namespace vantro

@@ -1,0 +1,133 @@
+#include "relay/kitchen_ticket.h"
+
+#include "config/config_files.h"
+#include "config/regional.h"
+#include "db/sql_text.h"
+#include "print/layout.h"
+
+#include <QFileInfo>
+
+namespace vantro {
+
+namespace {
+
+const QString PartMarker = QStringLiteral("##");
+
+// The text after the first part marker, as the name walk continues with it.
+QString AfterMarker(const QString &text, qsizetype marker)
+{
+    return Trimmed(text.mid(marker + PartMarker.size(), 200));
+}
+
+QString FractionPrefix(int parts)
+{
+    switch (parts) {
+    case 2: return QStringLiteral("1/2 ");
+    case 3: return QStringLiteral("1/3 ");
+    case 4: return QStringLiteral("1/4 ");
+    default: return {};
+    }
+}
+
+int CountParts(QString rest)
+{
+    int parts = 0;
+    for (qsizetype marker; parts < 4 && (marker = rest.indexOf(PartMarker)) >= 0; ++parts)
+        rest = AfterMarker(rest, marker);
+    return parts;
+}
+
+QString AsciiUpper(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return text;
+}
+
+} // namespace
+
+QString DrawOrderNumber(const InstallRoot &root)
+{
+    const QString path = root.Bares(QStringLiteral("pedido.INI"));
+    const LineFile counter = ReadLineFile(path);
+    const QString first = counter.Line(0);
+    const std::optional<int> value = counter.exists ? WholeNumber(first) : std::nullopt;
+    WriteLineFile(path, {QString::number(qint64(value.value_or(1)) + 1)});
+    return value ? first : QStringLiteral("1");
+}
+
+QStringList ItemNameLines(const QString &productName)
+{
+    const QString name = AsciiUpper(productName);
+    if (!name.contains(PartMarker)) {
+        QStringList lines{name.left(27)};
+        for (qsizetype from = 27; from < qMin<qsizetype>(name.size(), 81); from += 27)
+            lines << name.mid(from, 27);
+        return lines;
+    }
+    const QString prefix = FractionPrefix(CountParts(name));
+    QStringList lines;
+    QString rest = name;
+    for (qsizetype marker; lines.size() < 4 && (marker = rest.indexOf(PartMarker)) >= 0;) {
+        lines << prefix + rest.left(marker);
+        rest = AfterMarker(rest, marker);
+    }
+    return lines;
+}
+
+QStringList NoteLines(const QString &note)
+{
+    const QString trimmed = Trimmed(note);
+    if (trimmed.isEmpty() || trimmed == QStringLiteral("** Sem complemento **"))
+        return {};
+    QStringList lines;
+    for (QString rest = PlainText(note); !rest.isEmpty(); rest = Trimmed(rest.mid(34, 255)))
+        lines << rest.left(34);
+    return lines;
+}
+
+void StartKitchenTicket(CycleContext &context, const QString &tableKey, const QString &waiterName)
+{
+    const QString settingsPath = PrinterSettingsPath(context.root);
+    if (QFileInfo::exists(settingsPath))
+        context.settings.savedLines = ReadLineFile(settingsPath).lines;
+    context.buffer.fontSize = KitchenFontSize(context.settings);
+    const QString orderNumber = DrawOrderNumber(context.root);
+    const QDateTime now = context.clock.Now();
+
+    PrintBuffer &ticket = context.buffer;
+    ticket.Clear();
+    ticket.Add(QStringLiteral("PEDIDO       :") + orderNumber);
+    ticket.Add(QStringLiteral("COMANDA/MESA.:") + tableKey);
+    ticket.Add(QStringLiteral("Garcom :") + waiterName);
+    ticket.Add(Regional::ShortDate(now.date()) + QStringLiteral(" - ") + Regional::LongTime(now.time()));
+    ticket.Add(QString(28, QLatin1Char('=')));
+}
+
+void AppendItemBlock(CycleContext &context, const Query &item)
+{
+    PrintBuffer &ticket = context.buffer;
+    ticket.Add(QString());
+    ticket.lines << ItemNameLines(item.FieldByName(QStringLiteral("Nomep")).AsText());
+    ticket.Add(QStringLiteral("QTD: ")
+               + PadRight(FormatNumber(QStringLiteral("0.##"), item.FieldByName(QStringLiteral("Quant")).AsFloat()), 5)
+               + QStringLiteral(" COD:") + item.FieldByName(QStringLiteral("codigo")).AsText());
+
+    const QString id = item.FieldByName(QStringLiteral("id")).AsText();
+    if (!id.isEmpty()) {
+        Query &complements = context.datasets.Complemento;
+        complements.Close();
+        complements.SetSql(QStringLiteral("select * from complemento where idmesa = ") + QuoteSql(id));
+        complements.Open();
+        for (; !complements.Eof(); complements.Next())
+            ticket.Add(QStringLiteral("   ") + complements.FieldByName(QStringLiteral("complemento")).AsText());
+    }
+
+    ticket.lines << NoteLines(item.FieldByName(QStringLiteral("Texto")).AsText());
+    ticket.Add(QStringLiteral("- - - - - - - - - - - - - - - - - - -"));
+    ticket.Add(QString());
+}
+
+} // namespace vantro

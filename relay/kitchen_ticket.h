@@ -1,0 +1,24 @@
+#pragma once
+// The kitchen ticket in the print buffer: header with a running order number,
+// then one block of lines per item.
+#include "relay/cycle_context.h"
+
+namespace vantro {
+
+// Refreshes the in-memory copy of ImpPalm.INI when the file exists, sets the
+// font size, draws the order number and writes the five header lines.
+void StartKitchenTicket(CycleContext &context, const QString &tableKey, const QString &waiterName);
+// Lines of the current row of a handheld `mesa` query; reads its complements.
+void AppendItemBlock(CycleContext &context, const Query &item);
+
+// Order number from ROOT/bares/pedido.INI ("1" when missing or not a whole
+// number); the file then holds the next one.
+QString DrawOrderNumber(const InstallRoot &root);
+// Upper-cased product name in lines of 27, or one line per "##" part with its
+// fraction prefix.
+QStringList ItemNameLines(const QString &productName);
+// The note without apostrophes and accents, in lines of 34; none for an empty
+// note or "** Sem complemento **".
+QStringList NoteLines(const QString &note);
+
+} // namespace vantro

@@ -1,0 +1,20 @@
+#include "relay/table_key.h"
+
+#include "config/line_file.h"
+#include "db/sql_text.h"
+#include "print/layout.h"
+
+namespace vantro {
+
+QString TableKey(const QString &cabMesaMesa)
+{
+    const QString plain = PlainText(cabMesaMesa);
+    const QString trimmed = Trimmed(plain);
+    if (trimmed.size() >= 6)
+        return plain;
+    if (const std::optional<double> number = TryReadNumber(plain))
+        return FormatNumber(QStringLiteral("000000"), *number);
+    return trimmed;
+}
+
+} // namespace vantro
