@@ -1,0 +1,104 @@
+#include "web/web_access.h"
+
+#include "config/config_files.h"
+#include "web/server_address.h"
+#include "web/server_config.h"
+
+#include <QFileInfo>
+
+namespace vantro {
+namespace {
+
+const QString kOnline = QStringLiteral("S");
+const QString kOffline = QStringLiteral("N");
+
+#ifdef Q_OS_WIN
+const QString kStartScript = QStringLiteral("iniciaphp.vbs");
+const QString kStopScript = QStringLiteral("apache_stop.bat");
+#else
+const QString kStartScript = QStringLiteral("iniciaphp.sh");
+const QString kStopScript = QStringLiteral("apache_stop.sh");
+#endif
+
+} // namespace
+
+WebAccess::WebAccess(InstallRoot root, WebAccessView &view, Shell &shell, Prompts &prompts)
+    : root_(std::move(root)), view_(view), shell_(shell), prompts_(prompts)
+{
+}
+
+QString WebAccess::StartScriptPath() const { return root_.WebServer(kStartScript); }
+
+QString WebAccess::StopScriptPath() const { return root_.WebServer(kStopScript); }
+
+void WebAccess::Create()
+{
+    flag_ = kOnline;
+    view_.SetButtonLook(WebButtonLook::Offline());
+}
+
+void WebAccess::StartUp()
+{
+    const QString port = ReadWebPort(root_);
+    view_.SetPortText(port);
+    ShowServerAddress(port);
+    LaunchIfPresent(StartScriptPath());
+    // Off-line although the start script was just launched: the first press
+    // runs the on-line step and launches it again.
+    flag_ = kOffline;
+}
+
+void WebAccess::PressButton()
+{
+    if (flag_ == kOffline)
+        GoOnline();
+    else
+        GoOffline();
+}
+
+void WebAccess::Stop()
+{
+    if (LaunchIfPresent(StopScriptPath()))
+        flag_ = kOffline;
+}
+
+void WebAccess::ShowServerAddress(const QString &port)
+{
+    view_.SetAddressLabel(ServerAddressLabel(port));
+    const QString url = ServerUrl(port);
+    view_.SetConnectionCode(url, EncodeQr(url));
+}
+
+void WebAccess::GoOnline()
+{
+    // The field keeps what was typed; only the files get the effective port.
+    const QString port = EffectivePort(view_.PortText());
+    try {
+        WriteWebPort(root_, port);
+        WriteServerPort(root_, port, prompts_);
+    } catch (const FileError &error) {
+        prompts_.Error(error.Text());
+        return;
+    }
+    ShowServerAddress(port);
+    view_.SetButtonLook(WebButtonLook::Online());
+    if (LaunchIfPresent(StartScriptPath()))
+        flag_ = kOnline;
+}
+
+void WebAccess::GoOffline()
+{
+    view_.SetButtonLook(WebButtonLook::Offline());
+    if (LaunchIfPresent(StopScriptPath()))
+        flag_ = kOffline;
+}
+
+bool WebAccess::LaunchIfPresent(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    shell_.Launch(path);
+    return true;
+}
+
+} // namespace vantro
