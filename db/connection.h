@@ -3,6 +3,7 @@
 // NONE, text travels as Windows-1252), read committed, each statement
 // committed on its own. Move-only; the destructor detaches and never throws.
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vantro {
@@ -21,12 +22,16 @@ public:
     void SetDatabase(const QString &database);
     const QString &Database() const;
     // Nothing happens when already connected; raises DatabaseError on failure.
+    // A statement run on a connection never made connects it first.
     void Connect();
     bool Connected() const;
 
     // Statements prepared and run on this connection since it was made
     // (benchmarks count them).
     long long StatementCount() const;
+    // Called with the text of every statement before it runs (tests record them).
+    using StatementObserver = std::function<void(const QString &sql)>;
+    void SetStatementObserver(StatementObserver observer);
 
     struct Impl;
     Impl &Internals() const;

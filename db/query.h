@@ -22,6 +22,7 @@ public:
     Query &operator=(const Query &) = delete;
 
     const QString &Name() const;
+    // Changing the SQL text closes an open query.
     void Clear();                      // empties the SQL text
     void Add(const QString &line);     // appends one line of SQL text
     QString Sql() const;               // the lines joined with line breaks
@@ -36,8 +37,8 @@ public:
     void Execute();     // DDL, INSERT, UPDATE, DELETE; committed at once
     int RecordCount() const;
 
-    // Field of the current row by name, without regard to case. Raises
-    // DatabaseError when the result has no such column.
+    // Field of the current row by name, without regard to case; NULL past the
+    // last row. Raises DatabaseError when the result has no such column.
     Field FieldByName(const QString &name) const;
     bool HasField(const QString &name) const;
     QStringList FieldNames() const;

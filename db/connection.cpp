@@ -1,0 +1,182 @@
+#include "db/connection_impl.h"
+
+#include "config/text_codec.h"
+#include "db/column_reader.h"
+
+#include <memory>
+
+namespace vantro {
+
+namespace {
+
+const char *const kUser = "SYSDBA";
+const char *const kPassword = "qelvorint";
+const int kDialect = 3;
+
+// Read committed, newest committed version of each row, fail at once on a
+// lock conflict instead of blocking the GUI thread.
+const unsigned char kTransactionOptions[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                             isc_tpb_rec_version, isc_tpb_nowait};
+
+struct Release {
+    template <typename T>
+    void operator()(T *handle) const { handle->release(); }
+};
+template <typename T>
+using Handle = std::unique_ptr<T, Release>;
+
+struct Dispose {
+    void operator()(Firebird::IXpbBuilder *builder) const { builder->dispose(); }
+};
+
+// One transaction per statement: committed explicitly, rolled back when an
+// error leaves the scope first.
+class Transaction {
+public:
+    explicit Transaction(Firebird::IAttachment *attachment)
+    {
+        fb::Status status;
+        handle_ = attachment->startTransaction(&status, sizeof kTransactionOptions, kTransactionOptions);
+    }
+    ~Transaction()
+    {
+        if (handle_ && !fb::Quietly([this](auto *status) { handle_->rollback(status); }))
+            handle_->release();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    Firebird::ITransaction *get() const { return handle_; }
+    void Commit()
+    {
+        fb::Status status;
+        handle_->commit(&status);
+        handle_ = nullptr; // commit released the interface
+    }
+
+private:
+    Firebird::ITransaction *handle_ = nullptr;
+};
+
+} // namespace
+
+int ResultSet::ColumnIndex(const QString &name) const
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Connection::Impl::Attach(bool create)
+{
+    fb::Guarded({}, [&] {
+        fb::Status status;
+        std::unique_ptr<Firebird::IXpbBuilder, Dispose> dpb(
+            fb::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+        dpb->insertString(&status, isc_dpb_user_name, kUser);
+        dpb->insertString(&status, isc_dpb_password, kPassword);
+        dpb->insertString(&status, isc_dpb_lc_ctype, "NONE");
+        if (create)
+            dpb->insertInt(&status, isc_dpb_sql_dialect, kDialect);
+        const QByteArray path = database.toLocal8Bit();
+        const unsigned length = dpb->getBufferLength(&status);
+        const unsigned char *buffer = dpb->getBuffer(&status);
+        attachment = create ? fb::Provider()->createDatabase(&status, path.constData(), length, buffer)
+                            : fb::Provider()->attachDatabase(&status, path.constData(), length, buffer);
+    });
+}
+
+void Connection::Impl::Connect()
+{
+    if (!attachment)
+        Attach(false);
+}
+
+void Connection::Impl::Create()
+{
+    Detach();
+    Attach(true);
+}
+
+void Connection::Impl::Detach() noexcept
+{
+    if (attachment && !fb::Quietly([this](auto *status) { attachment->detach(status); }))
+        attachment->release();
+    attachment = nullptr;
+}
+
+// A statement on a connection that was never made connects it first, as the
+// original datasets did.
+void Connection::Impl::Begin(const QString &sql)
+{
+    Connect();
+    ++statements;
+    if (observer)
+        observer(sql);
+}
+
+ResultSet Connection::Impl::Select(const QString &sql)
+{
+    Begin(sql);
+    return fb::Guarded(sql, [&] {
+        fb::Status status;
+        Transaction transaction(attachment);
+        const QByteArray text = EncodeAnsi(sql);
+        Handle<Firebird::IResultSet> cursor(attachment->openCursor(&status, transaction.get(), text.size(), text.constData(),
+                                                                   kDialect, nullptr, nullptr, nullptr, nullptr, 0));
+        Handle<Firebird::IMessageMetadata> metadata(cursor->getMetadata(&status));
+        ColumnReader reader(metadata.get(), attachment, transaction.get());
+        ResultSet result;
+        result.names = reader.Names();
+        std::vector<unsigned char> buffer(metadata->getMessageLength(&status));
+        while (cursor->fetchNext(&status, buffer.data()) == Firebird::IStatus::RESULT_OK)
+            result.rows.push_back(reader.Row(buffer.data()));
+        cursor->close(&status);
+        cursor.release(); // close released the interface
+        transaction.Commit();
+        return result;
+    });
+}
+
+unsigned Connection::Impl::Execute(const QString &sql, bool countRows)
+{
+    Begin(sql);
+    return fb::Guarded(sql, [&] {
+        fb::Status status;
+        Transaction transaction(attachment);
+        const QByteArray text = EncodeAnsi(sql);
+        unsigned changed = 0;
+        if (countRows) {
+            Handle<Firebird::IStatement> statement(
+                attachment->prepare(&status, transaction.get(), text.size(), text.constData(), kDialect, 0));
+            statement->execute(&status, transaction.get(), nullptr, nullptr, nullptr, nullptr);
+            changed = unsigned(statement->getAffectedRecords(&status));
+        } else {
+            attachment->execute(&status, transaction.get(), text.size(), text.constData(), kDialect, nullptr, nullptr,
+                                nullptr, nullptr);
+        }
+        transaction.Commit();
+        return changed;
+    });
+}
+
+Connection::Connection(QString name) : impl_(std::make_unique<Impl>())
+{
+    impl_->name = std::move(name);
+}
+
+Connection::~Connection() = default;
+Connection::Connection(Connection &&) noexcept = default;
+Connection &Connection::operator=(Connection &&) noexcept = default;
+
+const QString &Connection::Name() const { return impl_->name; }
+void Connection::SetDatabase(const QString &database) { impl_->database = database; }
+const QString &Connection::Database() const { return impl_->database; }
+void Connection::Connect() { impl_->Connect(); }
+bool Connection::Connected() const { return impl_->attachment != nullptr; }
+long long Connection::StatementCount() const { return impl_->statements; }
+void Connection::SetStatementObserver(StatementObserver observer) { impl_->observer = std::move(observer); }
+Connection::Impl &Connection::Internals() const { return *impl_; }
+
+} // namespace vantro

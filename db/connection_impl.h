@@ -1,0 +1,44 @@
+#pragma once
+// Private to db/*.cpp: the attachment behind a Connection and the two ways a
+// statement runs on it, each in its own read-committed transaction.
+#include "db/connection.h"
+#include "db/firebird_client.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace vantro {
+
+// The rows of one SELECT, read at once.
+struct ResultSet {
+    QStringList names; // column names as the server reports them
+    std::vector<std::vector<QVariant>> rows;
+    // Case-insensitive; -1 when there is no such column.
+    int ColumnIndex(const QString &name) const;
+};
+
+struct Connection::Impl {
+    QString name;
+    QString database;
+    Firebird::IAttachment *attachment = nullptr;
+    long long statements = 0;
+    StatementObserver observer;
+
+    ~Impl() { Detach(); }
+    void Connect();
+    // Creates the database file instead of opening it; the attachment stays.
+    void Create();
+    void Detach() noexcept;
+
+    ResultSet Select(const QString &sql);
+    // Runs a statement without rows and commits it. With countRows, returns
+    // the number of rows it changed (one more round trip), otherwise 0.
+    unsigned Execute(const QString &sql, bool countRows = false);
+
+private:
+    void Attach(bool create);
+    void Begin(const QString &sql);
+};
+
+} // namespace vantro

@@ -1,0 +1,90 @@
+#include "db/query.h"
+
+#include "db/connection_impl.h"
+
+namespace vantro {
+
+struct Query::Impl {
+    Impl(Connection &connection, QString name) : connection(connection), name(std::move(name)) {}
+    Connection &connection;
+    QString name;
+    QStringList lines;
+    bool open = false;
+    ResultSet result;
+    size_t current = 0;
+
+    bool AtEnd() const { return !open || current >= result.rows.size(); }
+};
+
+Query::Query(Connection &connection, QString name) : impl_(std::make_unique<Impl>(connection, std::move(name)))
+{
+}
+
+Query::~Query() = default;
+Query::Query(Query &&) noexcept = default;
+
+const QString &Query::Name() const { return impl_->name; }
+
+void Query::Clear()
+{
+    Close();
+    impl_->lines.clear();
+}
+
+void Query::Add(const QString &line)
+{
+    Close();
+    impl_->lines << line;
+}
+
+QString Query::Sql() const { return impl_->lines.join(QLatin1Char('\n')); }
+
+void Query::SetSql(const QString &text)
+{
+    Clear();
+    Add(text);
+}
+
+void Query::Open()
+{
+    if (impl_->open)
+        return;
+    impl_->result = impl_->connection.Internals().Select(Sql());
+    impl_->open = true;
+    impl_->current = 0;
+}
+
+bool Query::IsOpen() const { return impl_->open; }
+bool Query::Eof() const { return impl_->AtEnd(); }
+void Query::First() { impl_->current = 0; }
+
+void Query::Next()
+{
+    if (!impl_->AtEnd())
+        ++impl_->current;
+}
+
+void Query::Close()
+{
+    impl_->open = false;
+    impl_->result = {};
+    impl_->current = 0;
+}
+
+void Query::Execute() { impl_->connection.Internals().Execute(Sql()); }
+
+int Query::RecordCount() const { return impl_->open ? int(impl_->result.rows.size()) : 0; }
+
+Field Query::FieldByName(const QString &name) const
+{
+    const int column = impl_->result.ColumnIndex(name);
+    if (!impl_->open || column < 0)
+        throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(impl_->name, name), 0, {}, Sql());
+    const QString &columnName = impl_->result.names[column];
+    return impl_->AtEnd() ? Field(columnName, QVariant()) : Field(columnName, impl_->result.rows[impl_->current][column]);
+}
+
+bool Query::HasField(const QString &name) const { return impl_->result.ColumnIndex(name) >= 0; }
+QStringList Query::FieldNames() const { return impl_->result.names; }
+
+} // namespace vantro

@@ -1,0 +1,60 @@
+#pragma once
+// Throwaway main and handheld databases on the real Firebird server
+// (127.0.0.1:3050), built from the fixtures db/schema/main.sql and
+// db/schema/handheld.sql.
+//
+//   vantro::test::TestDatabases db;                 // fresh files, connected
+//   TestDatabases::Exec(db.datasets.LogonP, "insert into mesa (id, mesa, cozinha) values ('1', '12', '9')");
+//   db.datasets.MesaPalm.SetSql("select * from mesa");
+//   db.datasets.MesaPalm.Open();
+//
+// The files sit in a fresh temporary installation root, as
+// Root()/bares/QORVVANTRO26.FDB and Root()/bares/QORVPALMS.FDB, so
+// InstallRoot(db.Root()) finds them as the program does. The folder is owned
+// by user firebird so the server can write it; the destructor disconnects
+// and removes everything.
+//
+// The fixtures hold: main EMPRESA (NOME, SCC4, SCC5; no rows), CABMESA,
+// VENDEDOR, MESA (without IMPRESSORA), COZINHA2, GERAID (one row), generators
+// MESA and COZINHA2; handheld MESA and COMPLEMENTO. With Schema::Upgraded the
+// start-up schema upgrade has run too (SCC4 = 0): handheld FECHAR, CONFIG,
+// PROMOCAO, GERAID and main MESA.IMPRESSORA exist.
+#include "db/datasets.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace vantro::test {
+
+class TestDatabases {
+public:
+    enum class Schema { AsCreated, Upgraded };
+    explicit TestDatabases(Schema schema = Schema::AsCreated);
+    ~TestDatabases();
+    TestDatabases(const TestDatabases &) = delete;
+    TestDatabases &operator=(const TestDatabases &) = delete;
+
+    QString Root() const;             // the installation root
+    QString MainPath() const;         // local path of the main database
+    QString HandheldPath() const;     // local path of the handheld database
+    QString MainDatabase() const;     // "127.0.0.1:" + MainPath()
+    QString HandheldDatabase() const; // "127.0.0.1:" + HandheldPath()
+
+    // Path of a fixture script in db/schema ("main.sql", "handheld.sql").
+    static QString Fixture(const QString &fileName);
+    // A folder below the system's temporary folder that the server may write.
+    static void GiveToServer(const QString &path);
+    // Runs one statement on the connection and commits it.
+    static void Exec(Connection &connection, const QString &sql);
+    // The rows of a select, each row's fields as text joined with "|".
+    static QStringList Rows(Connection &connection, const QString &sql);
+
+private:
+    QTemporaryDir folder_; // declared first: removed after the connections close
+
+public:
+    // Logon on MainDatabase(), LogonP on HandheldDatabase(), both connected.
+    Datasets datasets;
+};
+
+} // namespace vantro::test
