@@ -43,10 +43,14 @@ QString DecodeAnsi(const QByteArray &bytes)
 
 QByteArray EncodeAnsi(const QString &text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
+    QByteArray bytes;
+    bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character outside the BMP is one character: one '?', not two.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
         const int b = ToAnsi(text[i].unicode());
-        bytes[i] = b < 0 ? '?' : char(b);
+        bytes += b < 0 ? '?' : char(b);
     }
     return bytes;
 }
@@ -55,14 +59,11 @@ QString DecodeFileText(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder d(QStringDecoder::Utf16LE);
-        return d(bytes.mid(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(QStringDecoder::Utf16BE);
-        return d(bytes.mid(2));
-    }
+    // Stateless: a truncated last character becomes U+FFFD instead of vanishing.
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless)(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless)(bytes.mid(2));
     return DecodeAnsi(bytes);
 }
 

@@ -8,7 +8,7 @@
 namespace vantro {
 
 QString DecodeAnsi(const QByteArray &bytes);
-// Characters the code page cannot hold become '?'.
+// Characters the code page cannot hold become one '?' each.
 QByteArray EncodeAnsi(const QString &text);
 // Text of a file: a UTF-8 or UTF-16 (LE/BE) byte-order mark selects that
 // encoding (the mark itself is dropped); otherwise Windows-1252.
