@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -103,6 +105,19 @@ private slots:
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("bares"))));
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("webserver/apache/conf"))));
         QVERIFY(Put(ConfFile(), "Listen 80\r\nServerName localhost:80\r\n"));
+    }
+
+    void localAddressIsTheLastOfTheLookup()
+    {
+        // getent lists the host's IPv4 addresses in the resolver's order.
+        QProcess getent;
+        getent.start(QStringLiteral("getent"), {QStringLiteral("ahostsv4"), QSysInfo::machineHostName()});
+        QVERIFY(getent.waitForFinished(10000));
+        QString last;
+        const QStringList lines = QString::fromLatin1(getent.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines)
+            last = line.section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(LocalAddress(), last);
     }
 
     void startUpShowsThePortOfThePortFile_data()
