@@ -77,6 +77,12 @@ QStringList ItemNameLines(const QString &productName)
     return lines;
 }
 
+QString QuantityLine(double quantity, const QString &code)
+{
+    return QStringLiteral("QTD: ") + PadRight(FormatNumber(QStringLiteral("0.##"), quantity), 5) + QStringLiteral(" COD:")
+           + code;
+}
+
 QStringList NoteLines(const QString &note)
 {
     const QString trimmed = Trimmed(note);
@@ -111,9 +117,8 @@ void AppendItemBlock(CycleContext &context, const Query &item)
     PrintBuffer &ticket = context.buffer;
     ticket.Add(QString());
     ticket.lines << ItemNameLines(item.FieldByName(QStringLiteral("Nomep")).AsText());
-    ticket.Add(QStringLiteral("QTD: ")
-               + PadRight(FormatNumber(QStringLiteral("0.##"), item.FieldByName(QStringLiteral("Quant")).AsFloat()), 5)
-               + QStringLiteral(" COD:") + item.FieldByName(QStringLiteral("codigo")).AsText());
+    ticket.Add(QuantityLine(item.FieldByName(QStringLiteral("Quant")).AsFloat(),
+                            item.FieldByName(QStringLiteral("codigo")).AsText()));
 
     const QString id = item.FieldByName(QStringLiteral("id")).AsText();
     if (!id.isEmpty()) {

@@ -17,6 +17,8 @@ QString DrawOrderNumber(const InstallRoot &root);
 // Upper-cased product name in lines of 27, or one line per "##" part with its
 // fraction prefix.
 QStringList ItemNameLines(const QString &productName);
+// "QTD: " and the quantity ("0.##") in 5 columns, then " COD:" and the code.
+QString QuantityLine(double quantity, const QString &code);
 // The note without apostrophes and accents, in lines of 34; none for an empty
 // note or "** Sem complemento **".
 QStringList NoteLines(const QString &note);
