@@ -31,7 +31,8 @@ QString LabelValueLine(const QString &label, const QString &value);
 // Raises ConversionError when the quantity, price or total is not a number text.
 QString ItemLine(const QString &description, const QString &quantity, const QString &unitPrice, const QString &total);
 QString DecimalText(double value);
-// "S" or "N".
+// "S" when bit is one of the option weights 1, 2, 4 ... 8192 and is set in
+// a non-negative value, otherwise "N".
 QString HasBit(long long value, long long bit);
 
 } // namespace vantro
