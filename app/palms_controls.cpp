@@ -1,0 +1,177 @@
+#include "app/palms_controls.h"
+
+#include "app/radio_group.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace vantro {
+
+namespace {
+
+const QString kInstruction = QStringLiteral(
+    "Aponte a câmera ou o leitor de QR Code do seu celular para este código e acesse o sistema. "
+    "Se preferir, digite o IP do servidor no navegador do seu celular.");
+
+const QString kSelectorLabels[5] = {
+    QStringLiteral("Impressora Fechar Cupom"),  QStringLiteral("Impressora B Cozinha (1)"),
+    QStringLiteral("Impressora B Cozinha (2)"), QStringLiteral("Impressora B Cozinha (3)"),
+    QStringLiteral("Impressora B Cozinha (4)"),
+};
+
+QFont ArialFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename Widget>
+Widget *Place(Widget *widget, const QString &name, const QRect &geometry)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel *Caption(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit *Edit(QWidget *parent, int number, const QRect &geometry)
+{
+    return Place(new QLineEdit(parent), QStringLiteral("Edit%1").arg(number), geometry);
+}
+
+// Flat, captionless and see-through: the picture underneath shows the button.
+QToolButton *PaintedButton(QWidget *form, const QString &name, const QString &tip, const QRect &geometry)
+{
+    auto *button = Place(new QToolButton(form), name, geometry);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                         "QToolButton:pressed { background: rgba(0, 0, 0, 40); border-radius: 6px; }"));
+    return button;
+}
+
+QWidget *Panel(QWidget *form, const QString &name, const QRect &geometry)
+{
+    auto *panel = Place(new QWidget(form), name, geometry);
+    panel->setStyleSheet(QStringLiteral("#%1 { background: #fdfdf4; border: 1px solid #6d7f9c; border-radius: 6px; }").arg(name));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->hide();
+    return panel;
+}
+
+void BuildAddressPanel(QWidget *form, PalmsControls &c)
+{
+    // Over the QR box: the printers' network addresses are edited while a "PS" selector is in use.
+    c.addressPanel = Panel(form, QStringLiteral("Panel3"), QRect(14, 52, 222, 280));
+    for (int n = 0; n < 5; ++n) {
+        auto *box = Place(new QGroupBox(QStringLiteral("| End Rede Imp (%1) |").arg(n), c.addressPanel),
+                          QStringLiteral("GroupBox%1").arg(n + 1), QRect(8, 6 + n * 54, 206, 50));
+        box->hide();
+        c.addressBoxes << box;
+        c.addressFields << Edit(box, 23 + n, QRect(8, 20, 190, 22));
+    }
+}
+
+void BuildPortPanel(QWidget *form, PalmsControls &c)
+{
+    // Over the web area of the middle column, shown once "Informar Porta" is chosen.
+    c.portPanel = Panel(form, QStringLiteral("Panel2"), QRect(244, 52, 222, 152));
+    auto *title = Caption(c.portPanel, QStringLiteral("Informe Postas"), QRect(8, 4, 206, 18));
+    title->setFont(ArialFont(12, true));
+    title->setStyleSheet(QStringLiteral("color: navy;"));
+    for (int n = 0; n < 5; ++n) {
+        Caption(c.portPanel, QStringLiteral("Imp %1").arg(n), QRect(10, 26 + n * 24, 40, 22));
+        c.portFields << Edit(c.portPanel, 29 + n, QRect(52, 26 + n * 24, 160, 22));
+    }
+}
+
+void BuildWebArea(QWidget *form, PalmsControls &c)
+{
+    c.Image1 = Place(new QLabel(form), QStringLiteral("Image1"), QRect(24, 60, 200, 205));
+    c.Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    c.Label45 = Place(new QLabel(form), QStringLiteral("Label45"), QRect(18, 272, 212, 40));
+    c.Label45->setFont(ArialFont(13, true));
+    c.Label45->setAlignment(Qt::AlignCenter);
+    c.Label45->setWordWrap(true);
+
+    c.Label51 = Place(new QLabel(kInstruction, form), QStringLiteral("Label51"), QRect(246, 56, 218, 82));
+    c.Label51->setWordWrap(true);
+    c.Label51->setAlignment(Qt::AlignJustify | Qt::AlignTop);
+    Caption(form, QStringLiteral("Porta Servidor Web"), QRect(246, 144, 118, 22))->setFont(ArialFont(11, true));
+    c.Edit34 = Edit(form, 34, QRect(366, 144, 98, 22));
+    c.Edit34->setText(QStringLiteral("80"));
+    c.BitBtn1 = Place(new QPushButton(QStringLiteral("Server Web Off-Line"), form), QStringLiteral("BitBtn1"),
+                      QRect(246, 172, 218, 30));
+}
+
+void BuildSettingsArea(QWidget *form, PalmsControls &c)
+{
+    for (int n = 0; n < 5; ++n) {
+        const int top = 54 + n * 38;
+        Caption(form, kSelectorLabels[n], QRect(482, top, 198, 14))->setFont(ArialFont(11, true));
+        auto *selector = Place(new QComboBox(form), QStringLiteral("ComboBox%1").arg(n + 1), QRect(482, top + 14, 198, 22));
+        selector->setEditable(true);
+        selector->setInsertPolicy(QComboBox::NoInsert);
+        c.selectors << selector;
+    }
+    c.CheckBox1 = Place(new QCheckBox(QStringLiteral("Agrupar itens"), form), QStringLiteral("CheckBox1"),
+                        QRect(482, 246, 198, 20));
+    Caption(form, QStringLiteral("Linhas após impressao"), QRect(482, 270, 140, 22));
+    c.Edit22 = Edit(form, 22, QRect(624, 270, 56, 22));
+    Caption(form, QStringLiteral("Tamanho da fonte"), QRect(482, 296, 140, 22));
+    c.Edit28 = Edit(form, 28, QRect(624, 296, 56, 22));
+    c.RadioGroup2 = new RadioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Ativar Promoção?"),
+                                   QStringLiteral("Promoção ativada"), QStringLiteral("Desativada Promoção"), form);
+    c.RadioGroup2->setGeometry(482, 322, 198, 62);
+}
+
+} // namespace
+
+PalmsControls BuildPalmsControls(QWidget *form)
+{
+    PalmsControls c;
+    form->setFont(ArialFont(11, false));
+
+    c.Label52 = Place(new QLabel(QStringLiteral("Vantro 26 plus Mobile (Interface)"), form), QStringLiteral("Label52"),
+                      QRect(0, 8, 695, 30));
+    c.Label52->setFont(ArialFont(20, true));
+    c.Label52->setStyleSheet(QStringLiteral("color: navy;"));
+    c.Label52->setAlignment(Qt::AlignCenter);
+
+    BuildWebArea(form, c);
+    c.RadioGroup1 = new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Garçom pode fechar conta?"),
+                                   QStringLiteral("Fecha conta"), QStringLiteral("Nao fecha a conta"), form);
+    c.RadioGroup1->setGeometry(246, 214, 218, 58);
+    c.RadioGroup3 = new RadioGroup(QStringLiteral("RadioGroup3"), QStringLiteral("Garçom pode reabrir conta?"),
+                                   QStringLiteral("Reabrir conta"), QStringLiteral("Nao reabrir conta"), form);
+    c.RadioGroup3->setGeometry(246, 280, 218, 58);
+    c.RadioGroup1->SetItemIndex(1);
+    c.RadioGroup3->SetItemIndex(1);
+    BuildSettingsArea(form, c);
+    BuildPortPanel(form, c);
+    BuildAddressPanel(form, c);
+
+    c.SpeedButton4 = PaintedButton(form, QStringLiteral("SpeedButton4"), QStringLiteral("Fechar"), QRect(22, 399, 101, 33));
+    c.SpeedButton3 = PaintedButton(form, QStringLiteral("SpeedButton3"), QStringLiteral("Minimizar"), QRect(132, 399, 95, 33));
+    c.SpeedButton2 = PaintedButton(form, QStringLiteral("SpeedButton2"), QStringLiteral("Confirmar/Gravar"),
+                                   QRect(489, 395, 185, 37));
+    return c;
+}
+
+} // namespace vantro

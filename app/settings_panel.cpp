@@ -1,0 +1,152 @@
+#include "app/settings_panel.h"
+
+#include "app/guarded.h"
+#include "app/radio_group.h"
+#include "config/config_files.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+namespace vantro {
+
+namespace {
+
+const QString kSaved = QStringLiteral("   Configuração Gravada ....     ");
+
+void BindEdit(QLineEdit *edit, QString &value, QObject *context)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, context, [&value](const QString &text) { value = text; });
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(const PalmsControls &controls, PanelSettings &settings, Datasets &datasets,
+                             const InstallRoot &root, Prompts &prompts, QObject *parent)
+    : QObject(parent), Timer1(new QTimer(this)), c_(controls), settings_(settings), datasets_(datasets), root_(root), prompts_(prompts)
+{
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(400);
+    connect(Timer1, &QTimer::timeout, this, &SettingsPanel::ApplyAddressRule);
+    Bind();
+    ShowSettings();
+}
+
+void SettingsPanel::Bind()
+{
+    for (int n = 0; n < 5; ++n) {
+        connect(c_.selectors[n], &QComboBox::currentTextChanged, this,
+                [this, n](const QString &text) { settings_.destinations[n] = text; });
+        c_.selectors[n]->installEventFilter(this);
+        BindEdit(c_.portFields[n], settings_.portPaths[n], this);
+        BindEdit(c_.addressFields[n], settings_.networkAddresses[n], this);
+    }
+    BindEdit(c_.Edit22, settings_.feedLines, this);
+    BindEdit(c_.Edit28, settings_.fontSize, this);
+    connect(c_.CheckBox1, &QCheckBox::toggled, this, [this](bool checked) { settings_.groupItems = checked; });
+
+    for (RadioGroup *group : {c_.RadioGroup1, c_.RadioGroup2, c_.RadioGroup3}) {
+        connect(group, &RadioGroup::itemClicked, this,
+                [this, group] { Guarded(prompts_, [this, group] { StoreSelection(group); }); });
+    }
+}
+
+void SettingsPanel::ShowSettings()
+{
+    // The controls write back into the settings as they change: work from a copy.
+    const PanelSettings shown = settings_;
+    for (int n = 0; n < 5; ++n) {
+        c_.selectors[n]->setCurrentText(shown.destinations[n]);
+        c_.portFields[n]->setText(shown.portPaths[n]);
+        c_.addressFields[n]->setText(shown.networkAddresses[n]);
+    }
+    c_.Edit22->setText(shown.feedLines);
+    c_.Edit28->setText(shown.fontSize);
+    c_.CheckBox1->setChecked(shown.groupItems);
+}
+
+void SettingsPanel::FillSelectors(const QStringList &printers)
+{
+    for (int n = 0; n < 5; ++n) {
+        QComboBox *selector = c_.selectors[n];
+        const QString text = selector->currentText();
+        QStringList items = printers;
+        items << QStringLiteral("Informar Porta");
+        if (n > 0)
+            items << QStringLiteral("Monitor Cozinha");
+        items << QStringLiteral("Nao Imprimir") << QStringLiteral("Visualizar");
+        selector->clear();
+        selector->addItems(items);
+        selector->setCurrentIndex(-1);
+        selector->setEditText(text);
+    }
+}
+
+bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && !Timer1->isActive()) {
+        Timer1->start();
+    } else if (event->type() == QEvent::FocusOut) {
+        // Opening the selector's own list is not leaving it.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            ApplyPortRule(static_cast<QComboBox *>(watched)->currentText());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsPanel::ApplyAddressRule()
+{
+    bool anyShown = false;
+    for (int n = 0; n < 5; ++n) {
+        const bool show = c_.selectors[n]->currentText().startsWith(QStringLiteral("PS"));
+        c_.addressBoxes[n]->setVisible(show);
+        anyShown = anyShown || show;
+    }
+    // The panel only carries the boxes; empty, it would cover the code for nothing.
+    c_.addressPanel->setVisible(anyShown);
+}
+
+void SettingsPanel::ApplyPortRule(const QString &selectorText)
+{
+    if (selectorText == QStringLiteral("Informar Porta"))
+        c_.portPanel->show();
+}
+
+void SettingsPanel::SelectItem(RadioGroup *group, int index)
+{
+    if (group->ItemIndex() == index)
+        return;
+    group->SetItemIndex(index);
+    StoreSelection(group);
+}
+
+void SettingsPanel::StoreSelection(RadioGroup *group)
+{
+    Table &table = group == c_.RadioGroup2 ? datasets_.Promocao : datasets_.Fechar;
+    const QString column = group == c_.RadioGroup1   ? QStringLiteral("FECHAR")
+                           : group == c_.RadioGroup3 ? QStringLiteral("ABRIR")
+                                                     : QStringLiteral("PROMOCAO");
+    table.Open();
+    table.Edit();
+    table.SetField(column, group->ItemIndex() == 1 ? QStringLiteral("N") : QStringLiteral("S"));
+    table.Post();
+    table.ApplyUpdates();
+    table.CommitUpdates();
+    table.Close();
+}
+
+void SettingsPanel::Save()
+{
+    c_.portPanel->hide();
+    for (QWidget *box : c_.addressBoxes)
+        box->hide();
+    c_.addressPanel->hide();
+    Timer1->stop();
+    if (!WholeNumber(c_.Edit22->text()))
+        c_.Edit22->setText(QStringLiteral("7"));
+    SavePrinterSettings(root_, settings_);
+    prompts_.Message(kSaved);
+}
+
+} // namespace vantro

@@ -1,0 +1,52 @@
+#pragma once
+// The settings panel: keeps the live print settings equal to what the
+// controls show, runs the address-box and port-panel rules, stores the
+// waiter permissions and the promotion at each click, and saves the print
+// settings.
+#include "app/palms_controls.h"
+#include "config/install_root.h"
+#include "config/panel_settings.h"
+#include "config/platform.h"
+#include "db/datasets.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace vantro {
+
+class SettingsPanel final : public QObject {
+    Q_OBJECT
+public:
+    SettingsPanel(const PalmsControls &controls, PanelSettings &settings, Datasets &datasets, const InstallRoot &root,
+                  Prompts &prompts, QObject *parent);
+
+    // Puts the settings into the controls.
+    void ShowSettings();
+    // The installed printers, then "Informar Porta", "Monitor Cozinha" (kitchen
+    // selectors only), "Nao Imprimir" and "Visualizar"; each text stays.
+    void FillSelectors(const QStringList &printers);
+    // Chooses an item from the program; a change stores it as a click does.
+    // Errors go to the caller.
+    void SelectItem(RadioGroup *group, int index);
+    // Confirmar/Gravar.
+    void Save();
+
+    QTimer *const Timer1; // address-box rule, once a selector had the focus
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Bind();
+    void ApplyAddressRule();
+    void ApplyPortRule(const QString &selectorText);
+    void StoreSelection(RadioGroup *group);
+
+    const PalmsControls &c_;
+    PanelSettings &settings_;
+    Datasets &datasets_;
+    const InstallRoot &root_;
+    Prompts &prompts_;
+};
+
+} // namespace vantro
