@@ -9,8 +9,6 @@ namespace vantro {
 
 namespace {
 
-const char *const kUser = "SYSDBA";
-const char *const kPassword = "qelvorint";
 const int kDialect = 3;
 
 // Read committed, newest committed version of each row, fail at once on a
@@ -74,12 +72,13 @@ void Connection::Impl::Attach(bool create)
         fb::Status status;
         std::unique_ptr<Firebird::IXpbBuilder, Dispose> dpb(
             fb::Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
-        dpb->insertString(&status, isc_dpb_user_name, kUser);
-        dpb->insertString(&status, isc_dpb_password, kPassword);
+        dpb->insertString(&status, isc_dpb_user_name, user.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
         dpb->insertString(&status, isc_dpb_lc_ctype, "NONE");
+        dpb->insertTag(&status, isc_dpb_utf8_filename); // the path below is UTF-8 whatever the locale
         if (create)
             dpb->insertInt(&status, isc_dpb_sql_dialect, kDialect);
-        const QByteArray path = database.toLocal8Bit();
+        const QByteArray path = database.toUtf8();
         const unsigned length = dpb->getBufferLength(&status);
         const unsigned char *buffer = dpb->getBuffer(&status);
         attachment = create ? fb::Provider()->createDatabase(&status, path.constData(), length, buffer)
@@ -173,6 +172,13 @@ Connection &Connection::operator=(Connection &&) noexcept = default;
 const QString &Connection::Name() const { return impl_->name; }
 void Connection::SetDatabase(const QString &database) { impl_->database = database; }
 const QString &Connection::Database() const { return impl_->database; }
+
+void Connection::SetLogin(const QString &user, const QString &password)
+{
+    impl_->user = user;
+    impl_->password = password;
+}
+
 void Connection::Connect() { impl_->Connect(); }
 bool Connection::Connected() const { return impl_->attachment != nullptr; }
 long long Connection::StatementCount() const { return impl_->statements; }

@@ -21,6 +21,8 @@ public:
     // Used at the next Connect: "host:path" for the server, a plain path for embedded access.
     void SetDatabase(const QString &database);
     const QString &Database() const;
+    // "SYSDBA" / "qelvorint" unless set otherwise; used at the next Connect.
+    void SetLogin(const QString &user, const QString &password);
     // Nothing happens when already connected; raises DatabaseError on failure.
     // A statement run on a connection never made connects it first.
     void Connect();

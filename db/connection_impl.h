@@ -21,6 +21,8 @@ struct ResultSet {
 struct Connection::Impl {
     QString name;
     QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("qelvorint");
     Firebird::IAttachment *attachment = nullptr;
     long long statements = 0;
     StatementObserver observer;

@@ -68,7 +68,8 @@ void MemTable::Post()
     if (editedRow_ >= 0)
         rows_.erase(rows_.begin() + editedRow_);
     const auto at = std::upper_bound(rows_.begin(), rows_.end(), pending_, [this](const Row &a, const Row &b) { return Before(a, b); });
-    current_ = int(rows_.insert(at, std::move(pending_)) - rows_.begin());
+    const auto inserted = rows_.insert(at, std::move(pending_));
+    current_ = int(inserted - rows_.begin());
     editing_ = false;
     editedRow_ = -1;
     pending_ = {};

@@ -14,6 +14,28 @@ namespace {
 
 const QString kServer = QStringLiteral("127.0.0.1:");
 
+// Building from the scripts takes about a second, so each test program builds
+// the fixtures once and every instance copies the files.
+QString Templates()
+{
+    static QTemporaryDir folder;
+    static const bool built = [] {
+        TestDatabases::GiveToServer(folder.path());
+        CreateDatabase(kServer + folder.path() + QStringLiteral("/main.fdb"), TestDatabases::Fixture(QStringLiteral("main.sql")));
+        CreateDatabase(kServer + folder.path() + QStringLiteral("/handheld.fdb"), TestDatabases::Fixture(QStringLiteral("handheld.sql")));
+        return true;
+    }();
+    Q_UNUSED(built);
+    return folder.path();
+}
+
+void CopyTemplate(const QString &name, const QString &path)
+{
+    if (!QFile::copy(Templates() + QLatin1Char('/') + name, path))
+        throw std::runtime_error("cannot copy the test database to " + path.toStdString());
+    TestDatabases::GiveToServer(path);
+}
+
 } // namespace
 
 TestDatabases::TestDatabases(Schema schema)
@@ -23,8 +45,8 @@ TestDatabases::TestDatabases(Schema schema)
     QDir(folder_.path()).mkpath(QStringLiteral("bares"));
     GiveToServer(folder_.path());
     GiveToServer(folder_.path() + QStringLiteral("/bares"));
-    CreateDatabase(MainDatabase(), Fixture(QStringLiteral("main.sql")));
-    CreateDatabase(HandheldDatabase(), Fixture(QStringLiteral("handheld.sql")));
+    CopyTemplate(QStringLiteral("main.fdb"), MainPath());
+    CopyTemplate(QStringLiteral("handheld.fdb"), HandheldPath());
     datasets.Logon.SetDatabase(MainDatabase());
     datasets.LogonP.SetDatabase(HandheldDatabase());
     datasets.Logon.Connect();

@@ -42,7 +42,7 @@ public:
 
     // Path of a fixture script in db/schema ("main.sql", "handheld.sql").
     static QString Fixture(const QString &fileName);
-    // A folder below the system's temporary folder that the server may write.
+    // Hands a folder or file to user firebird, so the server may write it.
     static void GiveToServer(const QString &path);
     // Runs one statement on the connection and commits it.
     static void Exec(Connection &connection, const QString &sql);

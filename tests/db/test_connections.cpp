@@ -1,0 +1,126 @@
+#include "config/text_codec.h"
+#include "db/connections.h"
+#include "db/database_error.h"
+#include "tests/support/fakes.h"
+#include "tests/support/test_databases.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace vantro;
+using test::TestDatabases;
+
+namespace {
+
+void WriteSetup(const QString &root, const QByteArray &content)
+{
+    QFile file(root + QStringLiteral("/bares/SetupRede.Ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TestConnections : public QObject {
+    Q_OBJECT
+
+private slots:
+    void serverAddressAndDatabaseStrings_data()
+    {
+        QTest::addColumn<QByteArray>("setupFile"); // null: no file
+        QTest::addColumn<QString>("address");
+        QTest::addRow("no file: local server") << QByteArray() << "127.0.0.1";
+        QTest::addRow("IPv4 address") << QByteArray("192.168.0.10\r\n") << "192.168.0.10";
+        QTest::addRow("7 characters") << QByteArray("1.2.3.4\r\n") << "";
+        QTest::addRow("computer name") << QByteArray("servidor01\r\n") << "";
+        QTest::addRow("empty first line keeps default") << QByteArray("\r\n10.0.0.100\r\n") << "127.0.0.1";
+        QTest::addRow("blank first line keeps default") << QByteArray(" \t \r\nservidor\r\n") << "127.0.0.1";
+        QTest::addRow("leading blank kept") << QByteArray(" 192.168.0.10\r\n") << " 192.168.0.10";
+        QTest::addRow("8 characters after trimming") << QByteArray("  1.2.3.45 \r\n") << "  1.2.3.45 ";
+    }
+    void serverAddressAndDatabaseStrings()
+    {
+        QFETCH(QByteArray, setupFile);
+        QFETCH(QString, address);
+        TestDatabases db;
+        if (!setupFile.isNull())
+            WriteSetup(db.Root(), setupFile);
+        const InstallRoot root(db.Root());
+        QCOMPARE(ServerAddress(root), address);
+
+        Datasets datasets;
+        SetDatabaseStrings(datasets, root, ServerAddress(root));
+        const QString prefix = address.isEmpty() ? QString() : address + QLatin1Char(':');
+        QCOMPARE(datasets.Logon.Database(), prefix + db.MainPath());
+        QCOMPARE(datasets.LogonP.Database(), prefix + db.HandheldPath());
+    }
+
+    void databasePathsFollowTheFilesCase()
+    {
+        TestDatabases db;
+        QVERIFY(QFile::rename(db.MainPath(), db.Root() + QStringLiteral("/bares/qorvVantro26.fdb")));
+        QCOMPARE(MainDatabasePath(InstallRoot(db.Root())), db.Root() + QStringLiteral("/bares/qorvVantro26.fdb"));
+    }
+
+    void serverReachedWithoutMessages()
+    {
+        TestDatabases db;
+        const InstallRoot root(db.Root());
+        test::RecordingPrompts prompts;
+        int closed = 0;
+        Datasets datasets;
+        SetDatabaseStrings(datasets, root, ServerAddress(root));
+        ConnectDatabases(datasets, root, ServerAddress(root), prompts, [&] { ++closed; });
+        QVERIFY(datasets.Logon.Connected());
+        QVERIFY(datasets.LogonP.Connected());
+        QCOMPARE(prompts.messages, QStringList());
+        QCOMPARE(closed, 0);
+    }
+
+    // The main database falls back to its local path; the handheld one has
+    // no fallback and ends with the client's text.
+    void serverDownFallsBackForTheMainDatabaseOnly()
+    {
+        TestDatabases db;
+        WriteSetup(db.Root(), "127.0.0.1/3099\r\n");
+        const InstallRoot root(db.Root());
+        test::RecordingPrompts prompts;
+        QStringList order;
+        Datasets datasets;
+        SetDatabaseStrings(datasets, root, ServerAddress(root));
+        try {
+            ConnectDatabases(datasets, root, ServerAddress(root), prompts, [&] { order << "close handler:" + prompts.messages.join(QString()); });
+            QFAIL("connected");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("Unable to complete network request")), qPrintable(e.Message()));
+        }
+        QCOMPARE(order, QStringList({"close handler: Erro ao Conectar servidor..."}));
+        QVERIFY(datasets.Logon.Connected());
+        QCOMPARE(datasets.Logon.Database(), db.MainPath());
+        QVERIFY(!datasets.LogonP.Connected());
+    }
+
+    void noServerAddressOpensLocalPathsQuietly()
+    {
+        TestDatabases db;
+        WriteSetup(db.Root(), "servidor\r\n");
+        const InstallRoot root(db.Root());
+        test::RecordingPrompts prompts;
+        int closed = 0;
+        Datasets datasets;
+        SetDatabaseStrings(datasets, root, ServerAddress(root));
+        ConnectDatabases(datasets, root, ServerAddress(root), prompts, [&] { ++closed; });
+        QVERIFY(datasets.Logon.Connected() && datasets.LogonP.Connected());
+
+        QVERIFY(QFile::remove(db.HandheldPath()));
+        Datasets missing;
+        SetDatabaseStrings(missing, root, ServerAddress(root));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ConnectDatabases(missing, root, ServerAddress(root), prompts, [&] { ++closed; }));
+        QVERIFY(missing.Logon.Connected());
+        QCOMPARE(prompts.messages, QStringList());
+        QCOMPARE(closed, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnections)
+#include "test_connections.moc"

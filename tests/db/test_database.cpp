@@ -1,0 +1,267 @@
+#include "config/regional.h"
+#include "config/text_codec.h"
+#include "db/database_error.h"
+#include "db/sql_text.h"
+#include "tests/support/test_databases.h"
+
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+
+using namespace vantro;
+using test::TestDatabases;
+
+namespace {
+
+// What another client stores: isql running a script file of Windows-1252 bytes.
+void RunIsql(const QString &database, const QByteArray &script)
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(script);
+    file.close();
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {"-q", "-user", "SYSDBA", "-password", "qelvorint", "-i", file.fileName(), database});
+    QVERIFY(isql.waitForFinished(30000));
+    QCOMPARE(isql.exitCode(), 0);
+    QVERIFY2(isql.readAllStandardError().isEmpty(), "isql reported an error");
+}
+
+QString Single(Connection &connection, const QString &sql)
+{
+    const QStringList rows = TestDatabases::Rows(connection, sql);
+    return rows.value(0);
+}
+
+// Every byte a Windows-1252 text can hold, from the blank upwards.
+QByteArray AllTextBytes()
+{
+    QByteArray bytes = "P\xe3o d'\xe1gua ";
+    for (int b = 0x20; b <= 0xff; ++b)
+        bytes += char(b);
+    return bytes;
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Regional::Override(QStringLiteral("pt_BR")); }
+
+    void valuesReadAsTheDatasetsRead_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("asFloat"); // invalid: raises
+        QTest::addColumn<QVariant>("asInteger");
+        auto raises = QVariant();
+        QTest::addRow("integer") << "cast(42 as integer)" << "42" << QVariant(42.0) << QVariant(42LL);
+        QTest::addRow("bigint beyond double") << "cast(9007199254740993 as bigint)" << "9007199254740993" << QVariant(9007199254740992.0) << QVariant(9007199254740993LL);
+        QTest::addRow("numeric whole") << "cast('4.000' as numeric(18,3))" << "4" << QVariant(4.0) << QVariant(4LL);
+        QTest::addRow("numeric fraction") << "cast('1.50' as numeric(18,2))" << "1,5" << QVariant(1.5) << QVariant(2LL);
+        QTest::addRow("small numeric negative") << "cast('-0.05' as numeric(4,2))" << "-0,05" << QVariant(-0.05) << QVariant(0LL);
+        QTest::addRow("double") << "cast(0.1 as double precision)" << "0,1" << QVariant(0.1) << QVariant(0LL);
+        QTest::addRow("float as its decimal") << "cast(1.1 as float)" << "1,1" << QVariant(1.1) << QVariant(1LL);
+        QTest::addRow("time without fraction") << "cast('20:15:00.1234' as time)" << "20:15:00" << raises << raises;
+        QTest::addRow("date") << "cast('2025-12-10' as date)" << "10/12/2025" << raises << raises;
+        QTest::addRow("timestamp") << "cast('2025-12-10 14:03:22' as timestamp)" << "10/12/2025 14:03:22" << raises << raises;
+        QTest::addRow("number text converts") << "cast('12,5' as varchar(10))" << "12,5" << QVariant(12.5) << raises;
+        QTest::addRow("whole number text") << "cast(' 7' as varchar(10))" << " 7" << QVariant(7.0) << QVariant(7LL);
+        QTest::addRow("char without padding") << "cast('ab' as char(5))" << "ab" << raises << raises;
+        QTest::addRow("text blob") << "cast('nota longa' as blob sub_type text)" << "nota longa" << raises << raises;
+        QTest::addRow("null") << "cast(null as numeric(18,2))" << "" << QVariant(0.0) << QVariant(0LL);
+    }
+    void valuesReadAsTheDatasetsRead()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, text);
+        QFETCH(QVariant, asFloat);
+        QFETCH(QVariant, asInteger);
+        Query query(db_.datasets.Logon, QStringLiteral("Probe"));
+        query.SetSql(QStringLiteral("select %1 as valor from rdb$database").arg(expression));
+        query.Open();
+        const Field field = query.FieldByName(QStringLiteral("Valor"));
+        QCOMPARE(field.Name(), QStringLiteral("VALOR"));
+        QCOMPARE(field.AsText(), text);
+        if (asFloat.isValid())
+            QCOMPARE(field.AsFloat(), asFloat.toDouble());
+        else
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, field.AsFloat());
+        if (asInteger.isValid())
+            QCOMPARE(field.AsInteger(), asInteger.toLongLong());
+        else
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, field.AsInteger());
+    }
+
+    // Text that another client wrote as Windows-1252 bytes reads back
+    // unchanged and is written back byte for byte, in a NONE and a WIN1252
+    // database alike.
+    void textOfOtherClientsRoundTrips_data()
+    {
+        QTest::addColumn<bool>("main");
+        QTest::addRow("handheld, character set NONE") << false;
+        QTest::addRow("main, character set WIN1252") << true;
+    }
+    void textOfOtherClientsRoundTrips()
+    {
+        QFETCH(bool, main);
+        Connection &connection = main ? db_.datasets.Logon : db_.datasets.LogonP;
+        const QString database = main ? db_.MainDatabase() : db_.HandheldDatabase();
+        const QByteArray bytes = AllTextBytes();
+        QByteArray literal = bytes;
+        literal.replace('\'', "''");
+        TestDatabases::Exec(connection, QStringLiteral("create table nota (id integer, txt varchar(300))"));
+        RunIsql(database, "insert into nota (id, txt) values (1, '" + literal + "');\ncommit;\n");
+
+        Query query(connection, QStringLiteral("Nota"));
+        query.SetSql(QStringLiteral("select txt from nota where id = 1"));
+        query.Open();
+        const QString read = query.FieldByName(QStringLiteral("TXT")).AsText();
+        QCOMPARE(read, DecodeAnsi(bytes));
+        QVERIFY(read.startsWith(QStringLiteral("Pão d'água")));
+
+        TestDatabases::Exec(connection, QStringLiteral("insert into nota (id, txt) values (2, %1)").arg(QuoteSql(read)));
+        const QString octets = QStringLiteral("cast(txt as varchar(300) character set octets)");
+        const QString hex = QStringLiteral("x'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+        QCOMPARE(Single(connection, QStringLiteral("select count(*) from nota where %1 = %2").arg(octets, hex)), QStringLiteral("2"));
+    }
+
+    void queryFollowsTheDatasetRules()
+    {
+        Connection &main = db_.datasets.Logon;
+        TestDatabases::Exec(main, QStringLiteral("insert into vendedor (codigo, nome) values ('7', 'Zé')"));
+        TestDatabases::Exec(main, QStringLiteral("insert into vendedor (codigo, nome) values ('3', 'Ana')"));
+        Query &query = db_.datasets.Vendedor;
+        query.Clear();
+        query.Add(QStringLiteral("select * from vendedor"));
+        query.Add(QStringLiteral("order by codigo"));
+        QCOMPARE(query.Sql(), QStringLiteral("select * from vendedor\norder by codigo"));
+        query.Open();
+        const long long statements = main.StatementCount();
+        query.Open(); // already open: not run again
+        QCOMPARE(main.StatementCount(), statements);
+        QCOMPARE(query.RecordCount(), 2);
+        QCOMPARE(query.FieldNames(), QStringList({"CODIGO", "NOME"}));
+        QCOMPARE(query.FieldByName(QStringLiteral("Nome")).AsText(), QStringLiteral("Ana"));
+        query.Next();
+        QCOMPARE(query.FieldByName(QStringLiteral("nome")).AsText(), QStringLiteral("Zé"));
+        query.Next();
+        QVERIFY(query.Eof());
+        QVERIFY(query.FieldByName(QStringLiteral("nome")).IsNull());
+        query.First();
+        QCOMPARE(query.FieldByName(QStringLiteral("codigo")).AsInteger(), 3);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, query.FieldByName(QStringLiteral("NomeP")));
+
+        query.Add(QStringLiteral("rows 0")); // new text closes the query
+        QVERIFY(!query.IsOpen());
+        query.SetSql(QStringLiteral("select * from vendedor where codigo = '99'"));
+        query.Open();
+        QVERIFY(query.Eof());
+        QCOMPARE(query.RecordCount(), 0);
+    }
+
+    // Each statement commits on its own: another attachment sees it at once.
+    void everyStatementCommitsByItself()
+    {
+        Connection other(QStringLiteral("Other"));
+        other.SetDatabase(db_.HandheldDatabase());
+        Query marker(db_.datasets.LogonP, QStringLiteral("erro"));
+        marker.SetSql(QStringLiteral("insert into complemento (idmesa, complemento) values ('5', 'sem gelo')"));
+        marker.Execute();
+        QCOMPARE(Single(other, QStringLiteral("select complemento from complemento where idmesa = '5'")), QStringLiteral("sem gelo"));
+    }
+
+    void tableEditsItsOnlyRow()
+    {
+        TestDatabases db(TestDatabases::Schema::Upgraded);
+        Table &fechar = db.datasets.Fechar;
+        fechar.Open();
+        QVERIFY(fechar.Eof());
+        fechar.Edit(); // empty table: a new row
+        fechar.SetField(QStringLiteral("Fechar"), QStringLiteral("S"));
+        fechar.Post();
+        fechar.Edit();
+        fechar.SetField(QStringLiteral("ABRIR"), QStringLiteral("'"));
+        fechar.Post();
+        QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, QStringLiteral("select fechar, abrir from fechar")), QStringList({"S|'"}));
+        QCOMPARE(fechar.FieldByName(QStringLiteral("abrir")).AsText(), QStringLiteral("'"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, fechar.SetField(QStringLiteral("FECHAR"), QStringLiteral("N"))); // not in edit
+
+        // The row vanished under us: the edit is not silently lost.
+        TestDatabases::Exec(db.datasets.LogonP, QStringLiteral("delete from fechar"));
+        fechar.Edit();
+        fechar.SetField(QStringLiteral("FECHAR"), QStringLiteral("N"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, fechar.Post());
+    }
+
+    void failuresCarryTheClientsText_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("fragment");
+        const QString path = db_.MainPath();
+        const QString missing = db_.Root() + QStringLiteral("/bares/copa d'agua.fdb");
+        QTest::addRow("server down") << "127.0.0.1/3099:" + path << "SYSDBA" << "qelvorint" << "Unable to complete network request";
+        QTest::addRow("wrong password") << "127.0.0.1:" + path << "SYSDBA" << "errada" << "user name and password are not defined";
+        QTest::addRow("missing file with an apostrophe") << "127.0.0.1:" + missing << "SYSDBA" << "qelvorint" << "copa d'agua.fdb";
+        QTest::addRow("missing folder, embedded") << "/nao/existe/QORVPALMS.FDB" << "SYSDBA" << "qelvorint" << "/nao/existe/QORVPALMS.FDB";
+    }
+    void failuresCarryTheClientsText()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, fragment);
+        Connection connection(QStringLiteral("Logon"));
+        connection.SetDatabase(database);
+        connection.SetLogin(user, password);
+        try {
+            connection.Connect();
+            QFAIL("connected");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.Message().contains(fragment), qPrintable(e.Message()));
+            QVERIFY(e.SqlCode() != 0);
+            QCOMPARE(QString::fromStdString(e.what()), e.Message());
+        }
+        QVERIFY(!connection.Connected());
+    }
+
+    void statementErrorNamesTheStatement()
+    {
+        Query query(db_.datasets.Logon, QStringLiteral("Atualiza"));
+        query.SetSql(QStringLiteral("select * from naoexiste where x = 'd''água'"));
+        try {
+            query.Open();
+            QFAIL("opened");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("Table unknown\n-NAOEXISTE")), qPrintable(e.Message()));
+            QCOMPARE(e.SqlCode(), -204);
+            QCOMPARE(e.SqlState(), QStringLiteral("42S02"));
+            QCOMPARE(e.Statement(), query.Sql());
+            QVERIFY(e.Text().endsWith(query.Sql()));
+        }
+        QVERIFY(!query.IsOpen());
+        query.SetSql(QStringLiteral("select count(*) from geraid")); // the connection carries on
+        query.Open();
+        QCOMPARE(query.FieldByName(QStringLiteral("count")).AsInteger(), 1);
+    }
+
+    // A plain local path opens the file embedded, next to the server's attachment.
+    void localPathOpensEmbedded()
+    {
+        TestDatabases::Exec(db_.datasets.Logon, QStringLiteral("insert into empresa (nome, scc4, scc5) values ('Cantina d''Itália', '64', '2048')"));
+        Connection embedded(QStringLiteral("Logon"));
+        embedded.SetDatabase(db_.MainPath());
+        embedded.Connect();
+        QCOMPARE(Single(embedded, QStringLiteral("select nome, scc4, scc5 from empresa")), QStringLiteral("Cantina d'Itália|64|2048"));
+    }
+
+private:
+    TestDatabases db_;
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "test_database.moc"

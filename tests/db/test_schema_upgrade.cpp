@@ -1,0 +1,141 @@
+#include "db/database_error.h"
+#include "db/schema_upgrade.h"
+#include "tests/support/test_databases.h"
+
+#include <QTest>
+
+using namespace vantro;
+using test::TestDatabases;
+
+namespace {
+
+const QString kLookup = QStringLiteral("select * from rdb$relation_fields  where RDB$RELATION_FIELDS.rdb$relation_name = ");
+
+// The statements each connection runs, in order.
+struct Recorder {
+    explicit Recorder(Datasets &d)
+    {
+        d.Logon.SetStatementObserver([this](const QString &sql) { main << sql; });
+        d.LogonP.SetStatementObserver([this](const QString &sql) { handheld << sql; });
+    }
+    static QStringList Changes(const QStringList &statements)
+    {
+        QStringList changes;
+        for (const QString &sql : statements)
+            if (!sql.startsWith(QStringLiteral("select")))
+                changes << sql;
+        return changes;
+    }
+    QStringList main;
+    QStringList handheld;
+};
+
+QStringList Columns(Connection &connection, const QString &table)
+{
+    return TestDatabases::Rows(connection, QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = '%1' order by rdb$field_position").arg(table));
+}
+
+} // namespace
+
+class TestSchemaUpgrade : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freshDatabasesGetEveryObjectWithTheExactStatements()
+    {
+        TestDatabases db;
+        Recorder recorded(db.datasets);
+        RunSchemaUpgrade(db.datasets, 0);
+
+        const QString column = QStringLiteral(" AND  RDB$RELATION_FIELDS.RDB$FIELD_NAME = ");
+        QCOMPARE(recorded.handheld, QStringList({
+            kLookup + "'FECHAR'", "CREATE TABLE FECHAR (\nFECHAR VARCHAR(1)\n)",
+            kLookup + "'CONFIG'", "CREATE TABLE CONFIG (\nCOVER VARCHAR(1),\nSERV  VARCHAR(1),\nVLRCOVER  FLOAT,\nVLRSERV   FLOAT\n)",
+            kLookup + "'PROMOCAO'", "CREATE TABLE PROMOCAO (\nPROMOCAO  VARCHAR(1)\n)",
+            kLookup + "'GERAID'", "CREATE TABLE GERAID (\nID  INTEGER NOT NULL\n)", "insert into GERAID (ID) values ('0') ",
+            kLookup + "'FECHAR'" + column + "'ABRIR'", "ALTER TABLE FECHAR  ADD ABRIR VARCHAR(1);",
+            kLookup + "'CONFIG'" + column + "'MAIOR'", "ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);",
+            "UPDATE CONFIG SET MAIOR = 'N'"}));
+        QCOMPARE(recorded.main, QStringList({kLookup + "'MESA'" + column + "'IMPRESSORA'", "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);"}));
+
+        Connection &handheld = db.datasets.LogonP;
+        QCOMPARE(Columns(handheld, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
+        QCOMPARE(Columns(handheld, "CONFIG"), QStringList({"COVER", "SERV", "VLRCOVER", "VLRSERV", "MAIOR"}));
+        QCOMPARE(Columns(handheld, "PROMOCAO"), QStringList({"PROMOCAO"}));
+        QCOMPARE(TestDatabases::Rows(handheld, "select * from geraid"), QStringList({"0"}));
+        for (const char *table : {"FECHAR", "CONFIG", "PROMOCAO"})
+            QCOMPARE(TestDatabases::Rows(handheld, QStringLiteral("select count(*) from %1").arg(table)), QStringList({"0"}));
+        QVERIFY(Columns(db.datasets.Logon, "MESA").contains("IMPRESSORA"));
+        QVERIFY(!db.datasets.Atualiza.IsOpen());
+    }
+
+    void secondRunOnlyCopiesTheOption()
+    {
+        TestDatabases db(TestDatabases::Schema::Upgraded);
+        TestDatabases::Exec(db.datasets.LogonP, "insert into config (cover, maior) values ('S', 'N')");
+        TestDatabases::Exec(db.datasets.LogonP, "insert into config (cover, maior) values ('N', null)");
+        Recorder recorded(db.datasets);
+        RunSchemaUpgrade(db.datasets, 16448);
+        QCOMPARE(Recorder::Changes(recorded.handheld), QStringList({"UPDATE CONFIG SET MAIOR = 'S'"}));
+        QCOMPARE(Recorder::Changes(recorded.main), QStringList());
+        QCOMPARE(recorded.main.size(), 1);
+        QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select maior from config"), QStringList({"S", "S"}));
+    }
+
+    void optionFlagIsBit64_data()
+    {
+        QTest::addColumn<long long>("scc4");
+        QTest::addColumn<QString>("flag");
+        QTest::addRow("64") << 64LL << "S";
+        QTest::addRow("16448: bits 16384 and 64") << 16448LL << "S";
+        QTest::addRow("32767: all bits") << 32767LL << "S";
+        QTest::addRow("beyond 32767, bit set") << 65600LL << "S";
+        QTest::addRow("0 or NULL") << 0LL << "N";
+        QTest::addRow("16384 alone") << 16384LL << "N";
+        QTest::addRow("63") << 63LL << "N";
+        QTest::addRow("128") << 128LL << "N";
+        QTest::addRow("negative") << -1LL << "N";
+    }
+    void optionFlagIsBit64()
+    {
+        QFETCH(long long, scc4);
+        QFETCH(QString, flag);
+        QCOMPARE(OptionFlag64(scc4), flag);
+    }
+
+    void mainDatabaseWithoutMesaEndsTheUpgrade()
+    {
+        TestDatabases db;
+        TestDatabases::Exec(db.datasets.Logon, "drop table mesa");
+        try {
+            RunSchemaUpgrade(db.datasets, 64);
+            QFAIL("upgrade went on");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.Statement(), QStringLiteral("ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);"));
+            QVERIFY2(e.Message().contains("unsuccessful metadata update") && e.Message().contains("MESA"), qPrintable(e.Message()));
+        }
+        QVERIFY(!Columns(db.datasets.LogonP, "CONFIG").contains("MAIOR")); // steps after the failure did not run
+        QVERIFY(Columns(db.datasets.LogonP, "FECHAR").contains("ABRIR"));
+    }
+
+    // A table that cannot be created is passed over; its column step then
+    // ends the upgrade.
+    void failedTableCreationIsIgnoredUntilItsColumnStep()
+    {
+        TestDatabases db;
+        TestDatabases::Exec(db.datasets.LogonP, "create procedure config returns (x integer) as begin x = 1; suspend; end");
+        try {
+            RunSchemaUpgrade(db.datasets, 64);
+            QFAIL("upgrade went on");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.Statement(), QStringLiteral("ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);"));
+        }
+        QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select * from geraid"), QStringList({"0"}));
+        QCOMPARE(Columns(db.datasets.LogonP, "PROMOCAO"), QStringList({"PROMOCAO"}));
+        QCOMPARE(Columns(db.datasets.LogonP, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
+        QVERIFY(Columns(db.datasets.Logon, "MESA").contains("IMPRESSORA"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchemaUpgrade)
+#include "test_schema_upgrade.moc"
