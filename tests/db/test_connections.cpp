@@ -19,6 +19,20 @@ void WriteSetup(const QString &root, const QByteArray &content)
     file.write(content);
 }
 
+// The start-up's connection steps on an installation root. Each run of the
+// close handler records the messages shown before it.
+struct StartUp {
+    explicit StartUp(const QString &rootPath) : root(rootPath) { SetDatabaseStrings(datasets, root, ServerAddress(root)); }
+    void Connect()
+    {
+        ConnectDatabases(datasets, root, ServerAddress(root), prompts, [this] { closeHandlerRuns << prompts.messages.join(QString()); });
+    }
+    InstallRoot root;
+    test::RecordingPrompts prompts;
+    QStringList closeHandlerRuns;
+    Datasets datasets;
+};
+
 } // namespace
 
 class TestConnections : public QObject {
@@ -65,16 +79,12 @@ private slots:
     void serverReachedWithoutMessages()
     {
         TestDatabases db;
-        const InstallRoot root(db.Root());
-        test::RecordingPrompts prompts;
-        int closed = 0;
-        Datasets datasets;
-        SetDatabaseStrings(datasets, root, ServerAddress(root));
-        ConnectDatabases(datasets, root, ServerAddress(root), prompts, [&] { ++closed; });
-        QVERIFY(datasets.Logon.Connected());
-        QVERIFY(datasets.LogonP.Connected());
-        QCOMPARE(prompts.messages, QStringList());
-        QCOMPARE(closed, 0);
+        StartUp startUp(db.Root());
+        startUp.Connect();
+        QVERIFY(startUp.datasets.Logon.Connected());
+        QVERIFY(startUp.datasets.LogonP.Connected());
+        QCOMPARE(startUp.prompts.messages, QStringList());
+        QCOMPARE(startUp.closeHandlerRuns, QStringList());
     }
 
     // The main database falls back to its local path; the handheld one has
@@ -83,42 +93,33 @@ private slots:
     {
         TestDatabases db;
         WriteSetup(db.Root(), "127.0.0.1/3099\r\n");
-        const InstallRoot root(db.Root());
-        test::RecordingPrompts prompts;
-        QStringList order;
-        Datasets datasets;
-        SetDatabaseStrings(datasets, root, ServerAddress(root));
+        StartUp startUp(db.Root());
         try {
-            ConnectDatabases(datasets, root, ServerAddress(root), prompts, [&] { order << "close handler:" + prompts.messages.join(QString()); });
+            startUp.Connect();
             QFAIL("connected");
         } catch (const DatabaseError &e) {
             QVERIFY2(e.Message().contains(QStringLiteral("Unable to complete network request")), qPrintable(e.Message()));
         }
-        QCOMPARE(order, QStringList({"close handler: Erro ao Conectar servidor..."}));
-        QVERIFY(datasets.Logon.Connected());
-        QCOMPARE(datasets.Logon.Database(), db.MainPath());
-        QVERIFY(!datasets.LogonP.Connected());
+        QCOMPARE(startUp.closeHandlerRuns, QStringList({" Erro ao Conectar servidor..."}));
+        QVERIFY(startUp.datasets.Logon.Connected());
+        QCOMPARE(startUp.datasets.Logon.Database(), db.MainPath());
+        QVERIFY(!startUp.datasets.LogonP.Connected());
     }
 
     void noServerAddressOpensLocalPathsQuietly()
     {
         TestDatabases db;
         WriteSetup(db.Root(), "servidor\r\n");
-        const InstallRoot root(db.Root());
-        test::RecordingPrompts prompts;
-        int closed = 0;
-        Datasets datasets;
-        SetDatabaseStrings(datasets, root, ServerAddress(root));
-        ConnectDatabases(datasets, root, ServerAddress(root), prompts, [&] { ++closed; });
-        QVERIFY(datasets.Logon.Connected() && datasets.LogonP.Connected());
+        StartUp local(db.Root());
+        local.Connect();
+        QVERIFY(local.datasets.Logon.Connected() && local.datasets.LogonP.Connected());
 
         QVERIFY(QFile::remove(db.HandheldPath()));
-        Datasets missing;
-        SetDatabaseStrings(missing, root, ServerAddress(root));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, ConnectDatabases(missing, root, ServerAddress(root), prompts, [&] { ++closed; }));
-        QVERIFY(missing.Logon.Connected());
-        QCOMPARE(prompts.messages, QStringList());
-        QCOMPARE(closed, 0);
+        StartUp missing(db.Root());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, missing.Connect());
+        QVERIFY(missing.datasets.Logon.Connected());
+        QCOMPARE(missing.prompts.messages, QStringList());
+        QCOMPARE(missing.closeHandlerRuns, QStringList());
     }
 };
 
