@@ -1,0 +1,434 @@
+// The bill phase against real databases, real configuration files, a real
+// port file and a real CUPS queue.
+#include "bill/bill_phase.h"
+#include "bill/bill_receipt.h"
+#include "bill/item_grouping.h"
+#include "config/config_files.h"
+#include "config/regional.h"
+#include "config/text_codec.h"
+#include "db/sql_text.h"
+#include "print/qt_print_system.h"
+#include "relay/poll_cycle.h"
+#include "tests/print/test_dispatch_support.h"
+#include "tests/support/fakes.h"
+#include "tests/support/test_databases.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+#include <memory>
+
+using namespace vantro;
+using namespace vantro::test;
+
+namespace {
+
+const QString kEquals = QStringLiteral("=====================================");
+const QString kDashes = QStringLiteral("-------------------------------------");
+
+// The totals part of a receipt, from the items' "Total" up to the dash line,
+// each line as "label=value" (blanks between them dropped).
+QStringList Totals(const QStringList &receipt)
+{
+    QStringList block;
+    for (qsizetype i = receipt.lastIndexOf(kEquals) + 1; i < receipt.size() && receipt[i] != kDashes; ++i)
+        block << receipt[i].trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}"))).join(QLatin1Char('='));
+    return block;
+}
+
+class CountingTimer final : public PollTimer {
+public:
+    void Stop() override { ++stops; }
+    void Start() override { ++starts; }
+    int stops = 0;
+    int starts = 0;
+};
+
+} // namespace
+
+class TestBillPhase : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabases> db;
+    std::unique_ptr<InstallRoot> root;
+    PanelSettings settings;
+    PrintBuffer buffer;
+    RecordingPrinters printers;
+    RecordingViewer viewer;
+    FixedClock clock;
+    BillOptions options{QStringLiteral("CANTINA BELLA"), QStringLiteral("S")};
+    int itemId = 0;
+
+    CycleContext Context(PrintSystem &printSystem) { return {db->datasets, settings, *root, buffer, printSystem, viewer, clock}; }
+    void RunPhase()
+    {
+        CycleContext context = Context(printers);
+        RunBillPhase(context, options);
+    }
+
+    void Main(const QString &sql) { TestDatabases::Exec(db->datasets.Logon, sql); }
+    void Handheld(const QString &sql) { TestDatabases::Exec(db->datasets.LogonP, sql); }
+    void Request(int id, const QString &table, const QString &persons)
+    {
+        Handheld(QStringLiteral("insert into mesa (id, mesa, cozinha, quant) values ('%1', %2, '7', %3)")
+                     .arg(id)
+                     .arg(QuoteSql(table), QuoteSql(persons)));
+    }
+    void OpenBill(const QString &table, double delivery = 0, double paid = 0, const QString &waiter = QStringLiteral("3"))
+    {
+        Main(QStringLiteral("insert into cabmesa (mesa, vendedor, hora, delivery, valor, status) values (%1, %2, '19:45:00', '%3', '%4', '0')")
+                 .arg(QuoteSql(table), QuoteSql(waiter))
+                 .arg(delivery)
+                 .arg(paid));
+    }
+    void Item(const QString &table, const QString &code, const QString &name, double price, double quantity)
+    {
+        ++itemId;
+        Main(QStringLiteral("insert into mesa (id, mesa, codigo, nomep, valor, quant) values ('%1', %2, %3, %4, '%5', '%6')")
+                 .arg(itemId)
+                 .arg(QuoteSql(table), QuoteSql(code), QuoteSql(name))
+                 .arg(price)
+                 .arg(quantity));
+    }
+    // Items worth 100,00 in all.
+    void HundredOfItems(const QString &table)
+    {
+        Item(table, QStringLiteral("1023"), QStringLiteral("PIZZA CALABRESA"), 35, 2);
+        Item(table, QStringLiteral("7"), QStringLiteral("REFRIGERANTE"), 7.5, 4);
+    }
+    void WriteSetup(const QString &service, const QString &cover)
+    {
+        QStringList lines(23);
+        lines[0] = QStringLiteral("Taxa de Servico");
+        lines[1] = service;
+        lines[2] = cover;
+        lines[22] = QStringLiteral("Couvert");
+        WriteLineFile(root->Bares(QStringLiteral("setup.INI")), lines);
+    }
+    QStringList MainRows(const QString &sql) { return TestDatabases::Rows(db->datasets.Logon, sql); }
+    QStringList HandheldRows(const QString &sql) { return TestDatabases::Rows(db->datasets.LogonP, sql); }
+    QStringList Shown(int receipt) { return viewer.shown.value(receipt).lines; }
+
+private slots:
+    void initTestCase()
+    {
+        Regional::Override(QStringLiteral("pt_BR"));
+        db = std::make_unique<TestDatabases>();
+        root = std::make_unique<InstallRoot>(db->Root());
+        Main(QStringLiteral("insert into vendedor (codigo, nome) values ('3', 'JOAO')"));
+    }
+
+    void init()
+    {
+        for (const char *table : {"cabmesa", "mesa"})
+            Main(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        Handheld(QStringLiteral("delete from mesa"));
+        QFile::remove(root->Bares(QStringLiteral("setup.INI")));
+        QFile::remove(root->Bares(QStringLiteral("fonte.INI")));
+        settings.destinations[0] = QStringLiteral("Visualizar");
+        settings.portPaths[0].clear();
+        viewer.shown.clear();
+        printers.jobs.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        root.reset();
+        db.reset();
+    }
+
+    void charges_data()
+    {
+        QTest::addColumn<double>("delivery");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<QString>("persons");
+        QTest::addColumn<QStringList>("totals");
+
+        QTest::addRow("service on items plus delivery")
+            << 5.0 << 0.0 << "10" << "" << "0"
+            << QStringList{"Total=100,00", "Tx de Entrega=5,00", "Taxa de Servico=10,50", "-------------", "Total=115,50", "", ""};
+        QTest::addRow("cover per person, not serviced")
+            << 5.0 << 0.0 << "10" << "5" << "4"
+            << QStringList{"Total=100,00", "Tx de Entrega=5,00", "Taxa de Servico=10,50", "Couvert=20,00", "-------------",
+                           "Total=135,50", "", "", "Desp p/Pessoas [4]=33,88"};
+        QTest::addRow("paid shown, split of the rest")
+            << 5.0 << 50.0 << "10" << "" << "3"
+            << QStringList{"Total=100,00", "Tx de Entrega=5,00", "Taxa de Servico=10,50", "-------------", "Total=115,50", "", "",
+                           "Antecipacao/Outros (-)=50,00", "Desp p/Pessoas [3]=21,83"};
+        QTest::addRow("one-cent delivery ignored")
+            << 0.01 << 0.0 << "0" << "" << "0" << QStringList{"Total=100,00", "-------------", "Total=100,00", "", ""};
+        QTest::addRow("two-cent delivery")
+            << 0.02 << 0.0 << "0" << "" << "0"
+            << QStringList{"Total=100,00", "Tx de Entrega=0,02", "-------------", "Total=100,02", "", ""};
+        QTest::addRow("service 0,00 still printed")
+            << 0.0 << 0.0 << "0,00" << "" << "0"
+            << QStringList{"Total=100,00", "Taxa de Servico=0,00", "-------------", "Total=100,00", "", ""};
+        QTest::addRow("service not a number")
+            << 0.0 << 0.0 << "abc" << "abc" << "2"
+            << QStringList{"Total=100,00", "-------------", "Total=100,00", "", "", "Desp p/Pessoas [2]=50,00"};
+        QTest::addRow("no persons: cover of zero, no split")
+            << 0.0 << 0.0 << "0" << "5" << "0"
+            << QStringList{"Total=100,00", "Couvert=0,00", "-------------", "Total=100,00", "", ""};
+        QTest::addRow("cover rounding to zero")
+            << 0.0 << 0.0 << "0" << "0,004" << "2"
+            << QStringList{"Total=100,00", "-------------", "Total=100,00", "", "", "Desp p/Pessoas [2]=50,00"};
+    }
+
+    void charges()
+    {
+        QFETCH(double, delivery);
+        QFETCH(double, paid);
+        QFETCH(QString, service);
+        QFETCH(QString, cover);
+        QFETCH(QString, persons);
+        QFETCH(QStringList, totals);
+
+        WriteSetup(service, cover);
+        OpenBill(QStringLiteral("12"), delivery, paid);
+        HundredOfItems(QStringLiteral("12"));
+        Request(57, QStringLiteral("12"), persons);
+        RunPhase();
+
+        QCOMPARE(viewer.shown.size(), 1);
+        QCOMPARE(Totals(Shown(0)), totals);
+    }
+
+    // A whole receipt, written to a port path: every byte, CR LF line ends,
+    // Windows-1252 text; the bill marked and the request deleted.
+    void receiptWrittenToPort()
+    {
+        QTemporaryDir folder;
+        settings.destinations[0] = QStringLiteral("Informar Porta");
+        settings.portPaths[0] = folder.filePath(QStringLiteral("lpt1"));
+        QStringList setup(12);
+        setup[0] = QStringLiteral("Taxa de Servico 10%");
+        setup[1] = QStringLiteral("10");
+        setup[2] = QStringLiteral("0");
+        setup[10] = QStringLiteral("  Obrigado pela preferencia");
+        setup[11] = QStringLiteral("   ");
+        WriteLineFile(root->Bares(QStringLiteral("setup.INI")), setup);
+        WriteLineFile(root->Bares(QStringLiteral("fonte.INI")), {QStringLiteral("9")});
+        OpenBill(QStringLiteral("12"));
+        Item(QStringLiteral("12"), QStringLiteral("1023"), QStringLiteral("PIZZA CALABRESA"), 35, 1);
+        Item(QStringLiteral("12"), QStringLiteral("9"), QStringLiteral("COCA-COLA LATA"), 6, 2);
+        Item(QStringLiteral("12"), QStringLiteral("55"), QStringLiteral("PÃO DE QUEIJO"), 4.5, 3);
+        Item(QStringLiteral("12"), QStringLiteral("1023"), QStringLiteral("PIZZA CALABRESA"), 35, 0.5);
+        Item(QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("AGUA MINERAL"), 3.5, 1);
+        Request(57, QStringLiteral("12"), QStringLiteral("4"));
+
+        RunPhase();
+
+        QStringList expected{
+            "    SIMPLES CONFERENCIA DA CONTA",
+            "        RELATORIO GERENCIAL",
+            "******* Documento nao fiscal ********",
+            "           Seja Bem Vindo",
+            "           CANTINA BELLA",
+            "-------------------------------------",
+            "Com/Mesa: 12",
+            "Garcon....:JOAO",
+            "Abertura  :19:45:00",
+            "Fechamento:10/12/2025   14:03:22",
+            "=====================================",
+            "DESCRICAO          QTD  VALOR  TOTAL",
+            "=====================================",
+            "AGUA MINERAL        1   3,50    3,50",
+            "PIZZA CALABRESA   1,5  35,00   52,50",
+            "PÃO DE QUEIJO       3   4,50   13,50",
+            "COCA-COLA LATA      2   6,00   12,00",
+            "=====================================",
+            "Total                          81,50",
+            "Taxa de Servico 10%             8,15",
+            "                       -------------",
+            "Total                          89,65",
+            "",
+            "",
+            "Desp p/Pessoas [4]             22,41",
+            "-------------------------------------",
+            "  Obrigado pela preferencia",
+            "-------------------------------------",
+        };
+        expected << QStringList(8);
+        QFile port(settings.portPaths[0]);
+        QVERIFY(port.open(QIODevice::ReadOnly));
+        const QByteArray bytes = port.readAll();
+        QCOMPARE(DecodeAnsi(bytes).split(QStringLiteral("\r\n")), expected + QStringList{QString()});
+        QCOMPARE(bytes, EncodeAnsi(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        QCOMPARE(buffer.fontSize, 9);
+        QCOMPARE(MainRows(QStringLiteral("select status from cabmesa")), QStringList{"1"});
+        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
+    }
+
+    void withoutSetupFiles()
+    {
+        OpenBill(QStringLiteral("12"), 0, 0);
+        HundredOfItems(QStringLiteral("12"));
+        Request(57, QStringLiteral("12"), QStringLiteral("0"));
+        RunPhase();
+
+        const QStringList receipt = Shown(0);
+        QCOMPARE(Totals(receipt), (QStringList{"Total=100,00", "-------------", "Total=100,00", "", ""}));
+        QCOMPARE(receipt.mid(receipt.indexOf(kDashes, 6)), QStringList({kDashes, kDashes}) + QStringList(8));
+        QCOMPARE(viewer.shown[0].fontSize, 7);
+    }
+
+    void billHeader_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("totals");
+
+        const QStringList plain{"Total=100,00", "-------------", "Total=100,00", "", ""};
+        QTest::addRow("no header row") << "" << QStringList{"Garcon....:", "Abertura  :"} << plain;
+        QTest::addRow("unknown waiter")
+            << "insert into cabmesa (mesa, vendedor, hora) values ('12', '99', '08:05:09')"
+            << QStringList{"Garcon....:", "Abertura  :08:05:09"} << plain;
+        QTest::addRow("no waiter, no time")
+            << "insert into cabmesa (mesa, delivery, valor) values ('12', '2', '10')" << QStringList{"Garcon....:", "Abertura  :"}
+            << QStringList{"Total=100,00", "Tx de Entrega=2,00", "-------------", "Total=102,00", "", "", "Antecipacao/Outros (-)=10,00"};
+    }
+
+    // Whatever the header lacks, the receipt is sent and the request deleted.
+    void billHeader()
+    {
+        QFETCH(QString, header);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, totals);
+
+        if (!header.isEmpty())
+            Main(header);
+        HundredOfItems(QStringLiteral("12"));
+        Request(57, QStringLiteral("12"), QStringLiteral("0"));
+        RunPhase();
+
+        QCOMPARE(Shown(0).mid(7, 2), lines);
+        QCOMPARE(Totals(Shown(0)), totals);
+        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
+    }
+
+    void billWithoutItems()
+    {
+        OpenBill(QStringLiteral("12"), 5);
+        Request(57, QStringLiteral("12"), QStringLiteral("0"));
+        RunPhase();
+
+        const QStringList receipt = Shown(0);
+        QCOMPARE(receipt.mid(11, 3), (QStringList{"DESCRICAO          QTD  VALOR  TOTAL", kEquals, kEquals}));
+        QCOMPARE(Totals(receipt), (QStringList{"Total=0,00", "Tx de Entrega=5,00", "-------------", "Total=5,00", "", ""}));
+    }
+
+    // One receipt per request in query order; only the requests are deleted.
+    void twoRequestsInOneCycle()
+    {
+        OpenBill(QStringLiteral("12"));
+        OpenBill(QStringLiteral("15"));
+        Item(QStringLiteral("15"), QStringLiteral("1"), QStringLiteral("CAFE"), 4, 1);
+        Request(57, QStringLiteral("12"), QStringLiteral("0"));
+        Request(58, QStringLiteral("15"), QStringLiteral("0"));
+        Handheld(QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend) values ('59', '000012', '9', '1', '3')"));
+        RunPhase();
+
+        QCOMPARE(viewer.shown.size(), 2);
+        QCOMPARE(Shown(0)[6], QStringLiteral("Com/Mesa: 12"));
+        QCOMPARE(Shown(1)[6], QStringLiteral("Com/Mesa: 15"));
+        QCOMPARE(Totals(Shown(1)).first(), QStringLiteral("Total=4,00"));
+        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")), (QStringList{"12|1", "15|1"}));
+        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{"59"});
+    }
+
+    void notPrintedStillMarkedAndDeleted()
+    {
+        settings.destinations[0] = QStringLiteral(" Nao Imprimir ");
+        OpenBill(QStringLiteral("12"));
+        Request(57, QStringLiteral("12"), QStringLiteral("2"));
+        RunPhase();
+
+        QVERIFY(viewer.shown.isEmpty());
+        QVERIFY(printers.jobs.isEmpty());
+        QCOMPARE(MainRows(QStringLiteral("select status from cabmesa")), QStringList{"1"});
+        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
+    }
+
+    void printedOnCupsQueue()
+    {
+        CupsQueue queue(QStringLiteral("VANTRO_BILL_RECEIPT"));
+        QVERIFY(queue.Created());
+        settings.destinations[0] = queue.Name();
+        OpenBill(QStringLiteral("12"), 5);
+        HundredOfItems(QStringLiteral("12"));
+        Request(57, QStringLiteral("12"), QStringLiteral("0"));
+        QtPrintSystem cups;
+        CycleContext context = Context(cups);
+        RunBillPhase(context, options);
+
+        const QString text = queue.WaitForText();
+        for (const char *line : {"SIMPLES CONFERENCIA DA CONTA\n", "Com/Mesa: 12\n", "PIZZA CALABRESA 2 35,00 70,00\n",
+                                 "Tx de Entrega 5,00\n", "Total 105,00\n"})
+            QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
+        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
+    }
+
+    // A receipt that cannot be sent ends the cycle through the poll cycle's
+    // error box; the request stays for the next run, the bill is marked.
+    void sendErrorEndsCycle()
+    {
+        settings.destinations[0] = QStringLiteral("Informar Porta");
+        OpenBill(QStringLiteral("12"));
+        OpenBill(QStringLiteral("15"));
+        Request(57, QStringLiteral("12"), QStringLiteral("0"));
+        Request(58, QStringLiteral("15"), QStringLiteral("0"));
+        CycleContext context = Context(printers);
+        CountingTimer timer;
+        RecordingPrompts prompts;
+        PollCycle cycle(context, timer, prompts);
+        cycle.SetBillPhase([&] { RunBillPhase(context, options); });
+        cycle.Run();
+
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY2(prompts.errors[0].startsWith(QStringLiteral("Porta de impressão inválida")), qPrintable(prompts.errors[0]));
+        QCOMPARE(timer.starts, 0);
+        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa order by id")), (QStringList{"57", "58"}));
+        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")), (QStringList{"12|1", "15|0"}));
+    }
+
+    void establishmentName()
+    {
+        Datasets &data = db->datasets;
+        QCOMPARE(ReadEstablishmentName(data), QString());
+        data.Empresa.Close();
+        Main(QStringLiteral("insert into empresa (nome, scc5) values ('CANTINA BELLA ', '2048')"));
+        QCOMPARE(ReadEstablishmentName(data), QStringLiteral("CANTINA BELLA "));
+        data.Empresa.Close();
+        Main(QStringLiteral("alter table empresa drop nome"));
+        QCOMPARE(ReadEstablishmentName(data), QString());
+        data.Empresa.Close();
+    }
+
+    void centredName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("spaces");
+        QTest::addRow("empty") << "" << 18;
+        QTest::addRow("10 characters") << "ABCDEFGHIJ" << 13;
+        QTest::addRow("11 characters, half rounded up") << "ABCDEFGHIJK" << 12;
+        QTest::addRow("blanks around not counted") << "  CANTINA  " << 14;
+        QTest::addRow("too long for the paper") << QString(40, QLatin1Char('X')) << 0;
+    }
+
+    void centredName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, spaces);
+        MemTable grouping;
+        ResetGrouping(grouping);
+        BillReceipt receipt;
+        receipt.establishmentName = name;
+        PrintBuffer out;
+        WriteBillReceipt(receipt, grouping, out);
+        QCOMPARE(out.lines[4], QString(spaces, QLatin1Char(' ')) + name);
+    }
+};
+
+QTEST_MAIN(TestBillPhase)
+#include "test_bill_phase.moc"
