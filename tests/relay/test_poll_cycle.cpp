@@ -1,0 +1,280 @@
+// Poll cycles against real main and handheld databases: tickets, grouping,
+// monitor rows, copies into the main database and what an error leaves.
+#include "config/regional.h"
+#include "db/sql_text.h"
+#include "tests/relay/relay_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantro;
+using namespace vantro::test;
+
+namespace {
+
+const QString Separator = QStringLiteral("- - - - - - - - - - - - - - - - - - -");
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray PortText(const QStringList &lines)
+{
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+QStringList Header(const QString &order, const QString &table, const QString &waiter)
+{
+    return {"PEDIDO       :" + order, "COMANDA/MESA.:" + table, "Garcom :" + waiter, "10/12/2025 - 14:03:22",
+            QString(28, QLatin1Char('='))};
+}
+
+// Items "ITEM n" with code "Xn", quantity 1, no note or complement.
+QStringList ItemBlocks(int first, int last)
+{
+    QStringList lines;
+    for (int n = first; n <= last; ++n)
+        lines << QString() << QStringLiteral("ITEM %1").arg(n) << QStringLiteral("QTD: 1     COD:X%1").arg(n) << Separator
+              << QString();
+    return lines;
+}
+
+} // namespace
+
+class TestPollCycle : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir ports;
+
+private slots:
+    void initTestCase() { Regional::Override(QStringLiteral("pt_BR")); }
+
+    void ticketOnPort()
+    {
+        RelayFixture relay;
+        const QString port = ports.filePath(QStringLiteral("ticket"));
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = port;
+        relay.settings.feedLines = QStringLiteral("2");
+        QFile counter(relay.root.Bares(QStringLiteral("pedido.INI")));
+        QVERIFY(counter.open(QIODevice::WriteOnly));
+        counter.write("41\r\n");
+        counter.close();
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("BALCAO"));
+        relay.Item({7, "000012", 1, 1, "Refrigerante lata", "15", "1", "4.5"});
+        relay.Handheld("insert into complemento (idmesa, complemento) values ('7', 'Gelo e limao')");
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
+        QCOMPARE(FileBytes(port), PortText(Header("41", "000012", "BALCAO")
+                                           + QStringList{"", "REFRIGERANTE LATA", "QTD: 1     COD:15", "   Gelo e limao",
+                                                         Separator, "", ".", ".", "."}));
+        QCOMPARE(FileBytes(relay.root.Bares(QStringLiteral("pedido.INI"))), QByteArray("42\r\n"));
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
+        QCOMPARE(relay.MainRows("select id, idmesa, codigo, mesa, impressora, nomep, vend from mesa"),
+                 QStringList{"1|1|15|000012|1|Refrigerante lata|1"});
+    }
+
+    // Tables open in the back office, waiters and slots decide which items are
+    // relayed, on how many tickets and in which order.
+    void grouping()
+    {
+        RelayFixture relay;
+        for (const char *mesa : {"12", "A12", "1234567"})
+            relay.OpenTable(QString::fromLatin1(mesa));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Waiter(2, QStringLiteral("BETO"));
+        relay.Item({1, "000012", 2, 1, "Suco"});
+        relay.Item({2, "000012", 1, 1, "Agua"});
+        relay.Item({3, "A12", 1, 2, "Pastel"});
+        relay.Item({4, "A12", 1, 1, "Cafe"});
+        relay.Item({5, "1234567", 1, 0, "Balcao"});
+        relay.Item({6, "000099", 1, 1, "Mesa fechada"});
+        relay.Item({7, "000012", 9, 1, "Garcom sem cadastro"});
+        relay.Item({8, "000012", 1, 6, "Slot seis"});
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.ShownHeaders(), (QStringList{"PEDIDO       :1|COMANDA/MESA.:000012|Garcom :ANA",
+                                                    "PEDIDO       :2|COMANDA/MESA.:000012|Garcom :BETO",
+                                                    "PEDIDO       :3|COMANDA/MESA.:A12|Garcom :ANA",
+                                                    "PEDIDO       :4|COMANDA/MESA.:A12|Garcom :ANA"}));
+        QCOMPARE(relay.viewer.shown[2].lines[6], QStringLiteral("CAFE"));
+        QCOMPARE(relay.MainRows("select nomep, mesa, impressora, vend from mesa order by id"),
+                 (QStringList{"Agua|000012|1|1", "Suco|000012|1|2", "Cafe|A12|1|1", "Pastel|A12|2|1",
+                              "Balcao|1234567|0|1"}));
+        QCOMPARE(FileBytes(relay.root.Bares(QStringLiteral("pedido.INI"))), QByteArray("6\r\n"));
+        QCOMPARE(relay.MainRows("select count(*) from cozinha2"), QStringList{"0"});
+
+        const QStringList pending{"6|000099", "7|000012", "8|000012"};
+        QCOMPARE(relay.HandheldRows("select id, mesa from mesa order by id"), pending);
+        relay.cycle.Run();
+        QCOMPARE(relay.HandheldRows("select id, mesa from mesa order by id"), pending);
+        QCOMPARE(relay.viewer.shown.size(), 4);
+    }
+
+    void monitorRows_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("kitchen1");
+        QTest::addColumn<QString>("kitchen2");
+        QTest::addColumn<int>("rowsPerItem");
+        QTest::addColumn<int>("shown");
+        QTest::addRow("slot 1 to the monitor") << 1 << "Monitor Cozinha" << "Visualizar" << 1 << 0;
+        QTest::addRow("slot 5, second to the monitor") << 5 << "Visualizar" << "Monitor Cozinha" << 1 << 1;
+        QTest::addRow("slot 5, both to the monitor") << 5 << " Monitor Cozinha" << "Monitor Cozinha " << 2 << 0;
+        QTest::addRow("slot 2, first kitchen's monitor unused") << 2 << "Monitor Cozinha" << "Visualizar" << 0 << 1;
+        QTest::addRow("slot 0 never") << 0 << "Monitor Cozinha" << "Monitor Cozinha" << 0 << 0;
+    }
+    void monitorRows()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, kitchen1);
+        QFETCH(QString, kitchen2);
+        QFETCH(int, rowsPerItem);
+        QFETCH(int, shown);
+        RelayFixture relay;
+        relay.settings.destinations[1] = kitchen1;
+        relay.settings.destinations[2] = kitchen2;
+        relay.Main("set generator MESA to 40");
+        relay.OpenTable(QStringLiteral("3"));
+        relay.Waiter(5, QStringLiteral("CIDA"));
+        for (int id = 1; id <= 3; ++id)
+            relay.Item({id, "000003", 5, slot, QStringLiteral("Prato %1").arg(id)});
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.viewer.shown.size(), shown);
+        QCOMPARE(relay.MainRows("select id, idmesa, nomep from mesa order by id"),
+                 (QStringList{"41|41|Prato 1", "42|42|Prato 2", "43|43|Prato 3"}));
+        QStringList expected;
+        for (int id = 1; id <= 3; ++id)
+            expected << QStringList(rowsPerItem, QStringLiteral("%1|Prato %2").arg(40 + id).arg(id));
+        QCOMPARE(relay.MainRows("select idmesa, produto from cozinha2 order by id"), expected);
+    }
+
+    // Comma locale, apostrophes and accents: the statements hold, the text
+    // arrives byte for byte, notes are cut and made plain where the monitor
+    // and the ticket want them.
+    void itemValues()
+    {
+        RelayFixture relay;
+        relay.settings.destinations[1] = QStringLiteral("Monitor Cozinha");
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("Zé d'Ávila"));
+        const QString name = QStringLiteral("Pão d'água ÇÃO");
+        const QString note = QStringLiteral("Sem cebola, d'água e açúcar; bem passad"); // the column's 39
+        QCOMPARE(note.size(), 39);
+        relay.Item({1, "000012", 1, 5, name, "7", "2", "12.5", note});
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.prompts.errors, QStringList{});
+        QVERIFY2(relay.db.datasets.Atualiza.Sql().contains("'12.500','2.000','000012'"),
+                 qPrintable(relay.db.datasets.Atualiza.Sql()));
+        const QStringList copy{name, "14", note.left(36), "36", "12.50", "2.000"};
+        QCOMPARE(relay.MainRows("select nomep, octet_length(nomep) n, texto, octet_length(texto) t,"
+                                " cast(valor as varchar(20)) v, cast(quant as varchar(20)) q from mesa"),
+                 QStringList{copy.join('|')});
+        const QStringList monitor{name, "14", PlainText(note.left(28)), "2.000", "10/12/2025 14:03:22", "000012", "1", "0"};
+        QCOMPARE(relay.MainRows("select produto, octet_length(produto) n, compl, cast(quant as varchar(20)) q, hora, mesa,"
+                                " garcom, caixa from cozinha2"),
+                 QStringList{monitor.join('|')});
+        QCOMPARE(relay.viewer.shown.size(), 1);
+        QCOMPARE(relay.viewer.shown[0].lines.mid(2, 1), QStringList{"Garcom :Zé d'Ávila"});
+        QCOMPARE(relay.viewer.shown[0].lines.mid(6, 4),
+                 (QStringList{"PãO D'áGUA ÇÃO", "QTD: 2     COD:7", "Sem cebola, d.agua e acucar; bem p",
+                              "assad"}));
+    }
+
+    // An error in the middle of a group ends the cycle and stops polling; the
+    // items already copied and marked still reach the kitchen on their ticket.
+    void failureInsideGroup_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::addRow("first item") << 1;
+        QTest::addRow("third item") << 3;
+    }
+    void failureInsideGroup()
+    {
+        QFETCH(int, failing);
+        RelayFixture relay;
+        const QString port = ports.filePath(QStringLiteral("failure-%1").arg(failing));
+        QFile::remove(port);
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = port;
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        for (int n = 1; n <= 4; ++n)
+            relay.Item({n, "000012", 1, 1, QStringLiteral("Item %1").arg(n), QStringLiteral("X%1").arg(n)});
+        relay.Main(QStringLiteral("alter table mesa add constraint no_copy check (codigo <> 'X%1')").arg(failing));
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.timer.calls, QStringList{"Stop"});
+        QCOMPARE(relay.prompts.errors.size(), 1);
+        QVERIFY2(relay.prompts.errors[0].contains("insert into mesa"), qPrintable(relay.prompts.errors[0]));
+        const int done = failing - 1;
+        QCOMPARE(FileBytes(port), done ? PortText(Header("1", "000012", "ANA") + ItemBlocks(1, done) + QStringList{"."})
+                                       : QByteArray("<missing>"));
+        QStringList handheld;
+        for (int n = 1; n <= 4; ++n)
+            handheld << QStringLiteral("X%1|%2").arg(n).arg(n <= done ? "EXCLUIR" : "000012");
+        QCOMPARE(relay.HandheldRows("select codigo, mesa from mesa order by id"), handheld);
+        QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{QString::number(done)});
+
+        // After a restart the rest is relayed and the marked rows go.
+        relay.Main(QStringLiteral("alter table mesa drop constraint no_copy"));
+        PollCycle restarted(relay.context, relay.timer, relay.prompts);
+        restarted.Run();
+        QCOMPARE(relay.prompts.errors.size(), 1);
+        QCOMPARE(FileBytes(port), PortText(Header("2", "000012", "ANA") + ItemBlocks(failing, 4) + QStringList{"."}));
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
+        QCOMPARE(relay.MainRows("select codigo from mesa order by id"), (QStringList{"X1", "X2", "X3", "X4"}));
+    }
+
+    // No open tables: no group query, yet the marked rows are deleted and the
+    // bill phase runs; an error there stops polling like any other.
+    void cycleWithoutTables_data()
+    {
+        QTest::addColumn<bool>("billFails");
+        QTest::addRow("bill phase succeeds") << false;
+        QTest::addRow("bill phase fails") << true;
+    }
+    void cycleWithoutTables()
+    {
+        QFETCH(bool, billFails);
+        RelayFixture relay;
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Item({1, "000012", 1, 1, "Pendente"});
+        relay.Item({2, "EXCLUIR", 1, 1, "Marcado"});
+        int billPhases = 0;
+        relay.cycle.SetBillPhase([&] {
+            ++billPhases;
+            if (billFails)
+                throw std::runtime_error("Falha na conferência");
+        });
+        const long long mainBefore = relay.db.datasets.Logon.StatementCount();
+        const long long handheldBefore = relay.db.datasets.LogonP.StatementCount();
+
+        relay.cycle.Run();
+
+        QCOMPARE(billPhases, 1);
+        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 1);
+        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 1);
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{"1"});
+        QCOMPARE(relay.timer.calls, billFails ? QStringList{"Stop"} : (QStringList{"Stop", "Start"}));
+        QCOMPARE(relay.prompts.errors, billFails ? QStringList{"Falha na conferência"} : QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPollCycle)
+#include "test_poll_cycle.moc"
