@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,8 +114,8 @@ void BuildWebArea(QWidget *form, PalmsControls &c)
     c.Label51 = Place(new QLabel(kInstruction, form), QStringLiteral("Label51"), QRect(246, 56, 218, 82));
     c.Label51->setWordWrap(true);
     c.Label51->setAlignment(Qt::AlignJustify | Qt::AlignTop);
-    Caption(form, QStringLiteral("Porta Servidor Web"), QRect(246, 144, 118, 22))->setFont(ArialFont(11, true));
-    c.Edit34 = Edit(form, 34, QRect(366, 144, 98, 22));
+    Caption(form, QStringLiteral("Porta Servidor Web"), QRect(246, 144, 128, 22))->setFont(ArialFont(11, true));
+    c.Edit34 = Edit(form, 34, QRect(376, 144, 88, 22));
     c.Edit34->setText(QStringLiteral("80"));
     c.BitBtn1 = Place(new QPushButton(QStringLiteral("Server Web Off-Line"), form), QStringLiteral("BitBtn1"),
                       QRect(246, 172, 218, 30));
@@ -128,6 +129,8 @@ void BuildSettingsArea(QWidget *form, PalmsControls &c)
         auto *selector = Place(new QComboBox(form), QStringLiteral("ComboBox%1").arg(n + 1), QRect(482, top + 14, 198, 22));
         selector->setEditable(true);
         selector->setInsertPolicy(QComboBox::NoInsert);
+        // Completion must not change the case of what is typed: destinations compare exactly.
+        selector->completer()->setCaseSensitivity(Qt::CaseSensitive);
         c.selectors << selector;
     }
     c.CheckBox1 = Place(new QCheckBox(QStringLiteral("Agrupar itens"), form), QStringLiteral("CheckBox1"),

@@ -89,7 +89,8 @@ void TFormVisao::BuildTopBar(QWidget *topBar)
     topBar->setFixedHeight(43);
     // The bar's picture: a light band, so the navy title reads on it.
     topBar->setStyleSheet(QStringLiteral(
-        "#TopBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fc, stop:0.55 #d6e1f1, stop:1 #a9bfe0); }"));
+        "#TopBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fc, stop:0.55 #d6e1f1, stop:1 #a9bfe0); }"
+        "#ComboBox1 { font-weight: bold; font-size: 13px; }"));
 
     auto *title = new QLabel(QStringLiteral("Visualizador Relatório "), topBar);
     title->setObjectName(QStringLiteral("Label1"));

@@ -1,6 +1,7 @@
 #include "app/rtf_writer.h"
 
 #include "config/line_file.h"
+#include "config/text_codec.h"
 
 #include <QSaveFile>
 
@@ -9,7 +10,8 @@ namespace vantro {
 namespace {
 
 // Control characters, braces and backslashes escaped; every UTF-16 unit above
-// 127 as a signed \uN with '?' for readers that skip Unicode.
+// 127 as a signed \uN followed by its Windows-1252 byte ('?' when it has none)
+// for readers that skip Unicode.
 QByteArray EscapeText(const QString &text)
 {
     QByteArray out;
@@ -23,7 +25,9 @@ QByteArray EscapeText(const QString &text)
         } else if (u >= 32 && u < 128) {
             out += char(u);
         } else if (u >= 128) {
-            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+            const char fallback = EncodeAnsi(QString(c)).at(0);
+            out += "\\u" + QByteArray::number(qint16(u));
+            out += uchar(fallback) >= 128 ? "\\'" + QByteArray(1, fallback).toHex() : QByteArray(1, '?');
         }
     }
     return out;

@@ -1,0 +1,296 @@
+// The main window against real databases: start-up, the settings panel's
+// rules, the save step and the close handler.
+#include "app/form_palms.h"
+#include "app/radio_group.h"
+#include "config/regional.h"
+#include "fake_printers.h"
+#include "tests/support/fakes.h"
+#include "tests/support/test_databases.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace vantro;
+using namespace vantro::test;
+
+namespace {
+
+// A program start on fresh databases, with recorded prompts and scripts.
+struct Start {
+    explicit Start(TestDatabases::Schema schema = TestDatabases::Schema::AsCreated) : db(schema) {}
+
+    void Run()
+    {
+        form = std::make_unique<TFormPalms>(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    template <typename T>
+    T *Find(const QString &name) const
+    {
+        auto *found = form->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    // On the round indicator: a radio button takes clicks on its indicator and text only.
+    void ClickRadio(const QString &name) const
+    {
+        auto *item = Find<QWidget>(name);
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
+    }
+    QComboBox *Selector(int n) const { return Find<QComboBox>(QStringLiteral("ComboBox%1").arg(n)); }
+    QString Bares(const QString &file) const { return db.Root() + QStringLiteral("/bares/") + file; }
+    QStringList Rows(const QString &sql) { return TestDatabases::Rows(db.datasets.LogonP, sql); }
+
+    TestDatabases db;
+    FakePrinters printers;
+    RecordingPrompts prompts;
+    RecordingShell shell;
+    FixedClock clock;
+    std::unique_ptr<TFormPalms> form;
+};
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Regional::Override(QStringLiteral("pt_BR")); }
+
+    void freshDatabasesWithoutPrinterSettings()
+    {
+        Start start;
+        start.Run();
+        QCOMPARE(start.prompts.errors, QStringList());
+
+        QCOMPARE(start.Rows(QStringLiteral("select trim(rdb$relation_name) from rdb$relations where rdb$relation_name in "
+                                           "('FECHAR', 'CONFIG', 'PROMOCAO', 'GERAID') order by 1")),
+                 QStringList({"CONFIG", "FECHAR", "GERAID", "PROMOCAO"}));
+        QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"N"}));
+        QCOMPARE(start.Rows(QStringLiteral("select * from FECHAR")), QStringList());
+        QCOMPARE(start.Find<RadioGroup>("RadioGroup1")->ItemText(), QStringLiteral("Nao fecha a conta"));
+        QCOMPARE(start.Find<RadioGroup>("RadioGroup3")->ItemText(), QStringLiteral("Nao reabrir conta"));
+        QCOMPARE(start.Find<RadioGroup>("RadioGroup2")->ItemText(), QStringLiteral("Desativada Promoção"));
+
+        const QStringList printers = start.printers.names;
+        for (int n = 1; n <= 5; ++n) {
+            QComboBox *selector = start.Selector(n);
+            QStringList items;
+            for (int i = 0; i < selector->count(); ++i)
+                items << selector->itemText(i);
+            const QStringList specials = n == 1 ? QStringList({"Informar Porta", "Nao Imprimir", "Visualizar"})
+                                                : QStringList({"Informar Porta", "Monitor Cozinha", "Nao Imprimir", "Visualizar"});
+            QCOMPARE(items, printers + specials);
+            QCOMPARE(selector->currentText(), QString());
+            QCOMPARE(start.form->Settings().destinations[n - 1], QString());
+        }
+        QCOMPARE(start.Find<QLineEdit>("Edit22")->text(), QStringLiteral("7"));
+        QCOMPARE(start.Find<QLineEdit>("Edit28")->text(), QStringLiteral("8"));
+        for (int n : {23, 24, 25, 26, 27, 29, 30, 31, 32, 33})
+            QCOMPARE(start.Find<QLineEdit>(QStringLiteral("Edit%1").arg(n))->text(), QString());
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro Tablet"));
+        QCOMPARE(start.form->Web().Flag(), QStringLiteral("N"));
+        QVERIFY(start.Find<QTimer>("Timer3")->isActive());
+        QVERIFY(!start.Find<QTimer>("Timer2")->isActive());
+        QVERIFY(!start.Find<QTimer>("Timer1")->isActive());
+
+        // Saving with nothing restored writes empty address and port lines.
+        QTest::mouseClick(start.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
+        QCOMPARE(start.prompts.messages, QStringList({"   Configuração Gravada ....     "}));
+        QCOMPARE(ReadBytes(start.Bares("ImpPalm.INI")), QByteArray("\r\n\r\n7\r\n7\r\n\r\n\r\n\r\nN\r\n\r\n\r\n\r\n\r\n\r\n8\r\n"
+                                                                   "\r\n\r\n\r\n\r\n\r\n"));
+    }
+
+    void storedPermissions_data()
+    {
+        QTest::addColumn<QString>("fechar");
+        QTest::addColumn<QString>("abrir");
+        QTest::addColumn<QString>("promocao");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addRow("close allowed, promotion on")
+            << "S" << "N" << "S" << QStringList({"Fecha conta", "Nao reabrir conta", "Promoção ativada"});
+        QTest::addRow("reopen allowed, promotion lower case")
+            << "N" << "S" << "s" << QStringList({"Nao fecha a conta", "Reabrir conta", "Desativada Promoção"});
+    }
+
+    void storedPermissions()
+    {
+        QFETCH(QString, fechar);
+        QFETCH(QString, abrir);
+        QFETCH(QString, promocao);
+        QFETCH(QStringList, texts);
+        Start start(TestDatabases::Schema::Upgraded);
+        TestDatabases::Exec(start.db.datasets.LogonP,
+                            QStringLiteral("insert into FECHAR (FECHAR, ABRIR) values ('%1', '%2')").arg(fechar, abrir));
+        TestDatabases::Exec(start.db.datasets.LogonP,
+                            QStringLiteral("insert into PROMOCAO (PROMOCAO) values ('%1')").arg(promocao));
+        start.Run();
+        QCOMPARE(start.prompts.errors, QStringList());
+        QCOMPARE(QStringList({start.Find<RadioGroup>("RadioGroup1")->ItemText(), start.Find<RadioGroup>("RadioGroup3")->ItemText(),
+                              start.Find<RadioGroup>("RadioGroup2")->ItemText()}),
+                 texts);
+        // Written back as read, but for a stored value other than "S", which becomes "N".
+        QCOMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({fechar + "|" + abrir}));
+        QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")),
+                 QStringList({promocao == "S" ? QStringLiteral("S") : QStringLiteral("N")}));
+
+        // A click stores at once, without the save button.
+        start.ClickRadio("RadioGroup2Item0");
+        QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}));
+    }
+
+    void clickOnEmptyTableAppendsOneColumn()
+    {
+        Start start;
+        start.Run();
+        start.ClickRadio("RadioGroup3Item0");
+        QCOMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"|S"}));
+        start.ClickRadio("RadioGroup1Item0");
+        QCOMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"S|S"}));
+        QCOMPARE(start.prompts.errors, QStringList());
+    }
+
+    void savedSettingsRestoreAndSaveIdentically()
+    {
+        Start start;
+        // Windows-1252 with CR LF, as the save step writes it; "Pão" carries a byte above 127.
+        const QByteArray file = "CAIXA 01\r\nPS-Cozinha P\xe3o\r\n3\r\n3\r\nInformar Porta\r\nMonitor Cozinha\r\nVisualizar\r\n"
+                                "S\r\n\r\n192.168.0.31\r\n\r\n\r\n\r\n10\r\n\r\n\r\n/dev/usb/lp0\r\n\r\n\r\n";
+        WriteBytes(start.Bares("ImpPalm.INI"), file);
+        start.Run();
+        QCOMPARE(start.Selector(1)->currentText(), QStringLiteral("CAIXA 01"));
+        QCOMPARE(start.Selector(2)->currentText(), QStringLiteral("PS-Cozinha Pão"));
+        QCOMPARE(start.Selector(3)->currentText(), QStringLiteral("Informar Porta"));
+        QCOMPARE(start.Find<QLineEdit>("Edit22")->text(), QStringLiteral("3"));
+        QCOMPARE(start.Find<QLineEdit>("Edit24")->text(), QStringLiteral("192.168.0.31"));
+        QCOMPARE(start.Find<QLineEdit>("Edit31")->text(), QStringLiteral("/dev/usb/lp0"));
+        QCOMPARE(start.form->Settings().portPaths[2], QStringLiteral("/dev/usb/lp0"));
+
+        auto *save = start.Find<QToolButton>("SpeedButton2");
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(ReadBytes(start.Bares("ImpPalm.INI")), file);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(ReadBytes(start.Bares("ImpPalm.INI")), file);
+        QCOMPARE(start.prompts.messages.size(), 2);
+
+        // Letters in the feed-line count become "7", in the field and in lines 2 and 3.
+        start.Find<QLineEdit>("Edit22")->setText(QStringLiteral("abc"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(start.Find<QLineEdit>("Edit22")->text(), QStringLiteral("7"));
+        QCOMPARE(ReadBytes(start.Bares("ImpPalm.INI")).split('\n').mid(2, 2), QList<QByteArray>({"7\r", "7\r"}));
+    }
+
+    void saveFailureShowsErrorAndNoConfirmation()
+    {
+        Start start;
+        start.Run();
+        // A folder in the file's place cannot be replaced by the save.
+        QVERIFY(QDir().mkpath(start.Bares("ImpPalm.INI")));
+        QTest::mouseClick(start.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
+        QCOMPARE(start.prompts.errors.size(), 1);
+        QCOMPARE(start.prompts.messages, QStringList());
+    }
+
+    void addressBoxRule()
+    {
+        Start start;
+        start.Run();
+        start.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(start.form.get()));
+        const QStringList texts = {"PS-BAR", "P", "ps-bar", " PS", "PS"};
+        for (int n = 1; n <= 5; ++n)
+            start.Selector(n)->setEditText(texts[n - 1]);
+        auto boxShown = [&start](int n) { return start.Find<QGroupBox>(QStringLiteral("GroupBox%1").arg(n + 1))->isVisible(); };
+        QVERIFY(!boxShown(0));
+
+        start.Selector(2)->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(0), 1000);
+        QVERIFY(boxShown(4));
+        QVERIFY(!boxShown(1) && !boxShown(2) && !boxShown(3));
+
+        // The rule keeps running whatever has the focus, until a save.
+        start.Find<QLineEdit>("Edit22")->setFocus();
+        start.Selector(2)->setEditText(QStringLiteral("PSX"));
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(1), 1000);
+        QTest::mouseClick(start.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
+        QTest::qWait(600);
+        QVERIFY(!boxShown(0) && !boxShown(1) && !boxShown(4));
+    }
+
+    void portPanelRule_data()
+    {
+        QTest::addColumn<int>("selector");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shown");
+        QTest::addRow("kitchen 3") << 4 << "Informar Porta" << true;
+        QTest::addRow("kitchen 4") << 5 << "Informar Porta" << true;
+        QTest::addRow("bill receipt") << 1 << "Informar Porta" << true;
+        QTest::addRow("leading blank") << 2 << " Informar Porta" << false;
+        QTest::addRow("lower case") << 3 << "informar porta" << false;
+    }
+
+    void portPanelRule()
+    {
+        QFETCH(int, selector);
+        QFETCH(QString, text);
+        QFETCH(bool, shown);
+        Start start;
+        start.Run();
+        start.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(start.form.get()));
+        QWidget *panel = start.Find<QWidget>("Panel2");
+        start.Selector(selector)->setFocus();
+        QTest::keyClicks(start.Selector(selector), text);
+        QVERIFY(!panel->isVisible());
+        start.Find<QLineEdit>("Edit28")->setFocus();
+        QCOMPARE(panel->isVisible(), shown);
+        QCOMPARE(start.form->Settings().destinations[selector - 1], text);
+    }
+
+    void closeRunsStopScriptOnce()
+    {
+        Start start;
+        const QString webserver = start.db.Root() + QStringLiteral("/webserver");
+        QVERIFY(QDir().mkpath(webserver));
+        WriteBytes(webserver + QStringLiteral("/apache_stop.sh"), "#!/bin/sh\n");
+        start.Run();
+        QTest::mouseClick(start.Find<QToolButton>("SpeedButton4"), Qt::LeftButton);
+        QVERIFY(!start.form->isVisible());
+        QCOMPARE(start.shell.launched.size(), 1);
+        QVERIFY(start.shell.launched.constFirst().endsWith(QStringLiteral("apache_stop.sh")));
+    }
+
+    void screenshot()
+    {
+        Start start;
+        WriteBytes(start.Bares("ImpPalm.INI"), "CAIXA 01\r\nCOZINHA QUENTE\r\n7\r\n7\r\nMonitor Cozinha\r\nNao Imprimir\r\n"
+                                               "Visualizar\r\nS\r\n\r\n\r\n\r\n\r\n\r\n8\r\n");
+        start.Run();
+        const QImage shot = start.form->grab().toImage();
+        QCOMPARE(shot.size(), QSize(695, 463));
+        QVERIFY(shot.save(QStringLiteral("main-window.png")));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
