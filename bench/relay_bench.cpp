@@ -2,11 +2,7 @@
 // and a cycle relaying 20 items, for T open tables and W waiters. Prints
 // statements executed and wall time per cycle.
 #include "config/regional.h"
-#include "db/sql_text.h"
-#include "relay/poll_cycle.h"
-#include "print/dispatch.h"
-#include "tests/support/fakes.h"
-#include "tests/support/test_databases.h"
+#include "tests/relay/relay_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,23 +16,6 @@ namespace {
 constexpr int Repetitions = 3;
 constexpr int ItemsPerCycle = 20;
 
-class IdleTimer final : public PollTimer {
-public:
-    void Stop() override {}
-    void Start() override {}
-};
-
-// Tickets go nowhere: the cycle's own cost is what is measured.
-class NoPrinters final : public PrintSystem {
-public:
-    QStringList PrinterNames() const override { return {}; }
-    QString DefaultPrinter() const override { return {}; }
-    void Print(const QString &, const QStringList &, const QString &, int) override
-    {
-        throw PrintError(QStringLiteral("no printing in the benchmark"));
-    }
-};
-
 struct Sample {
     long long statements = 0;
     double milliseconds = 0;
@@ -44,13 +23,14 @@ struct Sample {
 
 class Bench {
 public:
+    // Tickets go nowhere: the cycle's own cost is what is measured.
     Bench(int tables, int waiters) : tables_(tables)
     {
-        settings.destinations = {"Nao Imprimir", "Nao Imprimir", "Nao Imprimir", "Nao Imprimir", "Nao Imprimir"};
+        relay.settings.destinations.fill(QStringLiteral("Nao Imprimir"));
         for (int t = 1; t <= tables; ++t)
-            TestDatabases::Exec(db.datasets.Logon, "insert into cabmesa (mesa) values (" + QuoteSql(QString::number(t)) + ")");
+            relay.OpenTable(QString::number(t));
         for (int w = 1; w <= waiters; ++w)
-            TestDatabases::Exec(db.datasets.Logon, QStringLiteral("insert into vendedor (codigo, nome) values ('%1', 'GARCOM %1')").arg(w));
+            relay.Waiter(w, QStringLiteral("GARCOM %1").arg(w));
     }
 
     // Mean over a few cycles; `items` pending items are added before each.
@@ -62,44 +42,32 @@ public:
             const long long before = Statements();
             QElapsedTimer clock;
             clock.start();
-            cycle.Run();
+            relay.cycle.Run();
             total.milliseconds += clock.nsecsElapsed() / 1e6;
             total.statements += Statements() - before;
-            if (!prompts.errors.isEmpty())
-                qFatal("cycle failed: %s", qPrintable(prompts.errors.join('\n')));
+            if (!relay.prompts.errors.isEmpty())
+                qFatal("cycle failed: %s", qPrintable(relay.prompts.errors.join('\n')));
         }
         return {total.statements / Repetitions, total.milliseconds / Repetitions};
     }
 
 private:
-    long long Statements() const { return db.datasets.Logon.StatementCount() + db.datasets.LogonP.StatementCount(); }
+    long long Statements() const
+    {
+        return relay.db.datasets.Logon.StatementCount() + relay.db.datasets.LogonP.StatementCount();
+    }
 
     // Five items per table on the first tables, waiter 1, slot 1.
     void AddItems(int count)
     {
-        for (int i = 0; i < count; ++i) {
-            const QString table = QStringLiteral("%1").arg(i / 5 % tables_ + 1, 6, 10, QLatin1Char('0'));
-            TestDatabases::Exec(db.datasets.LogonP,
-                                QStringLiteral("insert into mesa (id,mesa,cozinha,imp,vend,nomep,quant,codigo,valor,texto) "
-                                               "values ('%1', %2, '9', '1', '1', 'Prato', '1', '10', '12.5', '')")
-                                    .arg(++nextId)
-                                    .arg(QuoteSql(table)));
-        }
+        for (int i = 0; i < count; ++i)
+            relay.Item({++nextId_, QStringLiteral("%1").arg(i / 5 % tables_ + 1, 6, 10, QLatin1Char('0')), 1, 1,
+                        QStringLiteral("Prato"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5")});
     }
 
     int tables_;
-    TestDatabases db{TestDatabases::Schema::Upgraded};
-    InstallRoot root{db.Root()};
-    PanelSettings settings;
-    PrintBuffer buffer;
-    NoPrinters printers;
-    RecordingViewer viewer;
-    FixedClock clock;
-    RecordingPrompts prompts;
-    IdleTimer timer;
-    CycleContext context{db.datasets, settings, root, buffer, printers, viewer, clock};
-    PollCycle cycle{context, timer, prompts};
-    int nextId = 0;
+    int nextId_ = 0;
+    RelayFixture relay;
 };
 
 } // namespace

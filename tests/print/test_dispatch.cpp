@@ -3,6 +3,7 @@
 #include "config/regional.h"
 #include "print/dispatch.h"
 #include "tests/print/test_dispatch_support.h"
+#include "tests/config/temp_files.h"
 #include "tests/support/fakes.h"
 
 #include <QTemporaryDir>
@@ -12,12 +13,6 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 PrintBuffer Ticket()
 {
@@ -151,7 +146,7 @@ private slots:
         QCOMPARE(Deliveries(ports), expected);
         for (const QString &port : ports) {
             if (QFile::exists(port))
-                QCOMPARE(FileBytes(port), QByteArray("PEDIDO       :41\r\nX-BURGER\r\n") + QByteArray(".\r\n").repeated(8));
+                QCOMPARE(ReadBytes(port), QByteArray("PEDIDO       :41\r\nX-BURGER\r\n") + QByteArray(".\r\n").repeated(8));
         }
     }
 
@@ -184,12 +179,9 @@ private slots:
     void portBytes()
     {
         const QString path = dir.filePath(QStringLiteral("port-bytes"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100, 'z'));
-        old.close();
+        WriteBytes(path, QByteArray(100, 'z'));
         WriteToPort(path, {QStringLiteral("Pão d'água ÇÃO"), QString(), QStringLiteral("€ 1,50")});
-        QCOMPARE(FileBytes(path), QByteArray("P\xe3o d'\xe1gua \xc7\xc3O\r\n\r\n\x80 1,50\r\n"));
+        QCOMPARE(ReadBytes(path), QByteArray("P\xe3o d'\xe1gua \xc7\xc3O\r\n\r\n\x80 1,50\r\n"));
     }
 
     void portPathLimits_data()

@@ -4,33 +4,16 @@
 #include "config/text_codec.h"
 #include "relay/kitchen_ticket.h"
 #include "relay/table_key.h"
+#include "tests/config/temp_files.h"
 #include "tests/print/test_dispatch_support.h"
 #include "tests/support/fakes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantro;
 using namespace vantro::test;
-
-namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestKitchenTicket : public QObject {
     Q_OBJECT
@@ -147,12 +130,12 @@ private slots:
         QDir(dir.path()).mkdir(QStringLiteral("Bares"));
         const InstallRoot root(dir.path());
         if (file != "<none>")
-            WriteFile(dir.filePath(QStringLiteral("Bares/PEDIDO.ini")), file);
+            WriteBytes(dir.filePath(QStringLiteral("Bares/PEDIDO.ini")), file);
         QStringList drawn;
         for (qsizetype i = 0; i < numbers.size(); ++i)
             drawn << DrawOrderNumber(root);
         QCOMPARE(drawn, numbers);
-        QCOMPARE(ReadFile(root.Bares(QStringLiteral("pedido.INI"))), after);
+        QCOMPARE(ReadBytes(root.Bares(QStringLiteral("pedido.INI"))), after);
     }
 
     void orderCounterUnwritable()
@@ -185,8 +168,8 @@ private slots:
         QDir(dir.path()).mkdir(QStringLiteral("bares"));
         const InstallRoot root(dir.path());
         if (settingsFile != "<none>")
-            WriteFile(root.Bares(QStringLiteral("ImpPalm.INI")), settingsFile);
-        WriteFile(root.Bares(QStringLiteral("pedido.INI")), "41\r\n");
+            WriteBytes(root.Bares(QStringLiteral("ImpPalm.INI")), settingsFile);
+        WriteBytes(root.Bares(QStringLiteral("pedido.INI")), "41\r\n");
 
         Datasets datasets; // never connected: the header reads no database
         PanelSettings settings;

@@ -2,6 +2,7 @@
 // monitor rows, copies into the main database and what an error leaves.
 #include "config/regional.h"
 #include "db/sql_text.h"
+#include "tests/config/temp_files.h"
 #include "tests/relay/relay_fixture.h"
 
 #include <QFile>
@@ -14,12 +15,6 @@ using namespace vantro::test;
 namespace {
 
 const QString Separator = QStringLiteral("- - - - - - - - - - - - - - - - - - -");
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray PortText(const QStringList &lines)
 {
@@ -59,10 +54,7 @@ private slots:
         relay.settings.destinations[1] = QStringLiteral("Informar Porta");
         relay.settings.portPaths[1] = port;
         relay.settings.feedLines = QStringLiteral("2");
-        QFile counter(relay.root.Bares(QStringLiteral("pedido.INI")));
-        QVERIFY(counter.open(QIODevice::WriteOnly));
-        counter.write("41\r\n");
-        counter.close();
+        WriteBytes(relay.root.Bares(QStringLiteral("pedido.INI")), "41\r\n");
         relay.OpenTable(QStringLiteral("12"));
         relay.Waiter(1, QStringLiteral("BALCAO"));
         relay.Item({7, "000012", 1, 1, "Refrigerante lata", "15", "1", "4.5"});
@@ -72,10 +64,10 @@ private slots:
 
         QCOMPARE(relay.prompts.errors, QStringList{});
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
-        QCOMPARE(FileBytes(port), PortText(Header("41", "000012", "BALCAO")
+        QCOMPARE(ReadBytes(port), PortText(Header("41", "000012", "BALCAO")
                                            + QStringList{"", "REFRIGERANTE LATA", "QTD: 1     COD:15", "   Gelo e limao",
                                                          Separator, "", ".", ".", "."}));
-        QCOMPARE(FileBytes(relay.root.Bares(QStringLiteral("pedido.INI"))), QByteArray("42\r\n"));
+        QCOMPARE(ReadBytes(relay.root.Bares(QStringLiteral("pedido.INI"))), QByteArray("42\r\n"));
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
         QCOMPARE(relay.MainRows("select id, idmesa, codigo, mesa, impressora, nomep, vend from mesa"),
                  QStringList{"1|1|15|000012|1|Refrigerante lata|1"});
@@ -110,7 +102,7 @@ private slots:
         QCOMPARE(relay.MainRows("select nomep, mesa, impressora, vend from mesa order by id"),
                  (QStringList{"Agua|000012|1|1", "Suco|000012|1|2", "Cafe|A12|1|1", "Pastel|A12|2|1",
                               "Balcao|1234567|0|1"}));
-        QCOMPARE(FileBytes(relay.root.Bares(QStringLiteral("pedido.INI"))), QByteArray("6\r\n"));
+        QCOMPARE(ReadBytes(relay.root.Bares(QStringLiteral("pedido.INI"))), QByteArray("6\r\n"));
         QCOMPARE(relay.MainRows("select count(*) from cozinha2"), QStringList{"0"});
 
         const QStringList pending{"6|000099", "7|000012", "8|000012"};
@@ -223,8 +215,9 @@ private slots:
         QCOMPARE(relay.prompts.errors.size(), 1);
         QVERIFY2(relay.prompts.errors[0].contains("insert into mesa"), qPrintable(relay.prompts.errors[0]));
         const int done = failing - 1;
-        QCOMPARE(FileBytes(port), done ? PortText(Header("1", "000012", "ANA") + ItemBlocks(1, done) + QStringList{"."})
-                                       : QByteArray("<missing>"));
+        QCOMPARE(QFile::exists(port), done > 0);
+        if (done)
+            QCOMPARE(ReadBytes(port), PortText(Header("1", "000012", "ANA") + ItemBlocks(1, done) + QStringList{"."}));
         QStringList handheld;
         for (int n = 1; n <= 4; ++n)
             handheld << QStringLiteral("X%1|%2").arg(n).arg(n <= done ? "EXCLUIR" : "000012");
@@ -236,7 +229,7 @@ private slots:
         PollCycle restarted(relay.context, relay.timer, relay.prompts);
         restarted.Run();
         QCOMPARE(relay.prompts.errors.size(), 1);
-        QCOMPARE(FileBytes(port), PortText(Header("2", "000012", "ANA") + ItemBlocks(failing, 4) + QStringList{"."}));
+        QCOMPARE(ReadBytes(port), PortText(Header("2", "000012", "ANA") + ItemBlocks(failing, 4) + QStringList{"."}));
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
         QCOMPARE(relay.MainRows("select codigo from mesa order by id"), (QStringList{"X1", "X2", "X3", "X4"}));
     }
