@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,7 @@ struct Start {
 
     void Run()
     {
+        QApplication::setApplicationDisplayName(QStringLiteral("Interface Vantro 22 plus"));
         form = std::make_unique<TFormPalms>(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -110,6 +112,8 @@ private slots:
             QCOMPARE(start.Find<QLineEdit>(QStringLiteral("Edit%1").arg(n))->text(), QString());
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro Tablet"));
         QCOMPARE(start.form->Web().Flag(), QStringLiteral("N"));
+        QVERIFY(start.Find<QLabel>("Label45")->text().startsWith(QStringLiteral("IP Servidor: ")));
+        QCOMPARE(start.Find<QLabel>("Image1")->pixmap().size(), QSize(200, 200));
         QVERIFY(start.Find<QTimer>("Timer3")->isActive());
         QVERIFY(!start.Find<QTimer>("Timer2")->isActive());
         QVERIFY(!start.Find<QTimer>("Timer1")->isActive());
@@ -265,6 +269,37 @@ private slots:
         start.Find<QLineEdit>("Edit28")->setFocus();
         QCOMPARE(panel->isVisible(), shown);
         QCOMPARE(start.form->Settings().destinations[selector - 1], text);
+    }
+
+    void failedStartStillOpensAndPolls()
+    {
+        Start start;
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("drop table EMPRESA"));
+        start.Run();
+        // The creation handler stops at the company query, the show handler at its second reading.
+        QCOMPARE(start.prompts.errors.size(), 2);
+        for (const QString &error : start.prompts.errors)
+            QVERIFY2(error.contains(QStringLiteral("EMPRESA"), Qt::CaseInsensitive), qPrintable(error));
+        // Creation ended at the company query: no selector lists, radio groups as created.
+        QCOMPARE(start.Selector(1)->count(), 0);
+        QCOMPARE(start.Find<RadioGroup>("RadioGroup1")->ItemIndex(), 1);
+        QCOMPARE(start.Find<RadioGroup>("RadioGroup2")->ItemIndex(), -1);
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro 22 plus"));
+        QTRY_VERIFY_WITH_TIMEOUT(start.Find<QTimer>("Timer2")->isActive(), 4000);
+    }
+
+    void pollsWhileMinimised()
+    {
+        Start start;
+        start.Run();
+        // Rows already marked as relayed are deleted by every poll cycle.
+        TestDatabases::Exec(start.db.datasets.LogonP,
+                            QStringLiteral("insert into MESA (ID, MESA, COZINHA) values (1, 'EXCLUIR', '9')"));
+        QTest::mouseClick(start.Find<QToolButton>("SpeedButton3"), Qt::LeftButton);
+        QVERIFY(start.form->isMinimized());
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select ID from MESA")), QStringList(), 10000);
+        QVERIFY(start.Find<QTimer>("Timer2")->isActive());
+        QCOMPARE(start.prompts.errors, QStringList());
     }
 
     void closeRunsStopScriptOnce()
