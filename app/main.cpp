@@ -9,22 +9,40 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <memory>
+
+namespace {
+
+// --help and --version print and exit; they need no display.
+bool OnlyPrints(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "--help-all" || arg == "-?" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     using namespace vantro;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vantro-interface"));
-    QApplication::setApplicationVersion(QStringLiteral(VANTRO_VERSION));
+    const std::unique_ptr<QCoreApplication> app =
+        OnlyPrints(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantro-interface"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTRO_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Relays handheld orders to the kitchen and prints bill checks."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption rootOption(QStringLiteral("root"), QStringLiteral("Installation folder (default %1).")
-                                                                   .arg(InstallRoot::DefaultRoot()),
+    const QCommandLineOption rootOption(QStringLiteral("root"),
+                                        QStringLiteral("Installation folder (default %1).").arg(InstallRoot::DefaultRoot()),
                                         QStringLiteral("DIR"), InstallRoot::DefaultRoot());
     parser.addOption(rootOption);
-    parser.process(app);
+    parser.process(*app);
 
     QtPrompts prompts;
     if (!AcquireInstanceLock(QStringLiteral("InterfaceVantroTablet22"))) {
