@@ -3,6 +3,7 @@
 #include "config/line_file.h"
 #include "config/text_codec.h"
 
+#include <algorithm>
 #include <QFile>
 
 namespace vantro {
@@ -92,7 +93,10 @@ qint64 FeedLineCount(const QString &feedLines)
     const std::optional<int> count = WholeNumber(feedLines);
     if (!count)
         return 5;
-    return *count < 0 ? 0 : qint64(*count) + 1;
+    // A mistyped huge count would exhaust memory and paper; no printer needs
+    // more than a page of feed.
+    constexpr qint64 kMostFeedLines = 1000;
+    return *count < 0 ? 0 : std::min(qint64(*count) + 1, kMostFeedLines);
 }
 
 QString SlotFirstDestination(int slot, const PanelSettings &settings)

@@ -106,6 +106,8 @@ private slots:
         QTest::addRow("letters") << "abc" << 5;
         QTest::addRow("empty") << "" << 5;
         QTest::addRow("trailing blank") << "2 " << 5;
+        QTest::addRow("largest count capped") << "2147483647" << 1000;
+        QTest::addRow("just below the cap") << "998" << 999;
     }
     void feedLines()
     {
