@@ -45,15 +45,27 @@ struct Installation {
     InstallRoot Root() const { return InstallRoot(dir.path()); }
 };
 
+// A kitchen ticket as the relay lays it out, accents in a complement line.
 const QStringList kTicket = {
-    QStringLiteral("************************************"),
-    QStringLiteral("       PEDIDO: 000124  MESA: 000012"),
-    QStringLiteral("Garçom: JOÃO      10/12/2025 14:03:22"),
-    QStringLiteral("------------------------------------"),
-    QStringLiteral("2 x FILÉ À PARMEGIANA"),
-    QStringLiteral("    * sem cebola, molho à parte"),
-    QStringLiteral("1 x CAIPIRINHA DE LIMÃO {grande}"),
-    QStringLiteral("1 x PÃO DE QUEIJO \\ PORÇÃO"),
+    QStringLiteral("PEDIDO       :41"),
+    QStringLiteral("COMANDA/MESA.:000012"),
+    QStringLiteral("Garcom :BALCAO"),
+    QStringLiteral("10/12/2025 - 14:03:22"),
+    QStringLiteral("============================"),
+    QString(),
+    QStringLiteral("REFRIGERANTE LATA"),
+    QStringLiteral("QTD: 1     COD:15"),
+    QStringLiteral("   Gelo e limão"),
+    QStringLiteral("- - - - - - - - - - - - - - - - - - -"),
+    QString(),
+    QStringLiteral("1/2 CALABRESA"),
+    QStringLiteral("1/2 MUSSARELA"),
+    QStringLiteral("QTD: 1,5   COD:1023"),
+    QStringLiteral("Pao d.agua a parte"),
+    QStringLiteral("- - - - - - - - - - - - - - - - - - -"),
+    QString(),
+    QStringLiteral("."),
+    QStringLiteral("."),
 };
 
 // Types a name into the save dialog once it is up and accepts it.
