@@ -1,0 +1,21 @@
+-- A small restaurant on a busy evening: three waiters, four open bills
+-- (two tables, a terrace table and an order card), a few items already on
+-- the bills. SCC5 = 2048 merges equal items on the bill-check receipt.
+INSERT INTO EMPRESA (NOME, SCC4, SCC5) VALUES ('Cantina Bela Vista', 0, 2048);
+
+INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (1, 'JOAO');
+INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (2, 'MARIA');
+INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (3, 'BALCAO');
+
+INSERT INTO CABMESA (MESA, VENDEDOR, HORA, DELIVERY, VALOR, STATUS) VALUES ('12', 1, '19:30:00', 0, 0, 0);
+INSERT INTO CABMESA (MESA, VENDEDOR, HORA, DELIVERY, VALOR, STATUS) VALUES ('15', 2, '19:45:00', 0, 0, 0);
+INSERT INTO CABMESA (MESA, VENDEDOR, HORA, DELIVERY, VALOR, STATUS) VALUES ('A12', 3, '20:05:00', 0, 0, 0);
+INSERT INTO CABMESA (MESA, VENDEDOR, HORA, DELIVERY, VALOR, STATUS) VALUES ('123456', 2, '20:10:00', 6.00, 20.00, 0);
+
+-- Items the back office already holds; the two beers on card 123456 merge.
+INSERT INTO MESA (ID, CODIGO, VALOR, QUANT, MESA, TEXTO, NOMEP, VEND) VALUES (GEN_ID(MESA, 1), '801', 12.00, 1, '123456', '', 'Cerveja long neck', 2);
+INSERT INTO MESA (ID, CODIGO, VALOR, QUANT, MESA, TEXTO, NOMEP, VEND) VALUES (GEN_ID(MESA, 1), '801', 12.00, 1, '123456', '', 'Cerveja long neck', 2);
+INSERT INTO MESA (ID, CODIGO, VALOR, QUANT, MESA, TEXTO, NOMEP, VEND) VALUES (GEN_ID(MESA, 1), '640', 32.50, 1, '123456', '', 'Porcao de fritas', 2);
+INSERT INTO MESA (ID, CODIGO, VALOR, QUANT, MESA, TEXTO, NOMEP, VEND) VALUES (GEN_ID(MESA, 1), '233', 9.50, 2, '12', '', 'Suco de laranja', 1);
+INSERT INTO MESA (ID, CODIGO, VALOR, QUANT, MESA, TEXTO, NOMEP, VEND) VALUES (GEN_ID(MESA, 1), '101', 54.90, 1, '12', 'sem cebola', 'Calabresa##Mussarela##', 1);
+UPDATE MESA SET IDMESA = ID;

@@ -1,0 +1,63 @@
+#include "demo/handheld_orders.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/sql_text.h"
+#include "print/layout.h"
+
+namespace vantro::demo {
+
+namespace {
+
+// The web application numbers its rows the same way.
+long long NextId(Connection &handheld)
+{
+    Query query(handheld, QStringLiteral("NextId"));
+    query.SetSql(QStringLiteral("select max(id) as top from mesa"));
+    query.Open();
+    return query.FieldByName(QStringLiteral("top")).AsInteger() + 1;
+}
+
+void Execute(Connection &connection, const QString &sql)
+{
+    Query query(connection, QStringLiteral("Simulator"));
+    query.SetSql(sql);
+    query.Execute();
+}
+
+QString Values(const QStringList &values)
+{
+    QStringList quoted;
+    for (const QString &value : values)
+        quoted << QuoteSql(value);
+    return QStringLiteral(" values (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+QList<long long> PlaceOrder(Connection &handheld, const Order &order)
+{
+    QList<long long> ids;
+    for (const MenuItem &item : order.items) {
+        const long long id = NextId(handheld);
+        Execute(handheld, QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto)") +
+                              Values({QString::number(id), order.tableKey, QStringLiteral("9"), QString::number(order.slot),
+                                      order.waiter, item.name, DecimalText(item.quantity), item.code,
+                                      DecimalText(item.price), item.note}));
+        for (const QString &line : item.complements)
+            Execute(handheld, QStringLiteral("insert into complemento (idmesa, complemento)") +
+                                  Values({QString::number(id), line}));
+        ids << id;
+    }
+    return ids;
+}
+
+long long RequestBill(Connection &handheld, const QString &table, int persons)
+{
+    const long long id = NextId(handheld);
+    Execute(handheld, QStringLiteral("insert into mesa (id, mesa, cozinha, quant)") +
+                          Values({QString::number(id), table, QStringLiteral("7"), QString::number(persons)}));
+    return id;
+}
+
+} // namespace vantro::demo

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds the program and starts it on a demo installation
+# while a simulated waiter places orders and asks for bills. Without a display
+# it runs on a virtual X server and saves a screenshot every few seconds.
+#
+#   bash scripts/demo.sh
+#
+# VANTRO_DEMO_ROOT   installation root (default /var/tmp/vantro-demo; made when missing)
+# VANTRO_DEMO_EVERY  seconds between the waiter's rounds (default 15)
+# VANTRO_DEMO_SECONDS  stop after this many seconds (default: when the program closes, or Ctrl-C)
+# VANTRO_BUILD_DIR   build folder (default build)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/setup.sh"
+build=${VANTRO_BUILD_DIR:-$here/build}
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vantro-interface vantro-waiter vantro-demo-db
+
+root=${VANTRO_DEMO_ROOT:-/var/tmp/vantro-demo}
+bash "$here/demo/make_demo_root.sh" --root "$root" --tools "$build/demo"
+root=$(cd "$root" && pwd)
+output=$root/output
+shots=$output/screenshots
+export LANG=pt_BR.UTF-8 # the regional formats of the restaurants' machines
+
+started=()
+# SIGTERM first; the Firebird client inside the program catches it and keeps
+# the process alive, so whatever still runs after 3 s is killed.
+stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+stop_all() {
+  trap - EXIT INT TERM
+  for pid in "${started[@]}"; do stop "$pid"; done
+  # The program's close handler stops the web server; a killed program cannot.
+  sh "$root/webserver/apache_stop.sh"
+  echo "demo stopped; printed output stays in $output"
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+if [ -z "${DISPLAY:-}" ]; then
+  mkdir -p "$shots"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$output/xvfb.display" 2>"$output/xvfb.log" &
+  started+=($!)
+  for _ in $(seq 100); do [ -s "$output/xvfb.display" ] && break; sleep 0.1; done
+  [ -s "$output/xvfb.display" ] || { echo "the virtual X server did not start, see $output/xvfb.log"; exit 1; }
+  export DISPLAY=:$(head -n 1 "$output/xvfb.display")
+  (
+    while sleep 5; do
+      xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/latest.tmp" 2>/dev/null \
+        && cp "$shots/latest.tmp" "$shots/screen-$(date +%H%M%S).png" && mv "$shots/latest.tmp" "$shots/latest.png"
+    done
+  ) &
+  started+=($!)
+  echo "no display: running on virtual display $DISPLAY; screenshots every 5 s in $shots"
+fi
+
+"$build/demo/vantro-waiter" --root "$root" --every "${VANTRO_DEMO_EVERY:-15}" >"$output/waiter.log" 2>&1 &
+started+=($!)
+"$build/app/vantro-interface" --root "$root" &
+program=$!
+started+=($program)
+cat <<INFO
+vantro-interface is running on $root (pid $program).
+  kitchen tickets (kitchen 1) and bill receipts: $output/VANTRO_COZINHA.out and VANTRO_CAIXA.out (PDF; read with pdftotext -layout)
+  kitchen 2 (port path):                         $output/cozinha2-porta.txt
+  kitchen 3 (kitchen monitor) and the databases: $build/demo/vantro-waiter --root $root --show
+  simulated waiter's log:                        $output/waiter.log
+Close the window or press Ctrl-C to stop.
+INFO
+if [ -n "${VANTRO_DEMO_SECONDS:-}" ]; then
+  for _ in $(seq "$VANTRO_DEMO_SECONDS"); do kill -0 "$program" 2>/dev/null || break; sleep 1; done
+else
+  wait "$program" || true
+fi
