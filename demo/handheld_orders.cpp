@@ -9,11 +9,14 @@ namespace vantro::demo {
 
 namespace {
 
-// The web application numbers its rows the same way.
+// One above every id in use. Relayed rows are deleted but their complement
+// lines stay, so an id taken from mesa alone would be reused and the new item
+// would inherit the old item's complements.
 long long NextId(Connection &handheld)
 {
     Query query(handheld, QStringLiteral("NextId"));
-    query.SetSql(QStringLiteral("select max(id) as top from mesa"));
+    query.SetSql(QStringLiteral("select max(id) as top from (select id from mesa union all "
+                                "select idmesa as id from complemento)"));
     query.Open();
     return query.FieldByName(QStringLiteral("top")).AsInteger() + 1;
 }
