@@ -1,6 +1,7 @@
 #include "relay/poll_cycle.h"
 
 #include "relay/item_transfer.h"
+#include "relay/pending_walk.h"
 #include "relay/ticket_walk.h"
 
 #include <exception>
@@ -17,11 +18,19 @@ void PollCycle::SetBillPhase(std::function<void()> billPhase)
     billPhase_ = std::move(billPhase);
 }
 
+void PollCycle::SetKitchenWalk(KitchenWalk walk)
+{
+    walk_ = walk;
+}
+
 void PollCycle::Run()
 {
     timer_.Stop();
     try {
-        WalkTicketGroups(context_);
+        if (walk_ == KitchenWalk::Reference)
+            WalkTicketGroups(context_);
+        else
+            WalkPendingGroups(context_);
         DeleteMarkedRows(context_.datasets);
         if (billPhase_)
             billPhase_();

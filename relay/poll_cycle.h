@@ -16,10 +16,17 @@ public:
     virtual void Start() = 0;
 };
 
+// How the kitchen phase finds its ticket groups; both have the same effects.
+enum class KitchenWalk {
+    PendingGroups, // group queries only where pending items may match
+    Reference,     // a group query for every open table, waiter and slot
+};
+
 class PollCycle {
 public:
     PollCycle(CycleContext &context, PollTimer &timer, Prompts &prompts);
     void SetBillPhase(std::function<void()> billPhase);
+    void SetKitchenWalk(KitchenWalk walk);
     // An error ends the cycle, its text goes to Prompts::Error and polling
     // stays off until the program is started again.
     void Run();
@@ -29,6 +36,7 @@ private:
     PollTimer &timer_;
     Prompts &prompts_;
     std::function<void()> billPhase_;
+    KitchenWalk walk_ = KitchenWalk::PendingGroups;
 };
 
 } // namespace vantro

@@ -1,0 +1,49 @@
+#include "relay/walk_steps.h"
+
+#include "db/sql_text.h"
+#include "print/dispatch.h"
+#include "relay/table_key.h"
+#include "relay/ticket_group.h"
+
+namespace vantro {
+
+// SetSql closes the query, so each Open runs the statement afresh.
+void OpenTables(Datasets &data)
+{
+    data.TabMesa.SetSql(QStringLiteral("select * from CabMesa "));
+    data.TabMesa.Open();
+}
+
+void OpenWaiters(Datasets &data)
+{
+    data.Vendedor.SetSql(QStringLiteral("select * from vendedor "));
+    data.Vendedor.Open();
+}
+
+QString CurrentTableKey(const Datasets &data)
+{
+    return TableKey(data.TabMesa.FieldByName(QStringLiteral("mesa")).AsText());
+}
+
+Waiter CurrentWaiter(const Datasets &data)
+{
+    return {data.Vendedor.FieldByName(QStringLiteral("Nome")).AsText(),
+            data.Vendedor.FieldByName(QStringLiteral("codigo")).AsText()};
+}
+
+void RunTicketGroup(CycleContext &context, const QString &tableKey, const Waiter &waiter, int slot)
+{
+    TicketGroup group;
+    group.slot = slot;
+    group.firstDestination = SlotFirstDestination(slot, context.settings);
+    group.tableKey = tableKey;
+    group.waiterName = waiter.name;
+    Query &items = context.datasets.MesaPalm;
+    items.SetSql(QStringLiteral("select * from mesa where mesa = ") + QuoteSql(tableKey) + QStringLiteral(" and imp = ")
+                 + QuoteSql(QString::number(slot)) + QStringLiteral(" and COZINHA = ") + QuoteSql(QStringLiteral("9"))
+                 + QStringLiteral(" and vend = ") + QuoteSql(waiter.code) + QStringLiteral(" order by imp,mesa "));
+    items.Open();
+    RelayTicketGroup(context, items, group);
+}
+
+} // namespace vantro
