@@ -35,7 +35,8 @@ stop() {
 }
 stop_all() {
   trap - EXIT INT TERM
-  for pid in "${started[@]}"; do stop "$pid"; done
+  # Newest first: the program goes before the X server it draws on.
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop "${started[i]}"; done
   # The program's close handler stops the web server; a killed program cannot.
   sh "$root/webserver/apache_stop.sh"
   echo "demo stopped; printed output stays in $output"
@@ -54,6 +55,7 @@ if [ -z "${DISPLAY:-}" ]; then
     while sleep 5; do
       xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/latest.tmp" 2>/dev/null \
         && cp "$shots/latest.tmp" "$shots/screen-$(date +%H%M%S).png" && mv "$shots/latest.tmp" "$shots/latest.png"
+      ls -1t "$shots"/screen-*.png | tail -n +61 | xargs -r rm -f # the last five minutes
     done
   ) &
   started+=($!)
