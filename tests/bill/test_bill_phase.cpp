@@ -9,6 +9,7 @@
 #include "db/sql_text.h"
 #include "print/qt_print_system.h"
 #include "relay/poll_cycle.h"
+#include "tests/print/test_dispatch_cups_queue.h"
 #include "tests/print/test_dispatch_support.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_databases.h"
