@@ -2,6 +2,7 @@
 #include "app/form_palms.h"
 #include "app/qt_prompts.h"
 #include "app/single_instance.h"
+#include "app/stop_signals.h"
 #include "print/qt_print_system.h"
 #include "web/detached_shell.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     DetachedShell shell;
     SystemClock clock;
     TFormPalms form({InstallRoot(QFileInfo(parser.value(rootOption)).absoluteFilePath()), printers, prompts, shell, clock});
+    const StopSignals stopSignals(form); // after the connections: the client library has set its handlers
     form.show();
     QApplication::exec();
     return 0;

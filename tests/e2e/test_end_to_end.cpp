@@ -240,11 +240,12 @@ void TestEndToEnd::endsWhenTerminated()
 {
     QCOMPARE(program_.state(), QProcess::Running); // still polling after all of the above
     program_.terminate();
-    const bool ended = program_.waitForFinished(5000);
-    QEXPECT_FAIL("", "the Firebird client catches SIGTERM and the program does not end", Abort);
-    QVERIFY2(ended, "the program did not end on SIGTERM");
-    if (program_.exitStatus() == QProcess::NormalExit)
-        QCOMPARE(program_.exitCode(), 0);
+    QVERIFY2(program_.waitForFinished(5000), "the program did not end on SIGTERM");
+    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_.exitCode(), 0);
+    // Ending closes the window, whose close handler runs the stop script.
+    QVERIFY2(WaitFor([&] { return !QFile::exists(root_.path() + QStringLiteral("/webserver/webserver.pid")); }, 3000),
+             "the web server's stop script did not run");
 }
 
 void TestEndToEnd::cleanupTestCase()
