@@ -1,6 +1,7 @@
-// Cost of one poll cycle against the local Firebird server: an idle cycle
-// and a cycle relaying 20 items, for T open tables and W waiters. Prints
-// statements executed and wall time per cycle.
+// Cost of one poll cycle against the local Firebird server, for both kitchen
+// walks side by side: an idle cycle and a cycle relaying 20 items, for T open
+// tables and W waiters. Prints statements executed and wall time per cycle,
+// and how many times cheaper the pending-items walk is.
 #include "config/regional.h"
 #include "tests/relay/relay_fixture.h"
 
@@ -13,11 +14,14 @@ using namespace vantro::test;
 
 namespace {
 
-constexpr int Repetitions = 3;
 constexpr int ItemsPerCycle = 20;
+// Cheap cycles are repeated for a steadier mean; a reference cycle of a big
+// room takes seconds, so it runs once.
+constexpr int MaxCycles = 20;
+constexpr double EnoughMilliseconds = 2000;
 
 struct Sample {
-    long long statements = 0;
+    double statements = 0;
     double milliseconds = 0;
 };
 
@@ -33,11 +37,13 @@ public:
             relay.Waiter(w, QStringLiteral("GARCOM %1").arg(w));
     }
 
-    // Mean over a few cycles; `items` pending items are added before each.
-    Sample Measure(int items)
+    // Mean per cycle; `items` pending items are added before each.
+    Sample Measure(KitchenWalk walk, int items)
     {
+        relay.cycle.SetKitchenWalk(walk);
         Sample total;
-        for (int r = 0; r < Repetitions; ++r) {
+        int cycles = 0;
+        while (cycles < MaxCycles && (cycles == 0 || total.milliseconds < EnoughMilliseconds)) {
             AddItems(items);
             const long long before = Statements();
             QElapsedTimer clock;
@@ -45,10 +51,13 @@ public:
             relay.cycle.Run();
             total.milliseconds += clock.nsecsElapsed() / 1e6;
             total.statements += Statements() - before;
+            ++cycles;
             if (!relay.prompts.errors.isEmpty())
                 qFatal("cycle failed: %s", qPrintable(relay.prompts.errors.join('\n')));
+            if (!relay.HandheldRows(QStringLiteral("select id from mesa")).isEmpty())
+                qFatal("the cycle left items pending");
         }
-        return {total.statements / Repetitions, total.milliseconds / Repetitions};
+        return {total.statements / cycles, total.milliseconds / cycles};
     }
 
 private:
@@ -76,13 +85,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Regional::Override(QStringLiteral("pt_BR"));
-    std::printf("%6s %7s  %-9s %10s %10s\n", "tables", "waiters", "cycle", "statements", "wall ms");
-    for (const auto &[tables, waiters] : {std::pair{10, 5}, std::pair{50, 30}}) {
+    std::printf("%6s %7s  %-8s | %22s | %22s | %16s\n", "", "", "", "reference walk", "pending-items walk",
+                "reference / pending");
+    std::printf("%6s %7s  %-8s | %10s %11s | %10s %11s | %7s %8s\n", "tables", "waiters", "cycle", "statements",
+                "wall ms", "statements", "wall ms", "stmts", "time");
+    for (const auto &[tables, waiters] : {std::pair{10, 5}, std::pair{50, 30}, std::pair{200, 50}}) {
         Bench bench(tables, waiters);
         for (const int items : {0, ItemsPerCycle}) {
-            const Sample sample = bench.Measure(items);
-            std::printf("%6d %7d  %-9s %10lld %10.1f\n", tables, waiters, items ? "20 items" : "idle", sample.statements,
-                        sample.milliseconds);
+            const Sample reference = bench.Measure(KitchenWalk::Reference, items);
+            const Sample pending = bench.Measure(KitchenWalk::PendingGroups, items);
+            std::printf("%6d %7d  %-8s | %10.0f %11.1f | %10.0f %11.1f | %6.0fx %7.0fx\n", tables, waiters,
+                        items ? "20 items" : "idle", reference.statements, reference.milliseconds, pending.statements,
+                        pending.milliseconds, reference.statements / pending.statements,
+                        reference.milliseconds / pending.milliseconds);
+            std::fflush(stdout);
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds (when needed) and runs the poll cycle benchmark against the local
-# Firebird server: statements and wall time per cycle, as a table.
+# Firebird server: statements and wall time per cycle of both kitchen walks,
+# side by side, as a table. The 200 x 50 reference cycles take a few minutes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh" >/dev/null
