@@ -26,6 +26,8 @@ GroupCandidates ReadPendingItems(Query &mesaPalm)
 void WalkPendingGroups(CycleContext &context)
 {
     Datasets &data = context.datasets;
+    // Open tables first, as the reference walk: a room with none runs no
+    // other statement, and a failing main database fails the cycle as before.
     OpenTables(data);
     if (data.TabMesa.Eof())
         return;
