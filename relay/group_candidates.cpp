@@ -8,7 +8,6 @@ namespace vantro {
 namespace {
 
 const QChar Blank = QLatin1Char(' ');
-const QString MarkedMesa = QStringLiteral("EXCLUIR");
 
 bool Matches(const std::optional<int> &known, int value)
 {
@@ -70,10 +69,9 @@ void GroupCandidates::Add(const Field &mesa, const Field &vend, const Field &imp
 TableCandidates GroupCandidates::ForTable(const QString &tableKey) const
 {
     const QString key = LooseText(tableKey);
-    const bool everyItem = key == LooseText(MarkedMesa);
     std::vector<TableCandidates::Item> items;
     for (const Pending &item : items_) {
-        if (everyItem || item.looseMesa == key)
+        if (item.looseMesa == key)
             items.push_back(item.columns);
     }
     return TableCandidates(std::move(items));

@@ -44,9 +44,8 @@ public:
     // a NULL mesa, vend or imp can never be in a group and is left out.
     void Add(const Field &mesa, const Field &vend, const Field &imp);
     bool Empty() const { return items_.empty(); }
-    // The items that may be in this table key's groups when the walk gets
-    // there: for the key "EXCLUIR" that is every item, since the walk marks
-    // relayed rows with it.
+    // The items that may be in this table key's groups. Rows marked during
+    // the cycle never count: the walk gives the mark's key no turn.
     TableCandidates ForTable(const QString &tableKey) const;
 
 private:

@@ -157,7 +157,7 @@ private slots:
         QTest::addRow("longer than the column") << "12345678901" << "5" << 5 << false;
         QTest::addRow("blank inside") << "B 2" << "-2" << 3 << true;
         QTest::addRow("marked row under EXCLUIR") << "EXCLUIR" << "3" << 4 << true;
-        QTest::addRow("any item may be marked before EXCLUIR") << "EXCLUIR" << "5" << 1 << true;
+        QTest::addRow("EXCLUIR, other waiter's pending item") << "EXCLUIR" << "5" << 1 << false;
         QTest::addRow("EXCLUIR, nothing with that waiter and slot") << "EXCLUIR" << "5" << 3 << false;
         QTest::addRow("NULL mesa is never marked") << "EXCLUIR" << "5" << 0 << false;
         QTest::addRow("slot 6 never asked") << "000099" << "5" << 5 << false;

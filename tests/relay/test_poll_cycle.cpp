@@ -236,6 +236,31 @@ private slots:
 
     // No open tables: no group query, yet the marked rows are deleted and the
     // bill phase runs; an error there stops polling like any other.
+    // An open table named like the mark of relayed rows must not relay them again.
+    void markedRowsAreNotRelayedTwice_data()
+    {
+        QTest::addColumn<int>("walk");
+        QTest::addRow("pending walk") << int(KitchenWalk::PendingGroups);
+        QTest::addRow("reference walk") << int(KitchenWalk::Reference);
+    }
+    void markedRowsAreNotRelayedTwice()
+    {
+        QFETCH(int, walk);
+        RelayFixture relay;
+        relay.cycle.SetKitchenWalk(KitchenWalk(walk));
+        relay.OpenTable(QStringLiteral("12"));
+        relay.OpenTable(QStringLiteral("EXCLUIR "));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Item({1, "000012", 1, 1, "Suco"});
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.ShownHeaders(), QStringList{"PEDIDO       :1|COMANDA/MESA.:000012|Garcom :ANA"});
+        QCOMPARE(relay.MainRows("select nomep, mesa from mesa"), QStringList{"Suco|000012"});
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
+    }
+
     void cycleWithoutTables_data()
     {
         QTest::addColumn<bool>("billFails");
