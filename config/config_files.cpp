@@ -31,7 +31,9 @@ int WholeNumberOr(const QString &text, int fallback)
 
 QString ReadServerCandidate(const InstallRoot &root)
 {
-    const QString line = ReadLineFile(root.Bares(QStringLiteral("SetupRede.Ini"))).Line(0);
+    // Read as plain 8-bit text: a byte-order mark is part of the first line
+    // and so keeps the line from passing as a server address.
+    const QString line = ReadLineFile(root.Bares(QStringLiteral("SetupRede.Ini")), FileText::AnsiOnly).Line(0);
     return Trimmed(line).isEmpty() ? kDefaultServer : line;
 }
 

@@ -7,8 +7,8 @@
 
 namespace vantro {
 
-// SetupRede.Ini line 0 as read (untrimmed), or "127.0.0.1" when the file is
-// missing or the line trimmed is empty.
+// SetupRede.Ini line 0 as read (untrimmed, Windows-1252 whatever its first
+// bytes), or "127.0.0.1" when the file is missing or the line trimmed is empty.
 QString ReadServerCandidate(const InstallRoot &root);
 
 // ImpPalm.INI

@@ -79,7 +79,7 @@ std::optional<int> WholeNumber(const QString &text)
     return int(negative ? -magnitude : magnitude);
 }
 
-LineFile ReadLineFile(const QString &path)
+LineFile ReadLineFile(const QString &path, FileText text)
 {
     LineFile file;
     if (!QFileInfo::exists(path))
@@ -91,7 +91,7 @@ LineFile ReadLineFile(const QString &path)
     if (device.error() != QFileDevice::NoError)
         Fail("Não foi possível ler o arquivo", path, device.errorString());
     file.exists = true;
-    file.lines = SplitLines(DecodeFileText(bytes));
+    file.lines = SplitLines(text == FileText::AnsiOnly ? DecodeAnsi(bytes) : DecodeFileText(bytes));
     return file;
 }
 

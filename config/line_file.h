@@ -26,8 +26,12 @@ struct LineFile {
     QString Line(int n) const { return n >= 0 && n < lines.size() ? lines[n] : QString(); }
 };
 
+// How the bytes become text: a byte-order mark selects UTF-8 or UTF-16, or
+// every byte is a Windows-1252 character, a mark included.
+enum class FileText { DetectMark, AnsiOnly };
+
 // Missing file: exists == false, no lines. Lines split at CR LF, LF and CR.
-LineFile ReadLineFile(const QString &path);
+LineFile ReadLineFile(const QString &path, FileText text = FileText::DetectMark);
 // Each line followed by CR LF, Windows-1252, no byte-order mark, the whole
 // file replaced through a temporary file renamed over it.
 void WriteLineFile(const QString &path, const QStringList &lines);

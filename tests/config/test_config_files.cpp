@@ -50,6 +50,8 @@ private slots:
         QTest::addRow("server: kept untrimmed") << "server" << "setuprede.ini" << QByteArray(" 10.0.0.1 \r\n") << " 10.0.0.1 ";
         QTest::addRow("server: blank first line") << "server" << "SetupRede.Ini" << QByteArray(" \t\r\n10.0.0.1\r\n") << "127.0.0.1";
         QTest::addRow("server: empty file") << "server" << "SetupRede.Ini" << QByteArray() << "127.0.0.1";
+        QTest::addRow("server: byte-order mark is text")
+            << "server" << "SetupRede.Ini" << QByteArray("\xEF\xBB\xBF" "192.168.0.5\r\n") << "\u00EF\u00BB\u00BF" "192.168.0.5";
         QTest::addRow("port: no file") << "port" << "" << QByteArray() << "80";
         QTest::addRow("port: 8080") << "port" << "PortaServerWeb.ini" << QByteArray("8080\r\n") << "8080";
         QTest::addRow("port: leading zero kept") << "port" << "PortaServerWeb.ini" << QByteArray("080\r\n") << "080";
