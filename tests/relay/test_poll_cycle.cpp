@@ -234,8 +234,6 @@ private slots:
         QCOMPARE(relay.MainRows("select codigo from mesa order by id"), (QStringList{"X1", "X2", "X3", "X4"}));
     }
 
-    // No open tables: no group query, yet the marked rows are deleted and the
-    // bill phase runs; an error there stops polling like any other.
     // An open table named like the mark of relayed rows must not relay them again.
     void markedRowsAreNotRelayedTwice_data()
     {
@@ -261,6 +259,8 @@ private slots:
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
     }
 
+    // No open tables: no group query, yet the marked rows are deleted and the
+    // bill phase runs; an error there stops polling like any other.
     void cycleWithoutTables_data()
     {
         QTest::addColumn<bool>("billFails");
