@@ -153,6 +153,46 @@ private slots:
         QCOMPARE(relay.MainRows("select idmesa, produto from cozinha2 order by id"), expected);
     }
 
+    // The statements of one relayed item, on each database in order, as the
+    // back office and the web application expect their spelling.
+    void statementsOfOneItem()
+    {
+        RelayFixture relay;
+        relay.cycle.SetKitchenWalk(KitchenWalk::Reference);
+        relay.settings.destinations[1] = QStringLiteral("Monitor Cozinha");
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Item({7, "000012", 1, 1, "Suco d'uva", "15", "2", "4.5", "Sem gelo"});
+        QStringList main, handheld;
+        relay.db.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.db.datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(main, (QStringList{
+                           "select * from CabMesa ",
+                           "select * from vendedor ",
+                           "SELECT GEN_ID(MESA,1) AS teste FROM GeraID ",
+                           "Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values(\n"
+                           "GEN_ID(COZINHA2,1),\n'1',\n'10/12/2025 14:03:22',\n'000012',\n'1',\n'0',\n'Suco d''uva',\n"
+                           "'2.000',\n'Sem gelo')",
+                           "insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values "
+                           "('1','1','15','4.500','2.000','000012','Sem gelo','1','Suco d''uva','1')",
+                       }));
+        QStringList expected;
+        for (int slot = 0; slot <= 5; ++slot) {
+            expected << QStringLiteral("select * from mesa where mesa = '000012' and imp = '%1' and COZINHA = '9' and vend = "
+                                       "'1' order by imp,mesa ")
+                            .arg(slot);
+            if (slot == 1)
+                expected << "select * from complemento where idmesa = '7'"
+                         << "update  mesa set mesa = 'EXCLUIR' where id = '7'";
+        }
+        expected << "delete from  mesa  where mesa = 'EXCLUIR'";
+        QCOMPARE(handheld, expected);
+    }
+
     // Comma locale, apostrophes and accents: the statements hold, the text
     // arrives byte for byte, notes are cut and made plain where the monitor
     // and the ticket want them.
