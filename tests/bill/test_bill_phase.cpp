@@ -261,6 +261,27 @@ private slots:
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
     }
 
+    // The statements of one request, on each database in order; the table
+    // number is quoted, the request id written as a whole number.
+    void statementsOfOneRequest()
+    {
+        OpenBill(QStringLiteral("d'12"));
+        Item(QStringLiteral("d'12"), QStringLiteral("1"), QStringLiteral("CAFE"), 4, 1);
+        Request(57, QStringLiteral("d'12"), QStringLiteral("2"));
+        QStringList main, handheld;
+        db->datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        db->datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
+        RunPhase();
+        db->datasets.Logon.SetStatementObserver({});
+        db->datasets.LogonP.SetStatementObserver({});
+
+        QCOMPARE(main, (QStringList{"select * from Cabmesa where mesa = 'd''12'", "select * from mesa where mesa = 'd''12'",
+                                    "select * from vendedor where codigo = '3'",
+                                    "Update CabMesa set STATUS = '1' where mesa = 'd''12'"}));
+        QCOMPARE(handheld, (QStringList{"select * from mesa where COZINHA = '7'", "delete from mesa where id = '57'"}));
+        QCOMPARE(Shown(0)[7], QStringLiteral("Garcon....:JOAO"));
+    }
+
     void withoutSetupFiles()
     {
         OpenBill(QStringLiteral("12"), 0, 0);
