@@ -1,6 +1,7 @@
 #include "db/schema_upgrade.h"
 
 #include "db/sql_text.h"
+#include "print/layout.h"
 
 namespace vantro {
 
@@ -55,7 +56,7 @@ void CreateTable(Datasets &d, const QString &table, const QStringList &definitio
 
 QString OptionFlag64(long long scc4)
 {
-    return scc4 >= 0 && (scc4 & 64) ? QStringLiteral("S") : QStringLiteral("N");
+    return HasBit(scc4, 64);
 }
 
 void RunSchemaUpgrade(Datasets &d, long long scc4)
