@@ -163,6 +163,39 @@ private slots:
         QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}));
     }
 
+    void companyOptionsFromFirstRow_data()
+    {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<long long>("scc4");
+        QTest::addColumn<long long>("scc5");
+        QTest::addColumn<QString>("merge");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("no row") << "" << 0LL << 0LL << "N" << "";
+        QTest::addRow("nulls") << "insert into EMPRESA (NOME) values ('Bar do Zé')" << 0LL << 0LL << "N" << "Bar do Zé";
+        QTest::addRow("merge bit") << "insert into EMPRESA (NOME, SCC4, SCC5) values ('Cantina', 64, 2049)" << 64LL << 2049LL
+                                   << "S" << "Cantina";
+        QTest::addRow("other bits") << "insert into EMPRESA (NOME, SCC4, SCC5) values ('Cantina', 0, 14335)" << 0LL
+                                    << 14335LL << "N" << "Cantina"; // every option bit but 2048
+    }
+
+    void companyOptionsFromFirstRow()
+    {
+        QFETCH(QString, insert);
+        QFETCH(long long, scc4);
+        QFETCH(long long, scc5);
+        QFETCH(QString, merge);
+        QFETCH(QString, name);
+        Start start;
+        if (!insert.isEmpty())
+            TestDatabases::Exec(start.db.datasets.Logon, insert);
+        start.Run();
+        QCOMPARE(start.prompts.errors, QStringList());
+        QCOMPARE(start.form->Scc4(), scc4);
+        QCOMPARE(start.form->Scc5(), scc5);
+        QCOMPARE(start.form->Bill().mergeSwitch, merge);
+        QCOMPARE(start.form->Bill().establishmentName, name);
+    }
+
     void clickOnEmptyTableAppendsOneColumn()
     {
         Start start;
