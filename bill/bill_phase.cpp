@@ -11,16 +11,15 @@
 namespace vantro {
 namespace {
 
+// SetSql closes the query, so each Open runs the statement afresh.
 void Reopen(Query &query, const QString &sql)
 {
-    query.Close();
     query.SetSql(sql);
     query.Open();
 }
 
 void Run(Query &statement, const QString &sql)
 {
-    statement.Close();
     statement.SetSql(sql);
     statement.Execute();
 }

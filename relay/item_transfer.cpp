@@ -34,7 +34,6 @@ struct ItemValues {
 
 long long DrawItemId(Query &atualiza)
 {
-    atualiza.Close();
     atualiza.SetSql(QStringLiteral("SELECT GEN_ID(MESA,1) AS teste FROM GeraID "));
     atualiza.Open();
     const long long id = atualiza.FieldByName(QStringLiteral("teste")).AsInteger();

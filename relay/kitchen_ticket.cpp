@@ -123,7 +123,6 @@ void AppendItemBlock(CycleContext &context, const Query &item)
     const QString id = item.FieldByName(QStringLiteral("id")).AsText();
     if (!id.isEmpty()) {
         Query &complements = context.datasets.Complemento;
-        complements.Close();
         complements.SetSql(QStringLiteral("select * from complemento where idmesa = ") + QuoteSql(id));
         complements.Open();
         for (; !complements.Eof(); complements.Next())
