@@ -105,8 +105,7 @@ void Connection::Impl::Detach() noexcept
     attachment = nullptr;
 }
 
-// A statement on a connection that was never made connects it first, as the
-// original datasets did.
+// A statement on a connection that was never made connects it first.
 void Connection::Impl::Begin(const QString &sql)
 {
     Connect();

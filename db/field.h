@@ -1,5 +1,5 @@
 #pragma once
-// One value of a result row, read as the original datasets read it.
+// One value of a result row, read as text, float or integer.
 #include <QString>
 #include <QVariant>
 

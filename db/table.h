@@ -25,7 +25,7 @@ public:
     void Edit();   // edit the first row, or append one on an empty table
     void SetField(const QString &name, const QString &value);
     void Post();   // writes and commits the row
-    // Kept for the original's sequence; errors are ignored.
+    // Post has already written and committed, so nothing is left to apply.
     void ApplyUpdates() noexcept {}
     void CommitUpdates() noexcept {}
 
