@@ -11,10 +11,13 @@ namespace {
 
 const int kDialect = 3;
 
-// Read committed, newest committed version of each row, fail at once on a
-// lock conflict instead of blocking the GUI thread.
-const unsigned char kTransactionOptions[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                             isc_tpb_rec_version, isc_tpb_nowait};
+// Read committed, newest committed version of each row. A row that the web
+// application is changing right now is waited for, a few seconds at most:
+// failing at once would stop polling over a conflict that ends in milliseconds.
+const unsigned char kTransactionOptions[] = {isc_tpb_version3,    isc_tpb_write, isc_tpb_read_committed,
+                                             isc_tpb_rec_version, isc_tpb_wait,  isc_tpb_lock_timeout,
+                                             4,                   10,            0,
+                                             0,                   0};
 
 struct Release {
     template <typename T>
@@ -55,6 +58,21 @@ public:
 private:
     Firebird::ITransaction *handle_ = nullptr;
 };
+
+// Another client changed the row while this statement waited for it, and
+// committed: the statement runs afresh and now finds the row free.
+template <typename Run>
+auto RetryingConflicts(Run run)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return run();
+        } catch (const DatabaseError &error) {
+            if (attempt == 3 || error.SqlState() != QLatin1String("40001"))
+                throw;
+        }
+    }
+}
 
 } // namespace
 
@@ -140,7 +158,7 @@ ResultSet Connection::Impl::Select(const QString &sql)
 unsigned Connection::Impl::Execute(const QString &sql, bool countRows)
 {
     Begin(sql);
-    return fb::Guarded(sql, [&] {
+    const auto run = [&] {
         fb::Status status;
         Transaction transaction(attachment);
         const QByteArray text = EncodeAnsi(sql);
@@ -156,7 +174,8 @@ unsigned Connection::Impl::Execute(const QString &sql, bool countRows)
         }
         transaction.Commit();
         return changed;
-    });
+    };
+    return RetryingConflicts([&] { return fb::Guarded(sql, run); });
 }
 
 Connection::Connection(QString name) : impl_(std::make_unique<Impl>())

@@ -173,6 +173,28 @@ private slots:
         QCOMPARE(Single(other, QStringLiteral("select complemento from complemento where idmesa = '5'")), QStringLiteral("sem gelo"));
     }
 
+    // Another client's uncommitted change to the same row is waited for, not
+    // reported as a conflict.
+    void waitsForAnotherClientsLock()
+    {
+        TestDatabases::Exec(db_.datasets.LogonP, QStringLiteral("insert into complemento (idmesa, complemento) values ('7', 'antes')"));
+        QProcess other;
+        other.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                           QStringLiteral("(echo \"update complemento set complemento = 'outro' where idmesa = 7;\"; sleep 3; "
+                                                          "echo 'commit;') | isql-fb -q -user SYSDBA -password qelvorint ")
+                                               + db_.HandheldDatabase()});
+        QVERIFY(other.waitForStarted());
+        QTest::qWait(1000); // the other client now holds the row
+
+        Query update(db_.datasets.LogonP, QStringLiteral("erro"));
+        update.SetSql(QStringLiteral("update complemento set complemento = 'nosso' where idmesa = 7"));
+        update.Execute();
+
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(Single(db_.datasets.LogonP, QStringLiteral("select complemento from complemento where idmesa = 7")),
+                 QStringLiteral("nosso"));
+    }
+
     void tableEditsItsOnlyRow()
     {
         TestDatabases db(TestDatabases::Schema::Upgraded);
