@@ -110,4 +110,4 @@ private slots:
 };
 
 QTEST_MAIN(QrCodeTest)
-#include "tst_qr_code.moc"
+#include "test_qr_code.moc"

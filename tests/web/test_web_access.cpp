@@ -301,4 +301,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(WebAccessTest)
-#include "tst_web_access.moc"
+#include "test_web_access.moc"

@@ -144,4 +144,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ServerConfigTest)
-#include "tst_server_config.moc"
+#include "test_server_config.moc"
