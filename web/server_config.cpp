@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <filesystem>
+
 namespace vantro {
 namespace {
 
@@ -60,11 +62,16 @@ void WriteServerPort(const InstallRoot &root, const QString &port, Prompts &prom
     }
     const QStringList lines = WithServerPort(ReadConfigLines(path), port);
 
-    // The backup holds the file as it was before this rewrite; without one
-    // the rewrite still goes ahead.
+    // The backup holds the file as it was before this rewrite. The copy goes
+    // to a new file first, so a failed copy keeps the previous backup; either
+    // way the rewrite goes ahead.
     const QString backup = path + QStringLiteral(".bak");
-    QFile::remove(backup);
-    QFile::copy(path, backup);
+    const QString copy = backup + QStringLiteral(".new");
+    QFile::remove(copy);
+    if (QFile::copy(path, copy)) {
+        std::error_code ignored;
+        std::filesystem::rename(QFile::encodeName(copy).toStdString(), QFile::encodeName(backup).toStdString(), ignored);
+    }
 
     WriteLineFile(path, lines);
 }

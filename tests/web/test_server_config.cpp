@@ -141,6 +141,17 @@ private slots:
         WriteServerPort(InstallRoot(dir_.path()), QStringLiteral("8080"), prompts);
         QCOMPARE(Contents(ConfPath()), QByteArray("Port 8080\r\n"));
     }
+
+    void failedBackupKeepsThePreviousOne()
+    {
+        Put(ConfPath(), "Port 80\r\n");
+        Put(ConfPath() + QStringLiteral(".bak"), "Port 70\r\n");
+        QVERIFY(QDir().mkpath(ConfPath() + QStringLiteral(".bak.new/occupied"))); // the copy cannot be made
+        test::RecordingPrompts prompts;
+        WriteServerPort(InstallRoot(dir_.path()), QStringLiteral("8080"), prompts);
+        QCOMPARE(Contents(ConfPath()), QByteArray("Port 8080\r\n"));
+        QCOMPARE(Contents(ConfPath() + QStringLiteral(".bak")), QByteArray("Port 70\r\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(ServerConfigTest)
