@@ -2,6 +2,7 @@
 
 #include "config/text_codec.h"
 #include "db/sql_text.h"
+#include "relay/table_key.h"
 
 namespace vantro {
 
@@ -40,12 +41,7 @@ std::optional<int> SureWholeNumber(const QString &text)
 
 QString LooseText(const QString &text)
 {
-    QString carried = DecodeAnsi(EncodeAnsi(text));
-    qsizetype end = carried.size();
-    while (end > 0 && carried[end - 1] == Blank)
-        --end;
-    carried.truncate(end);
-    return PlainText(carried).toCaseFolded();
+    return PlainText(ComparedKey(DecodeAnsi(EncodeAnsi(text)))).toCaseFolded();
 }
 
 bool TableCandidates::MayHoldItems(std::optional<int> waiterCode, int slot) const

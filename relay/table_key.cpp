@@ -17,4 +17,12 @@ QString TableKey(const QString &cabMesaMesa)
     return trimmed;
 }
 
+QString ComparedKey(const QString &key)
+{
+    qsizetype end = key.size();
+    while (end > 0 && key[end - 1] == QLatin1Char(' '))
+        --end;
+    return key.left(end);
+}
+
 } // namespace vantro

@@ -8,4 +8,7 @@ namespace vantro {
 // trimmed, texts of six characters or more unchanged.
 QString TableKey(const QString &cabMesaMesa);
 
+// A key as the server compares it: trailing blanks do not count.
+QString ComparedKey(const QString &key);
+
 } // namespace vantro

@@ -34,12 +34,8 @@ Waiter CurrentWaiter(const Datasets &data)
 void RunTicketGroup(CycleContext &context, const QString &tableKey, const Waiter &waiter, int slot)
 {
     // "EXCLUIR" marks rows already relayed this cycle; an open table by that
-    // name would copy and print them a second time. The server ignores
-    // trailing blanks when it compares.
-    QString compared = tableKey;
-    while (compared.endsWith(QLatin1Char(' ')))
-        compared.chop(1);
-    if (compared == QStringLiteral("EXCLUIR"))
+    // name would copy and print them a second time.
+    if (ComparedKey(tableKey) == QStringLiteral("EXCLUIR"))
         return;
     TicketGroup group;
     group.slot = slot;
