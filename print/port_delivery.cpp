@@ -82,23 +82,27 @@ QString Deliver(const PortPath &port, const QByteArray &bytes)
 
 PortReport WriteToPort(const QString &path, const QStringList &lines)
 {
+    QString destination = path;
     qint64 size = 0;
     try {
         const PortPath port = ParsePortPath(path);
+        destination = port.Display();
         const QByteArray bytes = port.escPos ? EscPosTicket(lines, *port.escPos) : PlainTicket(lines);
         size = bytes.size();
-        std::unique_lock lock(PortMutex(port.Display()), std::defer_lock);
+        std::unique_lock lock(PortMutex(destination), std::defer_lock);
         if (!lock.try_lock_for(port.timeout))
-            throw PrintError(QStringLiteral("Impressora ocupada com outro cupom (%1)").arg(port.Display()));
+            throw PrintError(QStringLiteral("Impressora ocupada com outro cupom (%1)").arg(destination));
         const PortReport report{size, Deliver(port, bytes)};
         qCInfo(lcPrint).noquote() << QStringLiteral("%1: %2 bytes entregues%3")
-                                         .arg(port.Display())
+                                         .arg(destination)
                                          .arg(size)
                                          .arg(report.warning.isEmpty() ? QString() : "; " + report.warning);
         return report;
     } catch (const PrintError &error) {
-        qCWarning(lcPrint).noquote() << QStringLiteral("%1: %2 bytes não entregues: %3").arg(path).arg(size).arg(
-            QString::fromUtf8(error.what()));
+        qCWarning(lcPrint).noquote() << QStringLiteral("%1: %2 bytes não entregues: %3")
+                                            .arg(destination)
+                                            .arg(size)
+                                            .arg(QString::fromUtf8(error.what()));
         throw;
     }
 }
