@@ -13,10 +13,8 @@ struct HttpClose {
     void operator()(http_t *http) const { httpClose(http); }
 };
 
-[[noreturn]] void JobFailed(const QString &queue, ipp_status_t status, const QString &reason)
+[[noreturn]] void JobFailed(const QString &queue, const QString &reason)
 {
-    if (status == IPP_STATUS_ERROR_NOT_FOUND)
-        throw PrintError(QStringLiteral("Fila de impressão não encontrada (cups://%1)").arg(queue));
     throw PrintError(QStringLiteral("Falha ao enviar para cups://%1: %2").arg(queue, reason));
 }
 
@@ -31,16 +29,19 @@ void SubmitRawJob(const QString &queue, const QByteArray &bytes, std::chrono::mi
     // No callback: a stalled scheduler fails the request after the time-out.
     httpSetTimeout(http.get(), std::chrono::duration<double>(timeout).count(), nullptr, nullptr);
     const QByteArray name = queue.toUtf8();
+    cups_dest_t *destination = cupsGetNamedDest(http.get(), name.constData(), nullptr);
+    if (!destination)
+        throw PrintError(QStringLiteral("Fila de impressão não encontrada (cups://%1)").arg(queue));
+    cupsFreeDests(1, destination);
     const int job = cupsCreateJob(http.get(), name.constData(), "Vantro", 0, nullptr);
     if (job == 0)
-        JobFailed(queue, cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
+        JobFailed(queue, QString::fromUtf8(cupsLastErrorString()));
     if (cupsStartDocument(http.get(), name.constData(), job, "cupom", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE
         || cupsWriteRequestData(http.get(), bytes.constData(), size_t(bytes.size())) != HTTP_STATUS_CONTINUE
         || cupsFinishDocument(http.get(), name.constData()) != IPP_STATUS_OK) {
-        const ipp_status_t status = cupsLastError();
         const QString reason = QString::fromUtf8(cupsLastErrorString());
         cupsCancelJob2(http.get(), name.constData(), job, 0);
-        JobFailed(queue, status, reason);
+        JobFailed(queue, reason);
     }
 }
 
