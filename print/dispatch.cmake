@@ -14,6 +14,7 @@ target_sources(vantro_print PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/cups_raw_job.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/system_error.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/print_log.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/test_page.cpp
 )
 target_link_libraries(vantro_print PRIVATE Cups::Cups)
 

@@ -2,10 +2,12 @@
 // and cut, status before sending, printers that refuse, stall or never answer,
 // and senders that must not interleave.
 #include "print/dispatch.h"
+#include "print/test_page.h"
 #include "tests/config/temp_files.h"
 #include "tests/support/escpos_printer.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +78,30 @@ private slots:
         QCOMPARE(job.initialisations, 1);
         QCOMPARE(job.codePages, QList<int>{table});
         QCOMPARE(job.lines, kAccented + QStringList({euro, QString()}));
+    }
+
+    // The test page prints every accented letter right and a ruler as wide as the paper.
+    void testPage_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<int>("columns");
+        QTest::addRow("PC858, 58 mm paper") << "codepage=858&cols=32" << 32;
+        QTest::addRow("Windows-1252, 80 mm paper") << "codepage=1252&cut=partial" << 48;
+    }
+    void testPage()
+    {
+        QFETCH(QString, options);
+        QFETCH(int, columns);
+        EscPosPrinter printer;
+        const QStringList page = TestPageLines(printer.Uri(options));
+        QCOMPARE(FailureOf(printer.Uri(options), page), QString());
+        QVERIFY(printer.WaitForJobs(1));
+        QCOMPARE(printer.Jobs().constFirst().lines, page);
+        QVERIFY(page.contains(QStringLiteral("Porta: socket://127.0.0.1:%1").arg(printer.Port())));
+        QVERIFY(page.contains(QStringLiteral("á à â ã é ê í ó ô õ ú ü ç")));
+        const QStringList rulers = page.filter(QRegularExpression(QStringLiteral("^-{4}\\+")));
+        QCOMPARE(rulers.size(), 1);
+        QCOMPARE(rulers[0].size(), columns);
     }
 
     // Control characters in a line must not reach the printer as commands.
