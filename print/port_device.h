@@ -10,7 +10,8 @@ struct OpenedDevice {
     bool readable; // a character device opened both ways: it can answer status queries
 };
 
-// Created or emptied like a file; a character device is opened for reading
+// Created or emptied like a file, never made the controlling terminal (a
+// serial printer); a character device is opened for reading
 // too when wantsAnswers and the device allows it. Throws PrintError.
 OpenedDevice OpenPortDevice(const QString &path, bool wantsAnswers);
 

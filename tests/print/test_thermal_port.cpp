@@ -4,6 +4,7 @@
 #include "print/dispatch.h"
 #include "print/test_page.h"
 #include "tests/config/temp_files.h"
+#include "tests/print/device_bridge.h"
 #include "tests/support/escpos_printer.h"
 
 #include <QElapsedTimer>
@@ -176,6 +177,33 @@ private slots:
         const QString thrown = FailureOf(uri, kAccented, &report);
         QCOMPARE(thrown, failure.isEmpty() ? QString() : QStringLiteral("%1 (socket://127.0.0.1:%2)").arg(failure).arg(printer.Port()));
         QCOMPARE(report.warning, warning);
+        QVERIFY(printer.WaitForJobs(1));
+        const EscPosPrinter::Job job = printer.Jobs().constFirst();
+        QVERIFY(job.statusQueries >= 1);
+        QCOMPARE(job.lines, failure.isEmpty() ? kAccented : QStringList());
+    }
+
+    // A two-way device file (as a USB printer's) is asked for status too.
+    void deviceStatusBeforeSending_data()
+    {
+        QTest::addColumn<bool>("paperOut");
+        QTest::addColumn<QString>("failure");
+        QTest::addRow("ready") << false << "";
+        QTest::addRow("paper out") << true << "Impressora sem papel";
+    }
+    void deviceStatusBeforeSending()
+    {
+        QFETCH(bool, paperOut);
+        QFETCH(QString, failure);
+        EscPosPrinter printer;
+        printer.SetCondition({paperOut, false, false, true});
+        QString thrown, device;
+        {
+            DeviceBridge bridge(printer.Port());
+            device = bridge.Path();
+            thrown = FailureOf(device + QStringLiteral("?codepage=860"), kAccented);
+        }
+        QCOMPARE(thrown, failure.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(failure, device));
         QVERIFY(printer.WaitForJobs(1));
         const EscPosPrinter::Job job = printer.Jobs().constFirst();
         QVERIFY(job.statusQueries >= 1);
