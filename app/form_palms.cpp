@@ -1,6 +1,7 @@
 #include "app/form_palms.h"
 
 #include "app/guarded.h"
+#include "app/print_queue_panel.h"
 #include "app/qr_image.h"
 #include "app/relay_status_panel.h"
 #include "app/settings_panel.h"
@@ -20,7 +21,7 @@ namespace vantro {
 namespace {
 
 const QSize kPictureSize(695, 463);
-const int kStatusHeight = 110;
+const int kStatusHeight = 170;
 
 } // namespace
 
@@ -34,7 +35,9 @@ TFormPalms::TFormPalms(AppServices services)
       background_(QStringLiteral(":/app/background.svg")),
       controls_(BuildPalmsControls(this)),
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
-      relayPanel_(new RelayStatusPanel(relay_.setAside, datasets_.LogonP, this)),
+      printQueuePanel_(new PrintQueuePanel(datasets_.Logon, RelayOwner(services_.root.Root()), [this] { RunCycleNow(); },
+                                           this)),
+      relayPanel_(new RelayStatusPanel(relay_.setAside, datasets_.LogonP, printQueuePanel_, this)),
       Timer2(new QTimer(this)),
       Timer3(new QTimer(this))
 {
@@ -64,10 +67,7 @@ TFormPalms::~TFormPalms() = default;
 void TFormPalms::ConnectControls()
 {
     connect(Timer3, &QTimer::timeout, this, &TFormPalms::Timer3Timer);
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        Guarded(services_.prompts, [this] { pollCycle_.Run(); });
-        relayPanel_->Refresh();
-    });
+    connect(Timer2, &QTimer::timeout, this, &TFormPalms::Timer2Timer);
     connect(controls_.SpeedButton4, &QToolButton::clicked, this, &QWidget::close);
     connect(controls_.SpeedButton3, &QToolButton::clicked, this, &QWidget::showMinimized);
     connect(controls_.SpeedButton2, &QToolButton::clicked, this,
@@ -111,6 +111,22 @@ void TFormPalms::Timer3Timer()
 {
     Timer3->stop();
     Timer2->start();
+}
+
+void TFormPalms::Timer2Timer()
+{
+    Guarded(services_.prompts, [this] { pollCycle_.Run(); });
+    relayPanel_->Refresh();
+    printQueuePanel_->Refresh();
+}
+
+void TFormPalms::RunCycleNow()
+{
+    relay_.printQueueMayHoldJobs = true;
+    if (!Timer2->isActive())
+        return; // a cycle is running, or polling has not started yet
+    Timer2->stop();
+    QTimer::singleShot(0, this, &TFormPalms::Timer2Timer);
 }
 
 void TFormPalms::Stop()

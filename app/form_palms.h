@@ -33,6 +33,7 @@ struct AppServices {
     const Clock &clock;
 };
 
+class PrintQueuePanel;
 class RelayStatusPanel;
 
 class TFormPalms final : public QWidget, private WebAccessView, private PollTimer, private RelayStatusView {
@@ -58,6 +59,9 @@ private:
     void FormShow();
     void FormClose();
     void Timer3Timer();
+    void Timer2Timer();
+    // A cycle as soon as the event loop is free, unless one is running.
+    void RunCycleNow();
     void ConnectControls();
 
     // WebAccessView
@@ -90,6 +94,7 @@ private:
     QSvgRenderer background_;
     PalmsControls controls_;
     SettingsPanel *panel_;
+    PrintQueuePanel *printQueuePanel_;
     RelayStatusPanel *relayPanel_;
     QTimer *Timer2;
     QTimer *Timer3;

@@ -34,7 +34,7 @@ QString RelayStatusText(const RelayStatus &status)
         .arg(QString(status.error).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
 }
 
-RelayStatusPanel::RelayStatusPanel(SetAsideOrders &setAside, Connection &handheld, QWidget *parent)
+RelayStatusPanel::RelayStatusPanel(SetAsideOrders &setAside, Connection &handheld, QWidget *printQueue, QWidget *parent)
     : QWidget(parent),
       setAside_(setAside),
       handheld_(handheld),
@@ -55,6 +55,8 @@ RelayStatusPanel::RelayStatusPanel(SetAsideOrders &setAside, Connection &handhel
     buttons->addWidget(discardButton_);
     buttons->addStretch();
     auto *orders = new QHBoxLayout;
+    printQueue->setParent(this);
+    orders->addWidget(printQueue, 1);
     orders->addWidget(setAsideList_, 1);
     orders->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);

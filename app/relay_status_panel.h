@@ -1,7 +1,7 @@
 #pragma once
 // The strip under the main window's picture: whether orders are flowing (and
-// since when they are not), and the orders set aside for their own data,
-// which the staff may try again or discard.
+// since when they are not), the print queue, and the orders set aside for
+// their own data, which the staff may try again or discard.
 #include "relay/relay_health.h"
 
 #include <QWidget>
@@ -18,7 +18,8 @@ class SetAsideOrders;
 class RelayStatusPanel final : public QWidget, public RelayStatusView {
     Q_OBJECT
 public:
-    RelayStatusPanel(SetAsideOrders &setAside, Connection &handheld, QWidget *parent);
+    // printQueue sits beside the set-aside orders.
+    RelayStatusPanel(SetAsideOrders &setAside, Connection &handheld, QWidget *printQueue, QWidget *parent);
 
     void ShowRelayStatus(const RelayStatus &status) override;
     // A box that does not wait: the relay goes on while it is open.

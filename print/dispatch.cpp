@@ -26,21 +26,24 @@ bool Sends(const QString &destination, Sender sender)
 Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
                            PrintSystem &printers, ReportViewer &viewer)
 {
+    Delivery delivery;
     if (!Sends(destination, sender))
-        return {};
-    if (Trimmed(destination) == Visualizar) {
+        return delivery;
+    delivery.sent = true;
+    if (Trimmed(destination) == Visualizar)
         viewer.Show(buffer);
-        return {true};
-    }
-    if (destination == InformarPorta)
-        return {true, {}, 0, WriteToPort(portPath, buffer.lines).warning};
-    return PrintToPrinter(printers, destination, buffer.lines, buffer.fontFamily, buffer.fontSize);
+    else if (destination == InformarPorta)
+        delivery.warning = WriteToPort(portPath, buffer.lines).warning;
+    else
+        delivery = PrintToPrinter(printers, destination, buffer.lines, buffer.fontFamily, buffer.fontSize);
+    return delivery;
 }
 
 Delivery PrintToPrinter(PrintSystem &printers, const QString &name, const QStringList &lines, const QString &fontFamily,
                         int pointSize)
 {
-    Delivery delivery{true};
+    Delivery delivery;
+    delivery.sent = true;
     for (const QString &installed : printers.PrinterNames()) {
         if (installed.compare(name, Qt::CaseInsensitive) == 0) {
             delivery.printer = installed;

@@ -112,6 +112,7 @@ public:
             Fail(job, QString::fromUtf8(error.what()));
             return false;
         }
+        context_.relay.Step(RelayStep::TicketSent);
         if (!sent.warning.isEmpty())
             qCWarning(lcPrint).noquote() << job.Describe() << "-" << sent.warning;
         if (sent.job > 0) {
@@ -123,6 +124,7 @@ public:
                            .arg(job.id));
             qCInfo(lcPrint).noquote() << job.Describe() << "- aceito pela impressora" << sent.printer << "trabalho"
                                       << sent.job << (job.attempts > 0 ? "(reimpressão)" : "");
+            ++atPrinters_;
             return true;
         }
         MarkPrinted(job, sent.warning);
@@ -249,8 +251,11 @@ std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteAr
         auto it = std::find_if(summary.begin(), summary.end(), [&](const QueuedDestination &d) {
             return d.destination == destination && d.portPath == portPath;
         });
-        if (it == summary.end())
-            it = summary.insert(summary.end(), QueuedDestination{destination, portPath});
+        if (it == summary.end()) {
+            it = summary.insert(summary.end(), QueuedDestination());
+            it->destination = destination;
+            it->portPath = portPath;
+        }
         const QString state = rows.FieldByName(QStringLiteral("ESTADO")).AsText();
         if (state == Printed) {
             it->hasLast = true;

@@ -19,6 +19,7 @@ enum class RelayStep {
     CopyWritten,   // an item is copied, not yet marked
     Prepared,      // between the two commit phases
     Committed,     // both databases committed, ticket not yet sent
+    TicketSent,    // a destination took a queued job, not yet marked as sent
 };
 
 struct RelayState {

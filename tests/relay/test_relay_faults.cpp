@@ -11,6 +11,7 @@
 #include "db/sql_text.h"
 #include "db/two_phase_transaction.h"
 #include "relay/poll_cycle.h"
+#include "relay/print_queue.h"
 #include "tests/print/test_dispatch_support.h"
 #include "tests/support/fakes.h"
 #include "tests/support/private_firebird.h"
@@ -94,12 +95,13 @@ QString Name(RelayStep step)
     case RelayStep::CopyWritten: return QStringLiteral("between copy and mark");
     case RelayStep::Prepared: return QStringLiteral("between the commit phases");
     case RelayStep::Committed: return QStringLiteral("after the commit");
+    case RelayStep::TicketSent: return QStringLiteral("ticket sent, not yet marked");
     }
     return {};
 }
 
 const RelayStep Steps[] = {RelayStep::GroupClaimed, RelayStep::BeforeCopy, RelayStep::CopyWritten, RelayStep::Prepared,
-                           RelayStep::Committed};
+                           RelayStep::Committed,    RelayStep::TicketSent};
 
 } // namespace
 
@@ -199,9 +201,11 @@ private slots:
         QCOMPARE(Count().copies, (QStringList{"P1", "P2", "P3"}));
         QCOMPARE(Count().monitorIds, QStringList{});
         QCOMPARE(Count().handheld, QStringList{});
-        // Committed or not before the kill, the ticket comes out once: from
-        // the queue, or from the group relayed afresh.
+        // Committed or not before the kill, the ticket comes out: from the
+        // queue, or from the group relayed afresh; a second print is marked.
         QCOMPARE(restarted.viewer.shown.size(), 1);
+        const bool mayHavePrinted = RelayStep(step) == RelayStep::TicketSent;
+        QCOMPARE(restarted.viewer.shown[0].lines.first() == ReprintLine, mayHavePrinted);
         QCOMPARE(restarted.timer.starts, 1);
     }
 
@@ -213,8 +217,8 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("handheldDies");
         for (const RelayStep step : Steps) {
-            if (step == RelayStep::Committed)
-                continue; // nothing of the group is left to fail
+            if (step == RelayStep::Committed || step == RelayStep::TicketSent)
+                continue; // the group is done; the queue's own faults are tested with the program killed
             QTest::addRow("main server, %s", qPrintable(Name(step))) << int(step) << false;
             QTest::addRow("handheld server, %s", qPrintable(Name(step))) << int(step) << true;
         }

@@ -1,0 +1,113 @@
+#include "app/print_queue_panel.h"
+
+#include "relay/print_queue.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantro {
+
+namespace {
+
+const int DestinationRole = Qt::UserRole;
+const int PortRole = Qt::UserRole + 1;
+
+QString DestinationText(const QueuedDestination &queued)
+{
+    QString text = queued.destination;
+    if (!queued.portPath.isEmpty())
+        text += QStringLiteral(" (%1)").arg(queued.portPath);
+    text += queued.waiting ? QStringLiteral(": %1 aguardando").arg(queued.waiting) : QStringLiteral(": em dia");
+    if (!queued.lastError.isEmpty())
+        text += QStringLiteral(" - ") + queued.lastError;
+    return text;
+}
+
+} // namespace
+
+PrintQueuePanel::PrintQueuePanel(Connection &main, QByteArray owner, std::function<void()> sendNow, QWidget *parent)
+    : QWidget(parent),
+      main_(main),
+      owner_(std::move(owner)),
+      sendNow_(std::move(sendNow)),
+      destinations_(new QListWidget(this)),
+      retryButton_(new QPushButton(QStringLiteral("Tentar agora"), this)),
+      discardButton_(new QPushButton(QStringLiteral("Descartar"), this)),
+      reprintButton_(new QPushButton(QStringLiteral("Reimprimir"), this))
+{
+    setObjectName(QStringLiteral("PrintQueuePanel"));
+    destinations_->setObjectName(QStringLiteral("PrintQueueDestinations"));
+    retryButton_->setObjectName(QStringLiteral("PrintQueueRetry"));
+    discardButton_->setObjectName(QStringLiteral("PrintQueueDiscard"));
+    reprintButton_->setObjectName(QStringLiteral("PrintQueueReprint"));
+
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : {retryButton_, discardButton_, reprintButton_})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(destinations_, 1);
+    layout->addLayout(buttons);
+
+    connect(retryButton_, &QPushButton::clicked, this, [this] { sendNow_(); });
+    connect(discardButton_, &QPushButton::clicked, this, &PrintQueuePanel::DiscardSelected);
+    connect(reprintButton_, &QPushButton::clicked, this, &PrintQueuePanel::ReprintSelected);
+}
+
+void PrintQueuePanel::Refresh()
+{
+    const int selected = destinations_->currentRow();
+    destinations_->clear();
+    try {
+        for (const QueuedDestination &queued : PrintQueueSummary(main_, owner_)) {
+            auto *item = new QListWidgetItem(DestinationText(queued), destinations_);
+            item->setData(DestinationRole, queued.destination);
+            item->setData(PortRole, queued.portPath);
+            if (queued.waiting > 0)
+                item->setForeground(QColor(0xb0, 0, 0));
+        }
+    } catch (const std::exception &error) {
+        destinations_->addItem(QStringLiteral("Fila de impressão indisponível: %1").arg(QString::fromUtf8(error.what())));
+    }
+    destinations_->setCurrentRow(qMin(selected, destinations_->count() - 1));
+}
+
+void PrintQueuePanel::DiscardSelected()
+{
+    const QListWidgetItem *item = destinations_->currentItem();
+    if (!item || item->data(DestinationRole).isNull())
+        return;
+    const QString destination = item->data(DestinationRole).toString();
+    if (QMessageBox::question(window(), QStringLiteral("Descartar cupons"),
+                              QStringLiteral("Descartar os cupons que aguardam \"%1\"? Eles não serão impressos.")
+                                  .arg(destination))
+        != QMessageBox::Yes)
+        return;
+    try {
+        DiscardWaitingJobs(main_, owner_, destination, item->data(PortRole).toString());
+    } catch (const std::exception &error) {
+        QMessageBox::critical(window(), QStringLiteral("Descartar cupons"), QString::fromUtf8(error.what()));
+    }
+    Refresh();
+}
+
+void PrintQueuePanel::ReprintSelected()
+{
+    const QListWidgetItem *item = destinations_->currentItem();
+    if (!item || item->data(DestinationRole).isNull())
+        return;
+    try {
+        if (!ReprintLastJob(main_, owner_, item->data(DestinationRole).toString(), item->data(PortRole).toString()))
+            QMessageBox::information(window(), QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
+    } catch (const std::exception &error) {
+        QMessageBox::critical(window(), QStringLiteral("Reimprimir"), QString::fromUtf8(error.what()));
+    }
+    sendNow_();
+    Refresh();
+}
+
+} // namespace vantro
