@@ -55,10 +55,17 @@ int main(int argc, char **argv)
         relay.Waiter(1, QStringLiteral("GARCOM"));
         for (int table = 1; table <= (items + 4) / 5; ++table)
             relay.OpenTable(QString::number(table));
-        relay.cycle.Run(); // warm-up: attach, first look-ups
-        for (int i = 0; i < items; ++i)
-            relay.Item({i + 1, QStringLiteral("%1").arg(i / 5 + 1, 6, 10, QLatin1Char('0')), 1, 1, QStringLiteral("Prato"),
-                        QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5")});
+        // Warm-up: one group relayed first, so attaching and each statement's
+        // first preparation on the server are not what is measured.
+        int id = 0;
+        const auto addItems = [&](int count) {
+            for (int i = 0; i < count; ++i, ++id)
+                relay.Item({id + 1, QStringLiteral("%1").arg(i / 5 + 1, 6, 10, QLatin1Char('0')), 1, 1,
+                            QStringLiteral("Prato"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5")});
+        };
+        addItems(5);
+        relay.cycle.Run();
+        addItems(items);
         const Counters before = Count(relay.db.datasets);
         QElapsedTimer clock;
         clock.start();

@@ -2,6 +2,7 @@
 
 #include "db/limbo_recovery.h"
 #include "relay/item_transfer.h"
+#include "relay/kitchen_transaction.h"
 #include "relay/pending_walk.h"
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
@@ -46,11 +47,13 @@ void PollCycle::Run()
             WalkTicketGroups(context_);
         else
             WalkPendingGroups(context_);
+        CommitKitchenPhase(context_);
         DeleteMarkedRows(context_.datasets);
         if (billPhase_)
             billPhase_();
         Succeeded();
     } catch (const std::exception &error) {
+        AbandonKitchenPhase(context_);
         Failed(QString::fromUtf8(error.what()));
     }
     timer_.Start();

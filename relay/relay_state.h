@@ -2,12 +2,14 @@
 // What the relay keeps from one cycle to the next, besides the databases and
 // the order counter: its name in limbo transactions, the groups set aside,
 // the widths of the back office's text columns, and a hook at each step.
+#include "db/two_phase_transaction.h"
 #include "relay/set_aside.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vantro {
@@ -17,8 +19,8 @@ enum class RelayStep {
     GroupClaimed,  // the group's rows are read and locked
     BeforeCopy,    // an item's monitor rows are written, its copy not yet
     CopyWritten,   // an item is copied, not yet marked
-    Prepared,      // between the two commit phases
-    Committed,     // both databases committed, ticket not yet sent
+    Prepared,      // the kitchen phase between its two commit phases
+    Committed,     // both databases committed, tickets not yet sent
     TicketSent,    // a destination took a queued job, not yet marked as sent
 };
 
@@ -40,6 +42,10 @@ struct RelayState {
     // is queued, and while jobs wait or print; the window sets it to have a
     // job sent now.
     std::atomic<bool> printQueueMayHoldJobs = true;
+    // The kitchen phase's open transaction, and the log lines of the groups
+    // it holds, written once it commits.
+    std::unique_ptr<TwoPhaseTransaction> kitchenTransaction;
+    QStringList relayedGroups;
 
     void Step(RelayStep step) const
     {

@@ -2,14 +2,13 @@
 
 #include "db/database_error.h"
 #include "db/sql_text.h"
-#include "db/two_phase_transaction.h"
 #include "print/dispatch.h"
 #include "relay/item_transfer.h"
 #include "relay/kitchen_ticket.h"
+#include "relay/kitchen_transaction.h"
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
-#include <QUuid>
 
 namespace vantro {
 
@@ -117,13 +116,13 @@ void SetAside(CycleContext &context, const TicketGroup &group, Query &items, con
 
 void RelayTicketGroup(CycleContext &context, const TicketGroup &group)
 {
-    Datasets &data = context.datasets;
-    TwoPhaseTransaction transaction(data.Logon, data.LogonP, context.relay.lockTimeoutSeconds);
+    OpenKitchenTransaction(context);
     if (!Claim(context, group))
         return;
     const std::vector<int> rows = RowsToRelay(context);
     if (rows.empty())
         return;
+    BeginGroup(context);
     context.relay.Step(RelayStep::GroupClaimed);
 
     QString orderNumber;
@@ -132,21 +131,17 @@ void RelayTicketGroup(CycleContext &context, const TicketGroup &group)
     } catch (const DatabaseError &error) {
         if (!error.IsDataError())
             throw;
-        transaction.Rollback();
-        SetAside(context, group, data.MesaPalm, rows, error);
+        UndoGroup(context);
+        SetAside(context, group, context.datasets.MesaPalm, rows, error);
         return;
     }
-    transaction.Prepare(context.relay.owner + ' ' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
-    context.relay.Step(RelayStep::Prepared);
-    transaction.Commit();
-    context.relay.Step(RelayStep::Committed);
-
     QStringList destinations{group.firstDestination};
     if (group.slot == 5)
         destinations << context.settings.destinations[2];
-    qCInfo(relayLog).noquote() << "relayed order" << orderNumber << Describe(group) << "items" << rows.size()
-                               << "destinations" << destinations.join(QStringLiteral(", "));
-    DeliverPrintQueue(context);
+    context.relay.relayedGroups << QStringLiteral("relayed order %1 %2 items %3 destinations %4")
+                                       .arg(orderNumber, Describe(group))
+                                       .arg(rows.size())
+                                       .arg(destinations.join(QStringLiteral(", ")));
 }
 
 } // namespace vantro

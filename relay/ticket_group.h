@@ -1,7 +1,7 @@
 #pragma once
 // One ticket group: the pending items of one table key, one waiter and one
-// printer slot, relayed onto one kitchen ticket in one transaction over both
-// databases.
+// printer slot, relayed onto one kitchen ticket within the kitchen phase's
+// transaction over both databases.
 #include "relay/cycle_context.h"
 
 namespace vantro {
@@ -16,9 +16,10 @@ struct TicketGroup {
 
 // Claims the group's pending rows (locking them), then writes the ticket and,
 // per item, its block, monitor rows, copy and mark, and queues the ticket;
-// commits both databases together and only then sends it from the queue. Rows another relay holds leave the
-// group to a later cycle. A group that fails on its own data is rolled back
-// and set aside; any other error rolls it back and goes on to the caller.
+// the kitchen phase's commit makes it all lasting and then sends the ticket.
+// Rows another relay holds leave the group to a later cycle. A group that
+// fails on its own data is undone and set aside; any other error goes on to
+// the caller, whose cycle then rolls back.
 void RelayTicketGroup(CycleContext &context, const TicketGroup &group);
 
 } // namespace vantro

@@ -180,8 +180,12 @@ private slots:
         QCOMPARE(main.takeFirst(), LimboQuery);
         QCOMPARE(handheld.takeFirst(), LimboQuery);
         QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "), qPrintable(main.join('\n')));
-        QVERIFY2(main.size() > 3 && main[3].contains("RDB$CHARACTER_LENGTH"), qPrintable(main.join('\n')));
-        main.removeAt(3); // the name columns' widths, read once per attach
+        QCOMPARE(main.takeAt(2), QStringLiteral("SAVEPOINT RELAY_GROUP")); // the group's changes begin
+        const auto widths = std::find_if(main.begin(), main.end(), [](const QString &sql) {
+            return sql.contains("RDB$CHARACTER_LENGTH"); // the name columns' widths, read once per attach
+        });
+        QVERIFY2(widths != main.end(), qPrintable(main.join('\n')));
+        main.erase(widths);
         QCOMPARE(main, (QStringList{
                            "select * from CabMesa ",
                            "select * from vendedor ",
@@ -198,7 +202,7 @@ private slots:
                                        "imp = '%1' and COZINHA = '9' and vend = '1' order by imp,mesa with lock")
                             .arg(slot);
             if (slot == 1)
-                expected << "select * from complemento where idmesa = '7'"
+                expected << "SAVEPOINT RELAY_GROUP" << "select * from complemento where idmesa = '7'"
                          << "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = x'KEY'";
         }
         expected << "delete from  mesa  where mesa = 'EXCLUIR'";
