@@ -28,7 +28,9 @@ QString Describe(const TicketGroup &group)
 }
 
 // Opens the group query inside the transaction; false when another relay or
-// client holds one of its rows.
+// client holds one of its rows, or when the query cannot run on these values
+// (a waiter code that is not a number): the failed statement is undone by
+// the server and the other groups go on.
 bool Claim(CycleContext &context, const TicketGroup &group)
 {
     Query &items = context.datasets.MesaPalm;
@@ -36,9 +38,15 @@ bool Claim(CycleContext &context, const TicketGroup &group)
     try {
         items.Open();
     } catch (const DatabaseError &error) {
-        if (!error.IsConflict())
+        if (error.IsConflict()) {
+            qCInfo(relayLog).noquote() << "group" << Describe(group)
+                                       << "left for a later cycle: its rows are held by another transaction";
+        } else if (error.IsDataError()) {
+            qCWarning(relayLog).noquote() << "group" << Describe(group) << "cannot be read, left pending:"
+                                          << error.Message().simplified();
+        } else {
             throw;
-        qCInfo(relayLog).noquote() << "group" << Describe(group) << "left for a later cycle: its rows are held by another transaction";
+        }
         return false;
     }
     return true;

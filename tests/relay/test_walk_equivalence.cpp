@@ -1,7 +1,7 @@
 // The pending-items walk against the reference walk on generated rooms: both
 // run on identical databases and installation folders, and must leave the
 // same tickets, order counter, port files, copies, monitor rows, handheld
-// rows and error text.
+// rows, error text and groups left unread.
 #include "config/regional.h"
 #include "db/sql_text.h"
 #include "tests/config/temp_files.h"
@@ -15,6 +15,15 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
+
+// Groups whose query cannot run on their values are left pending and logged.
+QStringList skippedGroups;
+void RecordSkippedGroup(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("vantro.relay")
+        && message.contains(QLatin1String("cannot be read")))
+        skippedGroups << message;
+}
 
 // A generated room; an empty optional is SQL NULL.
 struct Room {
@@ -128,13 +137,13 @@ QString Literal(const std::optional<QString> &value)
 // Everything a cycle leaves behind, ids and times included (the generators
 // start alike and the clock is fixed).
 struct Outcome {
-    QStringList errors, timer, tickets, ports, counter, mainItems, monitor, handheld, generators;
+    QStringList errors, skipped, timer, tickets, ports, counter, mainItems, monitor, handheld, generators;
     long long statements = 0;
 
     QString Difference(const Outcome &other) const
     {
         const std::pair<const char *, QStringList Outcome::*> parts[] = {
-            {"errors", &Outcome::errors},       {"timer", &Outcome::timer},     {"tickets", &Outcome::tickets},
+            {"errors", &Outcome::errors},       {"skipped", &Outcome::skipped},  {"timer", &Outcome::timer},     {"tickets", &Outcome::tickets},
             {"ports", &Outcome::ports},         {"counter", &Outcome::counter}, {"main mesa", &Outcome::mainItems},
             {"cozinha2", &Outcome::monitor},    {"handheld mesa", &Outcome::handheld},
             {"generators", &Outcome::generators}};
@@ -203,7 +212,11 @@ public:
     {
         Outcome outcome;
         const long long before = Statements();
+        skippedGroups.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(RecordSkippedGroup);
         relay.cycle.Run();
+        qInstallMessageHandler(previous);
+        outcome.skipped = skippedGroups;
         outcome.statements = Statements() - before;
         outcome.errors = relay.status.errors;
         outcome.timer = relay.timer.calls;
@@ -269,7 +282,7 @@ private slots:
 
             withTickets += !expected.mainItems.isEmpty();
             withMonitorRows += !expected.monitor.isEmpty();
-            withErrors += !expected.errors.isEmpty();
+            withErrors += !expected.errors.isEmpty() || !expected.skipped.isEmpty();
             referenceStatements += expected.statements;
             pendingStatements += actual.statements;
         }
