@@ -37,6 +37,7 @@ int SecondItemUnless(const QString &flag)
 void TFormPalms::FormCreate()
 {
     web_.Create();
+    SetDatabaseLogin(datasets_, LoadDatabaseLogin(services_.root));
     const QString serverAddress = ServerAddress(services_.root);
     SetDatabaseStrings(datasets_, services_.root, serverAddress);
     ConnectDatabases(datasets_, services_.root, serverAddress, services_.prompts, [this] { FormClose(); });
