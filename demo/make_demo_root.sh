@@ -36,9 +36,7 @@ write_lines() {
   printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1252 >"$file"
 }
 
-# cupsd's file device writes as user lp; the port destination is written by the program.
 mkdir -p "$output" "$output/screenshots"
-chmod 1777 "$output"
 chmod a+rx "$root"
 
 if [ ! -e "$root/bares/QORVVANTRO26.FDB" ]; then

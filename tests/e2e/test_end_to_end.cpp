@@ -4,6 +4,7 @@
 // main database and prints the bill check on the bill queue.
 #include "config/text_codec.h"
 #include "db/connection.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/test_databases.h"
 
 #include <QDeadlineTimer>
@@ -18,6 +19,7 @@
 #include <signal.h>
 
 using vantro::Connection;
+using vantro::test::PrivateCups;
 using vantro::test::TestDatabases;
 
 namespace {
@@ -102,6 +104,7 @@ void TestEndToEnd::initTestCase()
     QVERIFY(root_.isValid() && runtime_.isValid());
     const qint64 pid = QCoreApplication::applicationPid();
     queues_ = QStringLiteral("VANTRO_E2E%1_").arg(pid);
+    PrivateCups::ForThisProcess(); // the demo's queues, and the program, reach it through CUPS_SERVER
     bool ok = false;
     Run(QStringLiteral("bash"),
         {QStringLiteral(VANTRO_MAKE_DEMO_ROOT), QStringLiteral("--root"), root_.path(), QStringLiteral("--tools"),
@@ -257,8 +260,6 @@ void TestEndToEnd::cleanupTestCase()
     main_ = Connection();
     handheld_ = Connection();
     QProcess::execute(QStringLiteral("sh"), {root_.path() + QStringLiteral("/webserver/apache_stop.sh")});
-    for (const QString &queue : {queues_ + QStringLiteral("CAIXA"), queues_ + QStringLiteral("COZINHA")})
-        QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -1,5 +1,8 @@
 #pragma once
-// A real CUPS queue whose PDF output lands in a file and is read back as text.
+// A real CUPS queue, on the tests' own scheduler, whose PDF output lands in a
+// file and is read back as text.
+#include "tests/support/private_cups.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -22,15 +25,20 @@ inline int Run(const QString &program, const QStringList &arguments, QByteArray 
 // A queue that prints to a PDF file, removed again by the destructor.
 class CupsQueue {
 public:
-    explicit CupsQueue(const QString &name) : name_(name)
+    explicit CupsQueue(const QString &name) : name_(name), output_(folder_.filePath(QStringLiteral("out.pdf")))
     {
-        // The file backend writes as the spooler's user.
-        QFile::setPermissions(folder_.path(), QFileDevice::Permissions(0x7777));
-        output_ = folder_.filePath(QStringLiteral("out.pdf"));
-        created_ = Run(QStringLiteral("lpadmin"), {"-p", name, "-E", "-v", "file://" + output_, "-m",
-                                                   "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"}) == 0;
+        try {
+            PrivateCups::ForThisProcess().AddFileQueue(name, output_);
+            created_ = true;
+        } catch (const std::exception &error) {
+            qWarning("%s", error.what());
+        }
     }
-    ~CupsQueue() { Run(QStringLiteral("lpadmin"), {"-x", name_}); }
+    ~CupsQueue()
+    {
+        if (created_)
+            PrivateCups::ForThisProcess().RemoveQueue(name_);
+    }
     CupsQueue(const CupsQueue &) = delete;
     CupsQueue &operator=(const CupsQueue &) = delete;
 
