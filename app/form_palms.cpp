@@ -2,6 +2,7 @@
 
 #include "app/guarded.h"
 #include "app/qr_image.h"
+#include "app/relay_status_panel.h"
 #include "app/settings_panel.h"
 
 #include <QApplication>
@@ -16,22 +17,33 @@
 
 namespace vantro {
 
+namespace {
+
+const QSize kPictureSize(695, 463);
+const int kStatusHeight = 110;
+
+} // namespace
+
 TFormPalms::TFormPalms(AppServices services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       services_(std::move(services)),
       viewer_(services_.root, services_.printers, services_.prompts, this),
-      context_{datasets_, settings_, services_.root, buffer_, services_.printers, viewer_, services_.clock},
-      pollCycle_(context_, *this, services_.prompts),
+      context_{datasets_, settings_, services_.root, buffer_, services_.printers, viewer_, services_.clock, relay_},
+      pollCycle_(context_, *this, *this),
       web_(services_.root, *this, services_.shell, services_.prompts),
       background_(QStringLiteral(":/app/background.svg")),
       controls_(BuildPalmsControls(this)),
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
+      relayPanel_(new RelayStatusPanel(relay_.setAside, datasets_.LogonP, this)),
       Timer2(new QTimer(this)),
       Timer3(new QTimer(this))
 {
     setObjectName(QStringLiteral("FormPalms"));
     setWindowTitle(QStringLiteral("Interface Vantro / Mobile"));
-    setFixedSize(695, 463);
+    // The picture keeps its size; the relay's status strip lies below it.
+    setFixedSize(kPictureSize.width(), kPictureSize.height() + kStatusHeight);
+    relayPanel_->setGeometry(0, kPictureSize.height(), kPictureSize.width(), kStatusHeight);
+    relay_.owner = RelayOwner(services_.root.Root());
 
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(2000);
@@ -52,7 +64,10 @@ TFormPalms::~TFormPalms() = default;
 void TFormPalms::ConnectControls()
 {
     connect(Timer3, &QTimer::timeout, this, &TFormPalms::Timer3Timer);
-    connect(Timer2, &QTimer::timeout, this, [this] { Guarded(services_.prompts, [this] { pollCycle_.Run(); }); });
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        Guarded(services_.prompts, [this] { pollCycle_.Run(); });
+        relayPanel_->Refresh();
+    });
     connect(controls_.SpeedButton4, &QToolButton::clicked, this, &QWidget::close);
     connect(controls_.SpeedButton3, &QToolButton::clicked, this, &QWidget::showMinimized);
     connect(controls_.SpeedButton2, &QToolButton::clicked, this,
@@ -65,7 +80,8 @@ void TFormPalms::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    background_.render(&painter, QRectF(rect()));
+    painter.fillRect(rect(), palette().window());
+    background_.render(&painter, QRectF(QPointF(), kPictureSize));
 }
 
 void TFormPalms::showEvent(QShowEvent *event)
@@ -105,6 +121,16 @@ void TFormPalms::Stop()
 void TFormPalms::Start()
 {
     Timer2->start();
+}
+
+void TFormPalms::ShowRelayStatus(const RelayStatus &status)
+{
+    relayPanel_->ShowRelayStatus(status);
+}
+
+void TFormPalms::AlertOutage(const RelayStatus &status)
+{
+    relayPanel_->AlertOutage(status);
 }
 
 QString TFormPalms::PortText() const

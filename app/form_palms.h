@@ -33,7 +33,9 @@ struct AppServices {
     const Clock &clock;
 };
 
-class TFormPalms final : public QWidget, private WebAccessView, private PollTimer {
+class RelayStatusPanel;
+
+class TFormPalms final : public QWidget, private WebAccessView, private PollTimer, private RelayStatusView {
     Q_OBJECT
 public:
     explicit TFormPalms(AppServices services);
@@ -67,12 +69,16 @@ private:
     // PollTimer (Timer2)
     void Stop() override;
     void Start() override;
+    // RelayStatusView, shown by the strip under the picture
+    void ShowRelayStatus(const RelayStatus &status) override;
+    void AlertOutage(const RelayStatus &status) override;
 
     AppServices services_;
     Datasets datasets_;
     PanelSettings settings_;
     PrintBuffer buffer_;
     QtReportViewer viewer_;
+    RelayState relay_;
     CycleContext context_;
     PollCycle pollCycle_;
     WebAccess web_;
@@ -84,6 +90,7 @@ private:
     QSvgRenderer background_;
     PalmsControls controls_;
     SettingsPanel *panel_;
+    RelayStatusPanel *relayPanel_;
     QTimer *Timer2;
     QTimer *Timer3;
 };

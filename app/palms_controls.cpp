@@ -98,7 +98,11 @@ void BuildPortPanel(QWidget *form, PalmsControls &c)
     title->setStyleSheet(QStringLiteral("color: navy;"));
     for (int n = 0; n < 5; ++n) {
         Caption(c.portPanel, QStringLiteral("Imp %1").arg(n), QRect(10, 26 + n * 24, 40, 22));
-        c.portFields << Edit(c.portPanel, 29 + n, QRect(52, 26 + n * 24, 160, 22));
+        c.portFields << Edit(c.portPanel, 29 + n, QRect(52, 26 + n * 24, 136, 22));
+        auto *test = Place(new QToolButton(c.portPanel), QStringLiteral("TestPort%1").arg(n), QRect(192, 26 + n * 24, 24, 22));
+        test->setIcon(QIcon(QStringLiteral(":/app/print.svg")));
+        test->setToolTip(QStringLiteral("Imprimir página de teste nesta porta"));
+        c.testPortButtons << test;
     }
 }
 

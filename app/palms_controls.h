@@ -18,6 +18,7 @@ struct PalmsControls {
     QList<QComboBox *> selectors;     // ComboBox1..ComboBox5
     QList<QLineEdit *> addressFields; // Edit23..Edit27
     QList<QLineEdit *> portFields;    // Edit29..Edit33
+    QList<QToolButton *> testPortButtons; // TestPort0..TestPort4, beside the port fields
     QList<QWidget *> addressBoxes;    // "| End Rede Imp (n) |"
     QWidget *addressPanel = nullptr;
     QWidget *portPanel = nullptr;     // "Informe Postas"

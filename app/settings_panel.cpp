@@ -3,11 +3,17 @@
 #include "app/guarded.h"
 #include "app/radio_group.h"
 #include "config/config_files.h"
+#include "print/dispatch.h"
+#include "print/test_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QThread>
+#include <QToolButton>
+
+#include <memory>
 
 namespace vantro {
 
@@ -41,6 +47,7 @@ void SettingsPanel::Bind()
         c_.selectors[n]->installEventFilter(this);
         BindEdit(c_.portFields[n], settings_.portPaths[n], this);
         BindEdit(c_.addressFields[n], settings_.networkAddresses[n], this);
+        connect(c_.testPortButtons[n], &QToolButton::clicked, this, [this, n] { PrintTestPage(n); });
     }
     BindEdit(c_.Edit22, settings_.feedLines, this);
     BindEdit(c_.Edit28, settings_.fontSize, this);
@@ -111,6 +118,35 @@ void SettingsPanel::ApplyPortRule(const QString &selectorText)
 {
     if (selectorText == QStringLiteral("Informar Porta"))
         c_.portPanel->show();
+}
+
+void SettingsPanel::PrintTestPage(int printer)
+{
+    struct Outcome {
+        QString error;
+        QString warning;
+    };
+    QToolButton *button = c_.testPortButtons[printer];
+    button->setEnabled(false);
+    const QString path = c_.portFields[printer]->text();
+    auto outcome = std::make_shared<Outcome>();
+    QThread *sender = QThread::create([path, outcome] {
+        try {
+            outcome->warning = WriteToPort(path, TestPageLines(path)).warning;
+        } catch (const std::exception &error) {
+            outcome->error = QString::fromUtf8(error.what());
+        }
+    });
+    connect(sender, &QThread::finished, this, [this, button, sender, outcome, path] {
+        sender->deleteLater();
+        button->setEnabled(true);
+        if (!outcome->error.isEmpty())
+            prompts_.Error(outcome->error);
+        else
+            prompts_.Message(QStringLiteral("Página de teste enviada para %1").arg(path)
+                             + (outcome->warning.isEmpty() ? QString() : QStringLiteral(". ") + outcome->warning));
+    });
+    sender->start();
 }
 
 void SettingsPanel::SelectItem(RadioGroup *group, int index)

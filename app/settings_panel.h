@@ -40,6 +40,8 @@ private:
     void Bind();
     void ApplyAddressRule();
     void ApplyPortRule(const QString &selectorText);
+    // Off the window's thread: a printer that does not answer would freeze it.
+    void PrintTestPage(int printer);
     void StoreSelection(RadioGroup *group);
 
     const PalmsControls &c_;

@@ -52,8 +52,8 @@ public:
             total.milliseconds += clock.nsecsElapsed() / 1e6;
             total.statements += Statements() - before;
             ++cycles;
-            if (!relay.prompts.errors.isEmpty())
-                qFatal("cycle failed: %s", qPrintable(relay.prompts.errors.join('\n')));
+            if (!relay.status.errors.isEmpty())
+                qFatal("cycle failed: %s", qPrintable(relay.status.errors.join('\n')));
             if (!relay.HandheldRows(QStringLiteral("select id from mesa")).isEmpty())
                 qFatal("the cycle left items pending");
         }

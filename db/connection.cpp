@@ -94,6 +94,7 @@ void Connection::Impl::Attach(bool create)
         dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
         dpb->insertString(&status, isc_dpb_lc_ctype, "NONE");
         dpb->insertTag(&status, isc_dpb_utf8_filename); // the path below is UTF-8 whatever the locale
+        dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeoutSeconds);
         if (create)
             dpb->insertInt(&status, isc_dpb_sql_dialect, kDialect);
         const QByteArray path = database.toUtf8();
@@ -123,6 +124,16 @@ void Connection::Impl::Detach() noexcept
     attachment = nullptr;
 }
 
+void Connection::Impl::Sever() noexcept
+{
+    if (!attachment)
+        return;
+    fb::Quietly([this](auto *status) { attachment->cancelOperation(status, fb_cancel_abort); });
+    attachment->release();
+    attachment = nullptr;
+    sharedTransaction = nullptr;
+}
+
 // A statement on a connection that was never made connects it first.
 void Connection::Impl::Begin(const QString &sql)
 {
@@ -132,17 +143,33 @@ void Connection::Impl::Begin(const QString &sql)
         observer(sql);
 }
 
-ResultSet Connection::Impl::Select(const QString &sql)
+// Runs the statement's calls in the shared transaction when one is open
+// (committed with it), else in a transaction of its own committed at once.
+template <typename Run>
+auto Connection::Impl::InTransaction(const QString &sql, Run run)
 {
     Begin(sql);
-    return fb::Guarded(sql, [&] {
+    if (sharedTransaction)
+        return fb::Guarded(sql, [&] { return run(sharedTransaction); });
+    return RetryingConflicts([&] {
+        return fb::Guarded(sql, [&] {
+            Transaction transaction(attachment);
+            auto result = run(transaction.get());
+            transaction.Commit();
+            return result;
+        });
+    });
+}
+
+ResultSet Connection::Impl::Select(const QString &sql)
+{
+    return InTransaction(sql, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
-        Transaction transaction(attachment);
         const QByteArray text = EncodeAnsi(sql);
-        Handle<Firebird::IResultSet> cursor(attachment->openCursor(&status, transaction.get(), text.size(), text.constData(),
+        Handle<Firebird::IResultSet> cursor(attachment->openCursor(&status, transaction, text.size(), text.constData(),
                                                                    kDialect, nullptr, nullptr, nullptr, nullptr, 0));
         Handle<Firebird::IMessageMetadata> metadata(cursor->getMetadata(&status));
-        ColumnReader reader(metadata.get(), attachment, transaction.get());
+        ColumnReader reader(metadata.get(), attachment, transaction);
         ResultSet result;
         result.names = reader.Names();
         std::vector<unsigned char> buffer(metadata->getMessageLength(&status));
@@ -150,32 +177,25 @@ ResultSet Connection::Impl::Select(const QString &sql)
             result.rows.push_back(reader.Row(buffer.data()));
         cursor->close(&status);
         cursor.release(); // close released the interface
-        transaction.Commit();
         return result;
     });
 }
 
 unsigned Connection::Impl::Execute(const QString &sql, bool countRows)
 {
-    Begin(sql);
-    const auto run = [&] {
+    return InTransaction(sql, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
-        Transaction transaction(attachment);
         const QByteArray text = EncodeAnsi(sql);
-        unsigned changed = 0;
-        if (countRows) {
-            Handle<Firebird::IStatement> statement(
-                attachment->prepare(&status, transaction.get(), text.size(), text.constData(), kDialect, 0));
-            statement->execute(&status, transaction.get(), nullptr, nullptr, nullptr, nullptr);
-            changed = unsigned(statement->getAffectedRecords(&status));
-        } else {
-            attachment->execute(&status, transaction.get(), text.size(), text.constData(), kDialect, nullptr, nullptr,
-                                nullptr, nullptr);
+        if (!countRows) {
+            attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, nullptr, nullptr, nullptr,
+                                nullptr);
+            return 0u;
         }
-        transaction.Commit();
-        return changed;
-    };
-    return RetryingConflicts([&] { return fb::Guarded(sql, run); });
+        Handle<Firebird::IStatement> statement(
+            attachment->prepare(&status, transaction, text.size(), text.constData(), kDialect, 0));
+        statement->execute(&status, transaction, nullptr, nullptr, nullptr, nullptr);
+        return unsigned(statement->getAffectedRecords(&status));
+    });
 }
 
 Connection::Connection(QString name) : impl_(std::make_unique<Impl>())
@@ -199,6 +219,19 @@ void Connection::SetLogin(const QString &user, const QString &password)
 
 void Connection::Connect() { impl_->Connect(); }
 bool Connection::Connected() const { return impl_->attachment != nullptr; }
+void Connection::SetConnectTimeout(int seconds) { impl_->connectTimeoutSeconds = seconds; }
+
+bool Connection::Alive() const
+{
+    Firebird::IAttachment *attachment = impl_->attachment;
+    return attachment && fb::Quietly([attachment](auto *status) { attachment->ping(status); });
+}
+
+void Connection::Reconnect()
+{
+    impl_->Detach();
+    impl_->Connect();
+}
 long long Connection::StatementCount() const { return impl_->statements; }
 void Connection::SetStatementObserver(StatementObserver observer) { impl_->observer = std::move(observer); }
 Connection::Impl &Connection::Internals() const { return *impl_; }

@@ -8,6 +8,10 @@
 
 namespace vantro {
 
+// An attach to a server that does not answer gives up after this long
+// instead of the client library's default of minutes.
+constexpr int kDefaultConnectTimeoutSeconds = 5;
+
 class Connection {
 public:
     explicit Connection(QString name = {});
@@ -27,6 +31,12 @@ public:
     // A statement run on a connection never made connects it first.
     void Connect();
     bool Connected() const;
+    void SetConnectTimeout(int seconds);
+    // True when the attachment exists and the server answers a ping.
+    bool Alive() const;
+    // Drops the attachment (a dead one without waiting for the server) and
+    // attaches afresh to the same database.
+    void Reconnect();
 
     // Statements prepared and run on this connection since it was made
     // (benchmarks count them).

@@ -24,6 +24,10 @@ struct Connection::Impl {
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("qelvorint");
     Firebird::IAttachment *attachment = nullptr;
+    int connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
+    // Set while a transaction spanning statements is open on this attachment:
+    // statements join it instead of committing on their own.
+    Firebird::ITransaction *sharedTransaction = nullptr;
     long long statements = 0;
     StatementObserver observer;
 
@@ -32,6 +36,9 @@ struct Connection::Impl {
     // Creates the database file instead of opening it; the attachment stays.
     void Create();
     void Detach() noexcept;
+    // Cuts the link at once without asking the server: it rolls back what
+    // was not prepared and keeps prepared transactions in limbo.
+    void Sever() noexcept;
 
     ResultSet Select(const QString &sql);
     // Runs a statement without rows and commits it. With countRows, returns
@@ -41,6 +48,8 @@ struct Connection::Impl {
 private:
     void Attach(bool create);
     void Begin(const QString &sql);
+    template <typename Run>
+    auto InTransaction(const QString &sql, Run run);
 };
 
 } // namespace vantro

@@ -7,6 +7,13 @@ DatabaseError::DatabaseError(const QString &message, int sqlCode, const QString 
 {
 }
 
+bool DatabaseError::IsDataError() const
+{
+    return sqlState_.startsWith(QLatin1String("22")) || sqlState_.startsWith(QLatin1String("23"));
+}
+
+bool DatabaseError::IsConflict() const { return sqlState_ == QLatin1String("40001"); }
+
 QString DatabaseError::Text() const
 {
     return QString::fromStdString(what());

@@ -14,6 +14,11 @@ public:
     int SqlCode() const { return sqlCode_; }
     const QString &SqlState() const { return sqlState_; }
     const QString &Statement() const { return statement_; }
+    // The values themselves cannot be stored or converted (SQLSTATE classes
+    // 22 and 23): the same statement fails the same way every time.
+    bool IsDataError() const;
+    // Another transaction holds or has just changed the row (SQLSTATE 40001).
+    bool IsConflict() const;
     // What an error box shows (also what()): the message, then the statement when there is one.
     QString Text() const;
 

@@ -9,6 +9,13 @@
 
 namespace vantro {
 
+namespace {
+
+// The SQLSTATE the server gives a text that does not convert to a number.
+const QString kInvalidCast = QStringLiteral("22018");
+
+} // namespace
+
 QString Field::AsText() const
 {
     switch (value_.typeId()) {
@@ -41,7 +48,8 @@ double Field::AsFloat() const
             return 0.0;
         if (const auto number = TryReadNumber(AsText()))
             return *number;
-        throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value (field %2)").arg(AsText(), name_));
+        throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value (field %2)").arg(AsText(), name_), 0,
+                            kInvalidCast);
     }
 }
 
@@ -59,7 +67,8 @@ long long Field::AsInteger() const
         bool ok = false;
         const long long number = AsText().trimmed().toLongLong(&ok);
         if (!ok)
-            throw DatabaseError(QStringLiteral("'%1' is not a valid integer value (field %2)").arg(AsText(), name_));
+            throw DatabaseError(QStringLiteral("'%1' is not a valid integer value (field %2)").arg(AsText(), name_), 0,
+                                kInvalidCast);
         return number;
     }
     }

@@ -24,4 +24,9 @@ QString PlainText(const QString &text)
     return result;
 }
 
+QString HexLiteral(const QByteArray &bytes)
+{
+    return QStringLiteral("x'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+}
+
 } // namespace vantro

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace vantro {
@@ -9,5 +10,7 @@ QString QuoteSql(const QString &text);
 // Apostrophes become periods and accented letters plain ones; the length
 // never changes.
 QString PlainText(const QString &text);
+// Binary bytes (a record's RDB$DB_KEY) as an SQL literal: x'0a1b...'.
+QString HexLiteral(const QByteArray &bytes);
 
 } // namespace vantro

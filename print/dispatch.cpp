@@ -1,10 +1,8 @@
 #include "print/dispatch.h"
 
 #include "config/line_file.h"
-#include "config/text_codec.h"
 
 #include <algorithm>
-#include <QFile>
 
 namespace vantro {
 
@@ -70,22 +68,6 @@ void PrintToPrinter(PrintSystem &printers, const QString &name, const QStringLis
     if (chosen.isEmpty())
         throw PrintError(QStringLiteral("Nenhuma impressora padrão instalada (impressora \"%1\")").arg(name));
     printers.Print(chosen, lines, fontFamily, pointSize);
-}
-
-void WriteToPort(const QString &path, const QStringList &lines)
-{
-    if (path.isEmpty() || path.size() > 259)
-        throw PrintError(QStringLiteral("Porta de impressão inválida: \"%1\"").arg(path));
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += EncodeAnsi(line) + "\r\n";
-    QFile port(path);
-    if (!port.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw PrintError(QStringLiteral("%1: %2").arg(path, port.errorString()));
-    // A full disk or an unplugged device shows only here: flush before close.
-    if (port.write(bytes) != bytes.size() || !port.flush())
-        throw PrintError(QStringLiteral("%1: %2").arg(path, port.errorString()));
-    port.close();
 }
 
 qint64 FeedLineCount(const QString &feedLines)

@@ -24,9 +24,20 @@ void SendToDestination(const QString &destination, const QString &portPath, cons
 // Name looked up without regard to case and untrimmed; the default printer otherwise.
 void PrintToPrinter(PrintSystem &printers, const QString &name, const QStringList &lines, const QString &fontFamily,
                     int pointSize);
-// Open (truncate), Windows-1252 lines each followed by CR LF, close. An empty
-// path or one longer than 259 characters is an error.
-void WriteToPort(const QString &path, const QStringList &lines);
+// What a port took: the bytes and what a person should look at although the
+// ticket printed ("Pouco papel na impressora"; empty when nothing).
+struct PortReport {
+    qint64 bytes = 0;
+    QString warning;
+};
+
+// Returns once the port has taken the whole ticket; throws PrintError with a
+// plain message otherwise, never waiting past the port's time-outs. A path
+// without options: open (truncate), Windows-1252 lines each followed by CR LF,
+// close. socket://, cups:// and the ESC/POS options: see port_path.h. An empty
+// path or one longer than 259 characters is an error. Safe from any thread;
+// tickets for one port go one at a time.
+PortReport WriteToPort(const QString &path, const QStringList &lines);
 
 // Lines "." after a kitchen ticket for the feed-line text: N + 1 for a whole
 // number N >= 0, none when negative, 5 when not a whole number.

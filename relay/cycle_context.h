@@ -1,12 +1,14 @@
 #pragma once
 // What one poll cycle works with: the datasets, the live panel settings, the
-// installation folder, the print buffer and the outside world.
+// installation folder, the print buffer, the outside world and what the
+// relay keeps between cycles.
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
 #include "db/datasets.h"
 #include "print/print_buffer.h"
 #include "print/print_system.h"
+#include "relay/relay_state.h"
 
 namespace vantro {
 
@@ -18,6 +20,7 @@ struct CycleContext {
     PrintSystem &printers;
     ReportViewer &viewer;
     const Clock &clock;
+    RelayState &relay;
 };
 
 } // namespace vantro

@@ -4,6 +4,8 @@
 #include "config/regional.h"
 #include "db/sql_text.h"
 #include "print/layout.h"
+#include "relay/relay_log.h"
+#include "relay/set_aside.h"
 
 namespace vantro {
 
@@ -16,12 +18,10 @@ bool IsMonitor(const QString &destination)
 
 // Values of one item as both main-database statements write them.
 struct ItemValues {
-    long long handheldId;
     QString mesa, codigo, valor, quant, texto, nomep, vendText;
 
     explicit ItemValues(const Query &item)
-        : handheldId(item.FieldByName(QStringLiteral("id")).AsInteger()),
-          mesa(item.FieldByName(QStringLiteral("Mesa")).AsText()),
+        : mesa(item.FieldByName(QStringLiteral("Mesa")).AsText()),
           codigo(item.FieldByName(QStringLiteral("Codigo")).AsText()),
           valor(DecimalText(item.FieldByName(QStringLiteral("Valor")).AsFloat())),
           quant(DecimalText(item.FieldByName(QStringLiteral("Quant")).AsFloat())),
@@ -41,25 +41,60 @@ long long DrawItemId(Query &atualiza)
     return id;
 }
 
+// Character widths of the back office's name columns, read once per attach.
+const QHash<QString, int> &ColumnWidths(CycleContext &context)
+{
+    std::optional<QHash<QString, int>> &widths = context.relay.columnWidths;
+    if (!widths) {
+        Query columns(context.datasets.Logon, QStringLiteral("ColumnWidths"));
+        columns.SetSql(QStringLiteral(
+            "select trim(r.RDB$RELATION_NAME) || '.' || trim(r.RDB$FIELD_NAME) as NAME, f.RDB$CHARACTER_LENGTH as WIDTH "
+            "from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+            "where r.RDB$RELATION_NAME in ('MESA', 'COZINHA2') and r.RDB$FIELD_NAME in ('NOMEP', 'PRODUTO')"));
+        columns.Open();
+        widths.emplace();
+        for (; !columns.Eof(); columns.Next()) {
+            if (!columns.FieldByName(QStringLiteral("WIDTH")).IsNull())
+                widths->insert(columns.FieldByName(QStringLiteral("NAME")).AsText(),
+                               int(columns.FieldByName(QStringLiteral("WIDTH")).AsInteger()));
+        }
+    }
+    return *widths;
+}
+
+// A product name longer than the back office's column loses only its tail
+// there: the ticket keeps the whole name, and the log says so.
+QString FittedName(CycleContext &context, const QString &name, const QString &column)
+{
+    const int width = ColumnWidths(context).value(column, -1);
+    if (width < 0 || name.size() <= width)
+        return name;
+    qCWarning(relayLog).noquote() << "product name" << name << "cut to" << width << "characters for" << column;
+    return name.left(width);
+}
+
 void InsertMonitorRow(CycleContext &context, const ItemValues &item, const QString &newId, const QString &tableKey)
 {
+    const QString produto = FittedName(context, item.nomep, QStringLiteral("COZINHA2.PRODUTO"));
     Query &atualiza = context.datasets.Atualiza;
     atualiza.Clear();
     atualiza.Add(QStringLiteral("Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values("));
     atualiza.Add(QStringLiteral("GEN_ID(COZINHA2,1),"));
     const QString hora = Regional::DateTime(context.clock.Now()).left(20);
-    for (const QString &value : {newId, hora, tableKey, item.vendText, QStringLiteral("0"), item.nomep, item.quant})
+    for (const QString &value : {newId, hora, tableKey, item.vendText, QStringLiteral("0"), produto, item.quant})
         atualiza.Add(QuoteSql(value) + QLatin1Char(','));
     atualiza.Add(QuoteSql(PlainText(item.texto.left(28))) + QLatin1Char(')'));
     atualiza.Execute();
 }
 
-void InsertCopy(Query &atualiza, const ItemValues &item, const QString &newId, int slot, const QString &vend)
+void InsertCopy(CycleContext &context, const ItemValues &item, const QString &newId, int slot, const QString &vend)
 {
+    const QString nomep = FittedName(context, item.nomep, QStringLiteral("MESA.NOMEP"));
     QStringList values{newId, newId, item.codigo, item.valor, item.quant, item.mesa, item.texto.left(36),
-                       QString::number(slot), item.nomep, vend};
+                       QString::number(slot), nomep, vend};
     for (QString &value : values)
         value = QuoteSql(value);
+    Query &atualiza = context.datasets.Atualiza;
     atualiza.SetSql(QStringLiteral("insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values (")
                     + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     atualiza.Execute();
@@ -79,11 +114,15 @@ void TransferItem(CycleContext &context, const Query &item, const QString &table
         InsertMonitorRow(context, values, newId, tableKey);
 
     const QString vend = QString::number(item.FieldByName(QStringLiteral("Vend")).AsInteger());
-    InsertCopy(context.datasets.Atualiza, values, newId, slot, vend);
+    context.relay.Step(RelayStep::BeforeCopy);
+    InsertCopy(context, values, newId, slot, vend);
+    context.relay.Step(RelayStep::CopyWritten);
 
+    // The row the group query read and locked, whatever its id holds (NULL,
+    // or shared with another row).
     Query &erro = context.datasets.erro;
-    erro.SetSql(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where id = ")
-                + QuoteSql(QString::number(values.handheldId)));
+    erro.SetSql(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where rdb$db_key = ")
+                + HexLiteral(CurrentHandheldRow(item).dbKey));
     erro.Execute();
 }
 

@@ -5,7 +5,8 @@
 
 namespace vantro {
 
-// The current row of a handheld `mesa` query. firstDestination is the text of
+// The current row of a group query (read with its RDB$DB_KEY, inside the
+// group's transaction). firstDestination is the text of
 // the slot's first destination, read when the slot's turn began.
 void TransferItem(CycleContext &context, const Query &item, const QString &tableKey, int slot,
                   const QString &firstDestination);

@@ -94,7 +94,7 @@ QStringList NoteLines(const QString &note)
     return lines;
 }
 
-void StartKitchenTicket(CycleContext &context, const QString &tableKey, const QString &waiterName)
+QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const QString &waiterName)
 {
     const QString settingsPath = PrinterSettingsPath(context.root);
     if (QFileInfo::exists(settingsPath))
@@ -110,6 +110,7 @@ void StartKitchenTicket(CycleContext &context, const QString &tableKey, const QS
     ticket.Add(QStringLiteral("Garcom :") + waiterName);
     ticket.Add(Regional::ShortDate(now.date()) + QStringLiteral(" - ") + Regional::LongTime(now.time()));
     ticket.Add(QString(28, QLatin1Char('=')));
+    return orderNumber;
 }
 
 void AppendItemBlock(CycleContext &context, const Query &item)

@@ -6,8 +6,9 @@
 namespace vantro {
 
 // Refreshes the in-memory copy of ImpPalm.INI when the file exists, sets the
-// font size, draws the order number and writes the five header lines.
-void StartKitchenTicket(CycleContext &context, const QString &tableKey, const QString &waiterName);
+// font size, draws the order number and writes the five header lines;
+// returns the order number.
+QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const QString &waiterName);
 // Lines of the current row of a handheld `mesa` query; reads its complements.
 void AppendItemBlock(CycleContext &context, const Query &item);
 

@@ -1,15 +1,26 @@
 #include "relay/poll_cycle.h"
 
+#include "db/limbo_recovery.h"
 #include "relay/item_transfer.h"
 #include "relay/pending_walk.h"
+#include "relay/relay_log.h"
 #include "relay/ticket_walk.h"
 
 #include <exception>
 
 namespace vantro {
 
-PollCycle::PollCycle(CycleContext &context, PollTimer &timer, Prompts &prompts)
-    : context_(context), timer_(timer), prompts_(prompts)
+namespace {
+
+QString OneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+} // namespace
+
+PollCycle::PollCycle(CycleContext &context, PollTimer &timer, RelayStatusView &statusView)
+    : context_(context), timer_(timer), statusView_(statusView)
 {
 }
 
@@ -27,6 +38,8 @@ void PollCycle::Run()
 {
     timer_.Stop();
     try {
+        if (needsRecovery_)
+            Recover();
         if (walk_ == KitchenWalk::Reference)
             WalkTicketGroups(context_);
         else
@@ -34,11 +47,55 @@ void PollCycle::Run()
         DeleteMarkedRows(context_.datasets);
         if (billPhase_)
             billPhase_();
+        Succeeded();
     } catch (const std::exception &error) {
-        prompts_.Error(QString::fromUtf8(error.what()));
-        return;
+        Failed(QString::fromUtf8(error.what()));
     }
     timer_.Start();
+}
+
+void PollCycle::Recover()
+{
+    for (Connection *connection : {&context_.datasets.Logon, &context_.datasets.LogonP}) {
+        if (!connection->Alive()) {
+            qCInfo(relayLog).noquote() << "attaching" << connection->Name() << "to" << connection->Database();
+            connection->Reconnect();
+        }
+    }
+    const std::vector<LimboOutcome> outcomes =
+        RecoverLimboTransactions(context_.datasets.Logon, context_.datasets.LogonP, context_.relay.owner);
+    for (const LimboOutcome &outcome : outcomes) {
+        qCWarning(relayLog).noquote() << (outcome.committed ? "committed" : "rolled back") << "limbo transaction"
+                                      << outcome.transactionId << "of" << outcome.database << "("
+                                      << QString::fromUtf8(outcome.description) << ")";
+    }
+    context_.relay.columnWidths.reset();
+    needsRecovery_ = false;
+}
+
+void PollCycle::Succeeded()
+{
+    if (!status_.failing)
+        return;
+    qCInfo(relayLog).noquote() << "relaying again after" << status_.failedCycles << "failed cycle(s) since"
+                               << status_.since.toString(Qt::ISODate);
+    status_ = {};
+    statusView_.ShowRelayStatus(status_);
+}
+
+void PollCycle::Failed(const QString &error)
+{
+    needsRecovery_ = true;
+    const bool first = !status_.failing;
+    status_.failing = true;
+    status_.error = error;
+    if (first)
+        status_.since = context_.clock.Now();
+    ++status_.failedCycles;
+    qCWarning(relayLog).noquote() << "poll cycle failed, polling goes on:" << OneLine(error);
+    statusView_.ShowRelayStatus(status_);
+    if (first)
+        statusView_.AlertOutage(status_);
 }
 
 } // namespace vantro

@@ -1,8 +1,10 @@
 #pragma once
 // One poll cycle (the poll timer's handler): the kitchen phase, the delete of
-// relayed rows, then the bill phase, with polling off meanwhile.
-#include "config/platform.h"
+// relayed rows, then the bill phase, with polling off meanwhile. A failure
+// ends the cycle, never polling: the next tick attaches afresh where a link
+// is dead, resolves limbo transactions and carries on.
 #include "relay/cycle_context.h"
+#include "relay/relay_health.h"
 
 #include <functional>
 
@@ -24,19 +26,26 @@ enum class KitchenWalk {
 
 class PollCycle {
 public:
-    PollCycle(CycleContext &context, PollTimer &timer, Prompts &prompts);
+    PollCycle(CycleContext &context, PollTimer &timer, RelayStatusView &statusView);
     void SetBillPhase(std::function<void()> billPhase);
     void SetKitchenWalk(KitchenWalk walk);
-    // An error ends the cycle, its text goes to Prompts::Error and polling
-    // stays off until the program is started again.
+    // The first cycle, and the first after a failure, checks both links and
+    // resolves this relay's limbo transactions before anything else.
     void Run();
+    const RelayStatus &Status() const { return status_; }
 
 private:
+    void Recover();
+    void Succeeded();
+    void Failed(const QString &error);
+
     CycleContext &context_;
     PollTimer &timer_;
-    Prompts &prompts_;
+    RelayStatusView &statusView_;
     std::function<void()> billPhase_;
     KitchenWalk walk_ = KitchenWalk::PendingGroups;
+    bool needsRecovery_ = true;
+    RelayStatus status_;
 };
 
 } // namespace vantro

@@ -1,43 +1,136 @@
 #include "relay/ticket_group.h"
 
+#include "db/database_error.h"
+#include "db/sql_text.h"
+#include "db/two_phase_transaction.h"
 #include "print/dispatch.h"
 #include "relay/item_transfer.h"
 #include "relay/kitchen_ticket.h"
+#include "relay/relay_log.h"
+
+#include <QUuid>
 
 namespace vantro {
 
 namespace {
 
-void SendTicket(CycleContext &context, const TicketGroup &group)
+QString GroupQuery(const TicketGroup &group)
 {
-    SendKitchenTicket(group.slot, group.firstDestination, context.settings, context.buffer, context.printers,
-                      context.viewer);
+    return QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = ") + QuoteSql(group.tableKey)
+           + QStringLiteral(" and imp = ") + QuoteSql(QString::number(group.slot)) + QStringLiteral(" and COZINHA = ")
+           + QuoteSql(QStringLiteral("9")) + QStringLiteral(" and vend = ") + QuoteSql(group.waiterCode)
+           + QStringLiteral(" order by imp,mesa with lock");
+}
+
+QString Describe(const TicketGroup &group)
+{
+    return QStringLiteral("table %1, waiter %2, slot %3").arg(group.tableKey, group.waiterCode).arg(group.slot);
+}
+
+// Opens the group query inside the transaction; false when another relay or
+// client holds one of its rows.
+bool Claim(CycleContext &context, const TicketGroup &group)
+{
+    Query &items = context.datasets.MesaPalm;
+    items.SetSql(GroupQuery(group));
+    try {
+        items.Open();
+    } catch (const DatabaseError &error) {
+        if (!error.IsConflict())
+            throw;
+        qCInfo(relayLog).noquote() << "group" << Describe(group) << "left for a later cycle: its rows are held by another transaction";
+        return false;
+    }
+    return true;
+}
+
+// The rows of the open group query that are not set aside.
+std::vector<int> RowsToRelay(CycleContext &context)
+{
+    Query &items = context.datasets.MesaPalm;
+    std::vector<int> rows;
+    int index = 0;
+    for (items.First(); !items.Eof(); items.Next(), ++index) {
+        if (!context.relay.setAside.Holds(CurrentHandheldRow(items)))
+            rows.push_back(index);
+    }
+    return rows;
+}
+
+void MoveTo(Query &items, int row)
+{
+    items.First();
+    for (int i = 0; i < row; ++i)
+        items.Next();
+}
+
+// Everything the group writes, inside the open transaction; the order number.
+QString WriteGroup(CycleContext &context, const TicketGroup &group, const std::vector<int> &rows)
+{
+    const QString orderNumber = StartKitchenTicket(context, group.tableKey, group.waiterName);
+    Query &items = context.datasets.MesaPalm;
+    for (const int row : rows) {
+        MoveTo(items, row);
+        AppendItemBlock(context, items);
+        TransferItem(context, items, group.tableKey, group.slot, group.firstDestination);
+    }
+    return orderNumber;
+}
+
+void SetAside(CycleContext &context, const TicketGroup &group, Query &items, const std::vector<int> &rows,
+              const DatabaseError &error)
+{
+    SetAsideOrder order;
+    order.tableKey = group.tableKey;
+    order.waiterName = group.waiterName;
+    order.slot = group.slot;
+    order.reason = error.Message();
+    order.since = context.clock.Now();
+    for (const int row : rows) {
+        MoveTo(items, row);
+        order.rows.push_back(CurrentHandheldRow(items));
+        order.itemNames << items.FieldByName(QStringLiteral("Nomep")).AsText();
+    }
+    qCWarning(relayLog).noquote() << "group" << Describe(group) << "set aside," << rows.size()
+                                  << "item(s) left pending:" << error.Message();
+    context.relay.setAside.Add(std::move(order));
 }
 
 } // namespace
 
-void RelayTicketGroup(CycleContext &context, Query &items, const TicketGroup &group)
+void RelayTicketGroup(CycleContext &context, const TicketGroup &group)
 {
-    if (items.Eof())
+    Datasets &data = context.datasets;
+    TwoPhaseTransaction transaction(data.Logon, data.LogonP, context.relay.lockTimeoutSeconds);
+    if (!Claim(context, group))
         return;
-    StartKitchenTicket(context, group.tableKey, group.waiterName);
-    int transferred = 0;
-    qsizetype transferredLines = context.buffer.lines.size();
-    for (; !items.Eof(); items.Next()) {
-        try {
-            AppendItemBlock(context, items);
-            TransferItem(context, items, group.tableKey, group.slot, group.firstDestination);
-        } catch (...) {
-            if (transferred > 0) {
-                context.buffer.lines.resize(transferredLines);
-                SendTicket(context, group);
-            }
+    const std::vector<int> rows = RowsToRelay(context);
+    if (rows.empty())
+        return;
+    context.relay.Step(RelayStep::GroupClaimed);
+
+    QString orderNumber;
+    try {
+        orderNumber = WriteGroup(context, group, rows);
+    } catch (const DatabaseError &error) {
+        if (!error.IsDataError())
             throw;
-        }
-        ++transferred;
-        transferredLines = context.buffer.lines.size();
+        transaction.Rollback();
+        SetAside(context, group, data.MesaPalm, rows, error);
+        return;
     }
-    SendTicket(context, group);
+    transaction.Prepare(context.relay.owner + ' ' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    context.relay.Step(RelayStep::Prepared);
+    transaction.Commit();
+    context.relay.Step(RelayStep::Committed);
+
+    SendKitchenTicket(group.slot, group.firstDestination, context.settings, context.buffer, context.printers,
+                      context.viewer);
+    QStringList destinations{group.firstDestination};
+    if (group.slot == 5)
+        destinations << context.settings.destinations[2];
+    qCInfo(relayLog).noquote() << "relayed order" << orderNumber << Describe(group) << "items" << rows.size()
+                               << "destinations" << destinations.join(QStringLiteral(", "));
 }
 
 } // namespace vantro

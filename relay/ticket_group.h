@@ -1,6 +1,7 @@
 #pragma once
 // One ticket group: the pending items of one table key, one waiter and one
-// printer slot, relayed onto one kitchen ticket.
+// printer slot, relayed onto one kitchen ticket in one transaction over both
+// databases.
 #include "relay/cycle_context.h"
 
 namespace vantro {
@@ -8,15 +9,16 @@ namespace vantro {
 struct TicketGroup {
     QString tableKey;
     QString waiterName;
+    QString waiterCode; // vendedor.codigo read as text, as the group query quotes it
     int slot = 0;
     QString firstDestination; // read when the slot's turn began
 };
 
-// Relays the rows of the open group query `items`: ticket header, then per
-// item its block and its transfer, then the ticket to the slot's destinations.
-// Nothing happens for an empty query. When an item fails, the items already
-// transferred are sent on their ticket before the error goes on: the back
-// office bills them, so the kitchen must see them.
-void RelayTicketGroup(CycleContext &context, Query &items, const TicketGroup &group);
+// Claims the group's pending rows (locking them), then writes the ticket and,
+// per item, its block, monitor rows, copy and mark; commits both databases
+// together and only then sends the ticket. Rows another relay holds leave the
+// group to a later cycle. A group that fails on its own data is rolled back
+// and set aside; any other error rolls it back and goes on to the caller.
+void RelayTicketGroup(CycleContext &context, const TicketGroup &group);
 
 } // namespace vantro

@@ -1,6 +1,5 @@
 #include "relay/walk_steps.h"
 
-#include "db/sql_text.h"
 #include "print/dispatch.h"
 #include "relay/table_key.h"
 #include "relay/ticket_group.h"
@@ -33,21 +32,17 @@ Waiter CurrentWaiter(const Datasets &data)
 
 void RunTicketGroup(CycleContext &context, const QString &tableKey, const Waiter &waiter, int slot)
 {
-    // "EXCLUIR" marks rows already relayed this cycle; an open table by that
-    // name would copy and print them a second time.
+    // "EXCLUIR" marks rows already relayed; an open table by that name would
+    // copy and print them a second time.
     if (ComparedKey(tableKey) == QStringLiteral("EXCLUIR"))
         return;
     TicketGroup group;
-    group.slot = slot;
-    group.firstDestination = SlotFirstDestination(slot, context.settings);
     group.tableKey = tableKey;
     group.waiterName = waiter.name;
-    Query &items = context.datasets.MesaPalm;
-    items.SetSql(QStringLiteral("select * from mesa where mesa = ") + QuoteSql(tableKey) + QStringLiteral(" and imp = ")
-                 + QuoteSql(QString::number(slot)) + QStringLiteral(" and COZINHA = ") + QuoteSql(QStringLiteral("9"))
-                 + QStringLiteral(" and vend = ") + QuoteSql(waiter.code) + QStringLiteral(" order by imp,mesa "));
-    items.Open();
-    RelayTicketGroup(context, items, group);
+    group.waiterCode = waiter.code;
+    group.slot = slot;
+    group.firstDestination = SlotFirstDestination(slot, context.settings);
+    RelayTicketGroup(context, group);
 }
 
 } // namespace vantro

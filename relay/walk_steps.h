@@ -17,9 +17,8 @@ void OpenWaiters(Datasets &data);
 QString CurrentTableKey(const Datasets &data);
 Waiter CurrentWaiter(const Datasets &data);
 
-// One turn: reads the slot's first destination, runs the group query on
-// MesaPalm and relays its rows onto one ticket. A table keyed like the mark
-// of relayed rows has no turn.
+// One turn: reads the slot's first destination and relays the group's rows
+// onto one ticket. A table keyed like the mark of relayed rows has no turn.
 void RunTicketGroup(CycleContext &context, const QString &tableKey, const Waiter &waiter, int slot);
 
 } // namespace vantro

@@ -59,7 +59,11 @@ class TestBillPhase : public QObject {
     BillOptions options{QStringLiteral("CANTINA BELLA"), QStringLiteral("S")};
     int itemId = 0;
 
-    CycleContext Context(PrintSystem &printSystem) { return {db->datasets, settings, *root, buffer, printSystem, viewer, clock}; }
+    RelayState relay;
+    CycleContext Context(PrintSystem &printSystem)
+    {
+        return {db->datasets, settings, *root, buffer, printSystem, viewer, clock, relay};
+    }
     void RunPhase()
     {
         CycleContext context = Context(printers);
@@ -391,8 +395,8 @@ private slots:
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
     }
 
-    // A receipt that cannot be sent ends the cycle through the poll cycle's
-    // error box; the request stays for the next run, the bill is marked.
+    // A receipt that cannot be sent ends the cycle, shown as the relay's
+    // status; the request stays for the next run, the bill is marked.
     void sendErrorEndsCycle()
     {
         settings.destinations[0] = QStringLiteral("Informar Porta");
@@ -402,14 +406,14 @@ private slots:
         Request(58, QStringLiteral("15"), QStringLiteral("0"));
         CycleContext context = Context(printers);
         CountingTimer timer;
-        RecordingPrompts prompts;
-        PollCycle cycle(context, timer, prompts);
+        RecordingRelayStatus status;
+        PollCycle cycle(context, timer, status);
         cycle.SetBillPhase([&] { RunBillPhase(context, options); });
         cycle.Run();
 
-        QCOMPARE(prompts.errors.size(), 1);
-        QVERIFY2(prompts.errors[0].startsWith(QStringLiteral("Porta de impressão inválida")), qPrintable(prompts.errors[0]));
-        QCOMPARE(timer.starts, 0);
+        QCOMPARE(status.errors.size(), 1);
+        QVERIFY2(status.errors[0].startsWith(QStringLiteral("Porta de impressão inválida")), qPrintable(status.errors[0]));
+        QCOMPARE(timer.starts, 1); // polling goes on
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa order by id")), (QStringList{"57", "58"}));
         QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")), (QStringList{"12|1", "15|0"}));
     }

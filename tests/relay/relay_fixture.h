@@ -1,6 +1,6 @@
 #pragma once
 // A poll cycle wired to fresh main and handheld databases on the local
-// server, recording printers, viewer, prompts and timer.
+// server, recording printers, viewer, relay status and timer.
 #include "db/sql_text.h"
 #include "relay/poll_cycle.h"
 #include "tests/print/test_dispatch_support.h"
@@ -36,10 +36,11 @@ struct RelayFixture {
     RecordingPrinters printers;
     RecordingViewer viewer;
     FixedClock clock;
-    RecordingPrompts prompts;
     RecordingTimer timer;
-    CycleContext context{db.datasets, settings, root, buffer, printers, viewer, clock};
-    PollCycle cycle{context, timer, prompts};
+    RecordingRelayStatus status;
+    RelayState relay{RelayOwner(db.Root())};
+    CycleContext context{db.datasets, settings, root, buffer, printers, viewer, clock, relay};
+    PollCycle cycle{context, timer, status};
 
     RelayFixture()
     {

@@ -180,7 +180,8 @@ private slots:
         RecordingPrinters printers;
         RecordingViewer viewer;
         FixedClock clock;
-        CycleContext context{datasets, settings, root, buffer, printers, viewer, clock};
+        RelayState relay;
+        CycleContext context{datasets, settings, root, buffer, printers, viewer, clock, relay};
 
         StartKitchenTicket(context, QStringLiteral("000012"), QStringLiteral("BALCAO"));
 

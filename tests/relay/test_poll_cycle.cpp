@@ -1,11 +1,13 @@
 // Poll cycles against real main and handheld databases: tickets, grouping,
-// monitor rows, copies into the main database and what an error leaves.
+// monitor rows, copies into the main database, set-aside orders and what an
+// error leaves.
 #include "config/regional.h"
 #include "db/sql_text.h"
 #include "tests/config/temp_files.h"
 #include "tests/relay/relay_fixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +15,9 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
+
+const QString LimboQuery = QStringLiteral("select RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION from RDB$TRANSACTIONS "
+                                          "where RDB$TRANSACTION_STATE = 1");
 
 const QString Separator = QStringLiteral("- - - - - - - - - - - - - - - - - - -");
 
@@ -62,7 +67,7 @@ private slots:
 
         relay.cycle.Run();
 
-        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
         QCOMPARE(ReadBytes(port), PortText(Header("41", "000012", "BALCAO")
                                            + QStringList{"", "REFRIGERANTE LATA", "QTD: 1     COD:15", "   Gelo e limao",
@@ -93,7 +98,7 @@ private slots:
 
         relay.cycle.Run();
 
-        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(relay.ShownHeaders(), (QStringList{"PEDIDO       :1|COMANDA/MESA.:000012|Garcom :ANA",
                                                     "PEDIDO       :2|COMANDA/MESA.:000012|Garcom :BETO",
                                                     "PEDIDO       :3|COMANDA/MESA.:A12|Garcom :ANA",
@@ -143,7 +148,7 @@ private slots:
 
         relay.cycle.Run();
 
-        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(relay.viewer.shown.size(), shown);
         QCOMPARE(relay.MainRows("select id, idmesa, nomep from mesa order by id"),
                  (QStringList{"41|41|Prato 1", "42|42|Prato 2", "43|43|Prato 3"}));
@@ -169,7 +174,12 @@ private slots:
 
         relay.cycle.Run();
 
-        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.status.errors, QStringList{});
+        // The first cycle looks for limbo transactions before anything else.
+        QCOMPARE(main.takeFirst(), LimboQuery);
+        QCOMPARE(handheld.takeFirst(), LimboQuery);
+        QVERIFY2(main.size() > 3 && main[3].contains("RDB$CHARACTER_LENGTH"), qPrintable(main.join('\n')));
+        main.removeAt(3); // the name columns' widths, read once per attach
         QCOMPARE(main, (QStringList{
                            "select * from CabMesa ",
                            "select * from vendedor ",
@@ -182,14 +192,15 @@ private slots:
                        }));
         QStringList expected;
         for (int slot = 0; slot <= 5; ++slot) {
-            expected << QStringLiteral("select * from mesa where mesa = '000012' and imp = '%1' and COZINHA = '9' and vend = "
-                                       "'1' order by imp,mesa ")
+            expected << QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = '000012' and "
+                                       "imp = '%1' and COZINHA = '9' and vend = '1' order by imp,mesa with lock")
                             .arg(slot);
             if (slot == 1)
                 expected << "select * from complemento where idmesa = '7'"
-                         << "update  mesa set mesa = 'EXCLUIR' where id = '7'";
+                         << "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = x'KEY'";
         }
         expected << "delete from  mesa  where mesa = 'EXCLUIR'";
+        handheld.replaceInStrings(QRegularExpression(QStringLiteral("x'[0-9a-f]{16}'")), QStringLiteral("x'KEY'"));
         QCOMPARE(handheld, expected);
     }
 
@@ -209,7 +220,7 @@ private slots:
 
         relay.cycle.Run();
 
-        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.status.errors, QStringList{});
         QVERIFY2(relay.db.datasets.Atualiza.Sql().contains("'12.500','2.000','000012'"),
                  qPrintable(relay.db.datasets.Atualiza.Sql()));
         const QStringList copy{name, "14", note.left(36), "36", "12.50", "2.000"};
@@ -227,51 +238,107 @@ private slots:
                               "assad"}));
     }
 
-    // An error in the middle of a group ends the cycle and stops polling; the
-    // items already copied and marked still reach the kitchen on their ticket.
-    void failureInsideGroup_data()
+    // A group that fails on its own data is rolled back whole and set
+    // aside: nothing of it is copied, marked or printed, the cycle's other
+    // orders flow and polling goes on. Retried, it is relayed exactly once.
+    void badGroupIsSetAside_data()
     {
         QTest::addColumn<int>("failing");
         QTest::addRow("first item") << 1;
         QTest::addRow("third item") << 3;
     }
-    void failureInsideGroup()
+    void badGroupIsSetAside()
     {
         QFETCH(int, failing);
         RelayFixture relay;
-        const QString port = ports.filePath(QStringLiteral("failure-%1").arg(failing));
-        QFile::remove(port);
+        const QString port = ports.filePath(QStringLiteral("set-aside-%1").arg(failing));
         relay.settings.destinations[1] = QStringLiteral("Informar Porta");
         relay.settings.portPaths[1] = port;
+        relay.settings.feedLines = QStringLiteral("-1");
         relay.OpenTable(QStringLiteral("12"));
+        relay.OpenTable(QStringLiteral("15"));
         relay.Waiter(1, QStringLiteral("ANA"));
         for (int n = 1; n <= 4; ++n)
             relay.Item({n, "000012", 1, 1, QStringLiteral("Item %1").arg(n), QStringLiteral("X%1").arg(n)});
+        relay.Item({5, "000015", 1, 1, QStringLiteral("Item 5"), QStringLiteral("X5")});
         relay.Main(QStringLiteral("alter table mesa add constraint no_copy check (codigo <> 'X%1')").arg(failing));
 
+        for (int cycle = 1; cycle <= 2; ++cycle) {
+            relay.cycle.Run();
+            QCOMPARE(relay.status.errors, QStringList{});
+            QCOMPARE(relay.HandheldRows("select codigo, mesa from mesa order by id"),
+                     (QStringList{"X1|000012", "X2|000012", "X3|000012", "X4|000012"}));
+            QCOMPARE(relay.MainRows("select codigo from mesa"), QStringList{"X5"});
+        }
+        QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start", "Stop", "Start"}));
+        // The set-aside group's order number is used up; the other group's ticket is out.
+        QCOMPARE(ReadBytes(port), PortText(Header("2", "000015", "ANA") + ItemBlocks(5, 5)));
+        const std::vector<SetAsideOrder> held = relay.relay.setAside.Orders();
+        QCOMPARE(held.size(), size_t(1));
+        QCOMPARE(held[0].itemNames, (QStringList{"Item 1", "Item 2", "Item 3", "Item 4"}));
+        QVERIFY2(held[0].reason.contains("NO_COPY"), qPrintable(held[0].reason));
+
+        relay.Main(QStringLiteral("alter table mesa drop constraint no_copy"));
+        QVERIFY(relay.relay.setAside.Retry(0));
+        relay.cycle.Run();
+        QCOMPARE(ReadBytes(port), PortText(Header("3", "000012", "ANA") + ItemBlocks(1, 4)));
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
+        QCOMPARE(relay.MainRows("select codigo from mesa order by id"), (QStringList{"X5", "X1", "X2", "X3", "X4"}));
+    }
+
+    // A discarded order leaves the handheld database and never reaches the
+    // kitchen or the bill; a row that took its place meanwhile stays.
+    void discardSetAsideOrder()
+    {
+        RelayFixture relay;
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Item({1, "000012", 1, 1, "Bom", "B"});
+        relay.Item({2, "000012", 1, 2, "Ruim", "R"});
+        relay.Main(QStringLiteral("alter table mesa add constraint no_copy check (codigo <> 'R')"));
+        relay.cycle.Run();
+        QCOMPARE(relay.relay.setAside.Orders().size(), size_t(1));
+
+        QVERIFY(relay.relay.setAside.Discard(0, relay.db.datasets.LogonP));
+
+        QCOMPARE(relay.relay.setAside.Orders().size(), size_t(0));
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
+        QCOMPARE(relay.MainRows("select codigo from mesa"), QStringList{"B"});
+    }
+
+    // Any other error ends the cycle and rolls the group back, but never
+    // polling: the window is told once per outage, and when the cause is
+    // gone the next cycle relays everything, once.
+    void failureRollsBackAndPollingGoesOn()
+    {
+        RelayFixture relay;
+        relay.settings.destinations[1] = QStringLiteral("Monitor Cozinha");
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        for (int n = 1; n <= 3; ++n)
+            relay.Item({n, "000012", 1, 1, QStringLiteral("Item %1").arg(n), QStringLiteral("X%1").arg(n)});
+        relay.Main(QStringLiteral("create exception boom 'falha simulada'"));
+        relay.Main(QStringLiteral("create trigger no_third for mesa before insert as begin "
+                                  "if (new.codigo = 'X3') then exception boom; end"));
+
+        relay.cycle.Run();
         relay.cycle.Run();
 
-        QCOMPARE(relay.timer.calls, QStringList{"Stop"});
-        QCOMPARE(relay.prompts.errors.size(), 1);
-        QVERIFY2(relay.prompts.errors[0].contains("insert into mesa"), qPrintable(relay.prompts.errors[0]));
-        const int done = failing - 1;
-        QCOMPARE(QFile::exists(port), done > 0);
-        if (done)
-            QCOMPARE(ReadBytes(port), PortText(Header("1", "000012", "ANA") + ItemBlocks(1, done) + QStringList{"."}));
-        QStringList handheld;
-        for (int n = 1; n <= 4; ++n)
-            handheld << QStringLiteral("X%1|%2").arg(n).arg(n <= done ? "EXCLUIR" : "000012");
-        QCOMPARE(relay.HandheldRows("select codigo, mesa from mesa order by id"), handheld);
-        QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{QString::number(done)});
+        QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start", "Stop", "Start"}));
+        QCOMPARE(relay.status.errors.size(), 2);
+        QVERIFY2(relay.status.errors[0].contains("falha simulada"), qPrintable(relay.status.errors[0]));
+        QCOMPARE(relay.status.alerts.size(), 1);
+        QCOMPARE(relay.status.last.failedCycles, 2);
+        QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"0"});
+        QCOMPARE(relay.MainRows("select count(*) from cozinha2"), QStringList{"0"});
+        QCOMPARE(relay.HandheldRows("select mesa from mesa"), (QStringList{"000012", "000012", "000012"}));
 
-        // After a restart the rest is relayed and the marked rows go.
-        relay.Main(QStringLiteral("alter table mesa drop constraint no_copy"));
-        PollCycle restarted(relay.context, relay.timer, relay.prompts);
-        restarted.Run();
-        QCOMPARE(relay.prompts.errors.size(), 1);
-        QCOMPARE(ReadBytes(port), PortText(Header("2", "000012", "ANA") + ItemBlocks(failing, 4) + QStringList{"."}));
+        relay.Main(QStringLiteral("drop trigger no_third"));
+        relay.cycle.Run();
+        QVERIFY(!relay.status.last.failing);
+        QCOMPARE(relay.MainRows("select codigo from mesa order by id"), (QStringList{"X1", "X2", "X3"}));
+        QCOMPARE(relay.MainRows("select count(*) from cozinha2"), QStringList{"3"});
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
-        QCOMPARE(relay.MainRows("select codigo from mesa order by id"), (QStringList{"X1", "X2", "X3", "X4"}));
     }
 
     // An open table named like the mark of relayed rows must not relay them again.
@@ -293,14 +360,14 @@ private slots:
 
         relay.cycle.Run();
 
-        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(relay.ShownHeaders(), QStringList{"PEDIDO       :1|COMANDA/MESA.:000012|Garcom :ANA"});
         QCOMPARE(relay.MainRows("select nomep, mesa from mesa"), QStringList{"Suco|000012"});
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
     }
 
     // No open tables: no group query, yet the marked rows are deleted and the
-    // bill phase runs; an error there stops polling like any other.
+    // bill phase runs; an error there ends the cycle like any other.
     void cycleWithoutTables_data()
     {
         QTest::addColumn<bool>("billFails");
@@ -326,11 +393,12 @@ private slots:
         relay.cycle.Run();
 
         QCOMPARE(billPhases, 1);
-        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 1);
-        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 1);
+        // Each: the limbo look-up of the first cycle, then the open tables or the delete.
+        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 2);
+        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 2);
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{"1"});
-        QCOMPARE(relay.timer.calls, billFails ? QStringList{"Stop"} : (QStringList{"Stop", "Start"}));
-        QCOMPARE(relay.prompts.errors, billFails ? QStringList{"Falha na conferência"} : QStringList());
+        QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
+        QCOMPARE(relay.status.errors, billFails ? QStringList{"Falha na conferência"} : QStringList());
     }
 };
 

@@ -23,8 +23,8 @@ private slots:
         RelayFixture relay;
         QtPrintSystem printers;
         CycleContext context{relay.db.datasets, relay.settings, relay.root, relay.buffer, printers,
-                             relay.viewer,      relay.clock};
-        PollCycle cycle(context, relay.timer, relay.prompts);
+                             relay.viewer,      relay.clock,    relay.relay};
+        PollCycle cycle(context, relay.timer, relay.status);
         relay.settings.destinations[1] = queue.Name().toLower();
         relay.settings.destinations[2] = QStringLiteral("Monitor Cozinha");
         relay.OpenTable(QStringLiteral("8"));
@@ -33,7 +33,7 @@ private slots:
 
         cycle.Run();
 
-        QCOMPARE(relay.prompts.errors, QStringList{});
+        QCOMPARE(relay.status.errors, QStringList{});
         const QString text = queue.WaitForText();
         QVERIFY2(text.contains(QStringLiteral("PEDIDO :1\nCOMANDA/MESA.:000008\nGarcom :JOÃO\n10/12/2025 - 14:03:22\n"
                                               "============================\n\nFEIJOADA\nQTD: 2 COD:44\nSem couve\n")),

@@ -193,7 +193,7 @@ public:
             relay.settings.portPaths[selector] = PortPath(selector);
             QFile::remove(PortPath(selector));
         }
-        relay.prompts.errors.clear();
+        relay.status.errors.clear();
         relay.timer.calls.clear();
         relay.viewer.shown.clear();
         relay.printers.jobs.clear();
@@ -205,7 +205,7 @@ public:
         const long long before = Statements();
         relay.cycle.Run();
         outcome.statements = Statements() - before;
-        outcome.errors = relay.prompts.errors;
+        outcome.errors = relay.status.errors;
         outcome.timer = relay.timer.calls;
         for (const PrintBuffer &shown : relay.viewer.shown)
             outcome.tickets << "viewer " + QString::number(shown.fontSize) + "\n" + shown.lines.join('\n');

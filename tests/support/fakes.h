@@ -3,6 +3,7 @@
 // launched scripts and viewer openings.
 #include "config/platform.h"
 #include "print/print_system.h"
+#include "relay/relay_health.h"
 
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,22 @@ public:
     void Error(const QString &text) override { errors << text; }
     QStringList messages;
     QStringList errors;
+};
+
+// The relay's status as the window would show it: the text of every failed
+// cycle, and the alerts (one per outage).
+class RecordingRelayStatus final : public RelayStatusView {
+public:
+    void ShowRelayStatus(const RelayStatus &status) override
+    {
+        if (status.failing)
+            errors << status.error;
+        last = status;
+    }
+    void AlertOutage(const RelayStatus &status) override { alerts << status.error; }
+    QStringList errors;
+    QStringList alerts;
+    RelayStatus last;
 };
 
 class RecordingShell final : public Shell {

@@ -1,0 +1,129 @@
+#include "app/relay_status_panel.h"
+
+#include "config/regional.h"
+#include "relay/set_aside.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantro {
+
+namespace {
+
+QString OrderText(const SetAsideOrder &order)
+{
+    return QStringLiteral("Mesa %1 - Garçom %2 - %3 item(ns): %4 - parado desde %5: %6")
+        .arg(order.tableKey, order.waiterName)
+        .arg(order.itemNames.size())
+        .arg(order.itemNames.join(QStringLiteral(", ")), Regional::LongTime(order.since.time()), order.reason);
+}
+
+} // namespace
+
+QString RelayStatusText(const RelayStatus &status)
+{
+    if (!status.failing)
+        return QStringLiteral("Pedidos: enviando normalmente");
+    return QStringLiteral("Pedidos parados desde %1 (%2 tentativa(s)); tentando de novo a cada ciclo. Erro: %3")
+        .arg(Regional::DateTime(status.since))
+        .arg(status.failedCycles)
+        .arg(QString(status.error).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+}
+
+RelayStatusPanel::RelayStatusPanel(SetAsideOrders &setAside, Connection &handheld, QWidget *parent)
+    : QWidget(parent),
+      setAside_(setAside),
+      handheld_(handheld),
+      statusLine_(new QLabel(this)),
+      setAsideList_(new QListWidget(this)),
+      retryButton_(new QPushButton(QStringLiteral("Tentar agora"), this)),
+      discardButton_(new QPushButton(QStringLiteral("Descartar"), this))
+{
+    setObjectName(QStringLiteral("RelayStatusPanel"));
+    statusLine_->setObjectName(QStringLiteral("RelayStatusLine"));
+    statusLine_->setWordWrap(true);
+    setAsideList_->setObjectName(QStringLiteral("SetAsideOrders"));
+    retryButton_->setObjectName(QStringLiteral("RetrySetAside"));
+    discardButton_->setObjectName(QStringLiteral("DiscardSetAside"));
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(retryButton_);
+    buttons->addWidget(discardButton_);
+    buttons->addStretch();
+    auto *orders = new QHBoxLayout;
+    orders->addWidget(setAsideList_, 1);
+    orders->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->addWidget(statusLine_);
+    layout->addLayout(orders, 1);
+
+    connect(retryButton_, &QPushButton::clicked, this, &RelayStatusPanel::RetrySelected);
+    connect(discardButton_, &QPushButton::clicked, this, &RelayStatusPanel::DiscardSelected);
+    ShowRelayStatus({});
+    Refresh();
+}
+
+void RelayStatusPanel::ShowRelayStatus(const RelayStatus &status)
+{
+    statusLine_->setText(RelayStatusText(status));
+    statusLine_->setStyleSheet(status.failing ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
+}
+
+void RelayStatusPanel::AlertOutage(const RelayStatus &status)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Pedidos parados"),
+                                QStringLiteral("Os pedidos não estão chegando à cozinha.\n\n%1\n\nO programa continua "
+                                               "tentando sozinho; nada será perdido.")
+                                    .arg(status.error),
+                                QMessageBox::Ok, window());
+    box->setObjectName(QStringLiteral("RelayOutageBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->open();
+}
+
+void RelayStatusPanel::Refresh()
+{
+    const std::vector<SetAsideOrder> orders = setAside_.Orders();
+    const int selected = setAsideList_->currentRow();
+    setAsideList_->clear();
+    for (const SetAsideOrder &order : orders)
+        setAsideList_->addItem(OrderText(order));
+    setAsideList_->setCurrentRow(qMin(selected, setAsideList_->count() - 1));
+    setAsideList_->setVisible(!orders.empty());
+    retryButton_->setVisible(!orders.empty());
+    discardButton_->setVisible(!orders.empty());
+}
+
+void RelayStatusPanel::RetrySelected()
+{
+    setAside_.Retry(setAsideList_->currentRow());
+    Refresh();
+}
+
+void RelayStatusPanel::DiscardSelected()
+{
+    const int row = setAsideList_->currentRow();
+    if (row < 0)
+        return;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        window(), QStringLiteral("Descartar pedido"),
+        QStringLiteral("Descartar este pedido? Os itens serão apagados do celular e não irão para a cozinha nem para a "
+                       "conta.\n\n%1")
+            .arg(setAsideList_->item(row)->text()));
+    if (answer != QMessageBox::Yes)
+        return;
+    try {
+        setAside_.Discard(row, handheld_);
+    } catch (const std::exception &error) {
+        QMessageBox::critical(window(), QStringLiteral("Descartar pedido"), QString::fromUtf8(error.what()));
+    }
+    Refresh();
+}
+
+} // namespace vantro

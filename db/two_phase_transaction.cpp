@@ -1,0 +1,103 @@
+#include "db/two_phase_transaction.h"
+
+#include "db/connection_impl.h"
+
+namespace vantro {
+
+namespace {
+
+// Read committed, newest committed version of each row, waiting a bounded
+// time for a row another transaction holds.
+std::vector<unsigned char> TransactionOptions(int lockTimeoutSeconds)
+{
+    return {isc_tpb_version3,    isc_tpb_write, isc_tpb_read_committed,
+            isc_tpb_rec_version, isc_tpb_wait,  isc_tpb_lock_timeout,
+            4,                   static_cast<unsigned char>(lockTimeoutSeconds), 0, 0, 0};
+}
+
+} // namespace
+
+TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, int lockTimeoutSeconds)
+    : first_(first), second_(second)
+{
+    first_.Connect();
+    second_.Connect();
+    const std::vector<unsigned char> options = TransactionOptions(lockTimeoutSeconds);
+    Connection::Impl &one = first_.Internals();
+    Connection::Impl &two = second_.Internals();
+    fb::Guarded(QStringLiteral("start transaction"), [&] {
+        fb::Status status;
+        Firebird::IDtcStart *builder = fb::Master()->getDtc()->startBuilder(&status);
+        builder->addWithTpb(&status, one.attachment, unsigned(options.size()), options.data());
+        builder->addWithTpb(&status, two.attachment, unsigned(options.size()), options.data());
+        transaction_ = builder->start(&status); // start disposed the builder
+    });
+    one.sharedTransaction = transaction_;
+    two.sharedTransaction = transaction_;
+}
+
+TwoPhaseTransaction::~TwoPhaseTransaction() { Rollback(); }
+
+void TwoPhaseTransaction::Prepare(const QByteArray &description)
+{
+    preparing_ = true;
+    try {
+        fb::Guarded(QStringLiteral("prepare"), [&] {
+            fb::Status status;
+            transaction_->prepare(&status, unsigned(description.size()),
+                                          reinterpret_cast<const unsigned char *>(description.constData()));
+        });
+    } catch (...) {
+        GiveUp();
+        throw;
+    }
+}
+
+void TwoPhaseTransaction::Commit()
+{
+    try {
+        fb::Guarded(QStringLiteral("commit"), [&] {
+            fb::Status status;
+            transaction_->commit(&status);
+        });
+    } catch (...) {
+        GiveUp();
+        throw;
+    }
+    transaction_ = nullptr; // commit released the interface
+    End();
+}
+
+void TwoPhaseTransaction::Rollback() noexcept
+{
+    if (!transaction_)
+        return;
+    Firebird::ITransaction *transaction = transaction_;
+    // A rollback after the first phase could undo one half while the other
+    // stays in limbo, which recovery would then take for committed.
+    if (preparing_ || !fb::Quietly([transaction](auto *status) { transaction->rollback(status); })) {
+        GiveUp();
+        return;
+    }
+    transaction_ = nullptr; // rollback released the interface
+    End();
+}
+
+// The outcome is unknown or must not be decided here: cut both links and
+// leave it to recovery after the next attach.
+void TwoPhaseTransaction::GiveUp() noexcept
+{
+    first_.Internals().Sever();
+    second_.Internals().Sever();
+    transaction_->release();
+    transaction_ = nullptr;
+    End();
+}
+
+void TwoPhaseTransaction::End() noexcept
+{
+    first_.Internals().sharedTransaction = nullptr;
+    second_.Internals().sharedTransaction = nullptr;
+}
+
+} // namespace vantro

@@ -1,0 +1,14 @@
+#pragma once
+// The byte stream an ESC/POS printer gets for one ticket.
+#include "print/port_path.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace vantro {
+
+// Initialise, select the code page, the lines in that code page each ended by
+// LF, feed, cut.
+QByteArray EscPosTicket(const QStringList &lines, const EscPosOptions &options);
+
+} // namespace vantro

@@ -1,0 +1,110 @@
+// Write to port: a ticket's bytes to a file, device, network printer or CUPS
+// queue, one ticket at a time per port, each step bounded by the port's time-out.
+#include "print/dispatch.h"
+
+#include "config/text_codec.h"
+#include "print/cups_raw_job.h"
+#include "print/escpos_stream.h"
+#include "print/port_device.h"
+#include "print/port_path.h"
+#include "print/print_log.h"
+#include "print/printer_connection.h"
+#include "print/printer_status.h"
+
+#include <QHash>
+#include <memory>
+#include <mutex>
+
+namespace vantro {
+
+namespace {
+
+// A printer that ignores status queries is waited for this long before the
+// ticket goes anyway.
+constexpr std::chrono::milliseconds kStatusWait{1000};
+
+QByteArray PlainTicket(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += EncodeAnsi(line) + "\r\n";
+    return bytes;
+}
+
+// Two senders' tickets must never interleave on one printer.
+std::timed_mutex &PortMutex(const QString &port)
+{
+    static std::mutex guard;
+    static QHash<QString, std::shared_ptr<std::timed_mutex>> mutexes;
+    const std::lock_guard lock(guard);
+    std::shared_ptr<std::timed_mutex> &mutex = mutexes[port];
+    if (!mutex)
+        mutex = std::make_shared<std::timed_mutex>();
+    return *mutex;
+}
+
+// The printer's status first where it can answer: a ticket sent to a printer
+// without paper would be lost.
+QString SendThrough(FdChannel &channel, bool answers, const PortPath &port, const QByteArray &bytes)
+{
+    QString warning;
+    if (port.escPos && answers) {
+        const PrinterStatus status = QueryStatus(channel, QDeadlineTimer(std::min(kStatusWait, port.timeout)));
+        if (!status.failure.isEmpty())
+            throw PrintError(QStringLiteral("%1 (%2)").arg(status.failure, port.Display()));
+        warning = status.warning;
+    }
+    const QDeadlineTimer deadline(port.timeout);
+    channel.Write(bytes, deadline);
+    channel.Finish(deadline);
+    return warning;
+}
+
+QString Deliver(const PortPath &port, const QByteArray &bytes)
+{
+    switch (port.kind) {
+    case PortPath::Kind::Socket: {
+        FdChannel channel = ConnectToPrinter(port.location, port.port, port.Display(), QDeadlineTimer(port.timeout));
+        return SendThrough(channel, true, port, bytes);
+    }
+    case PortPath::Kind::Path: {
+        OpenedDevice device = OpenPortDevice(port.location, port.escPos.has_value());
+        return SendThrough(device.channel, device.readable, port, bytes);
+    }
+    case PortPath::Kind::CupsQueue:
+        SubmitRawJob(port.location, bytes, port.timeout);
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+PortReport WriteToPort(const QString &path, const QStringList &lines)
+{
+    QString destination = path;
+    qint64 size = 0;
+    try {
+        const PortPath port = ParsePortPath(path);
+        destination = port.Display();
+        const QByteArray bytes = port.escPos ? EscPosTicket(lines, *port.escPos) : PlainTicket(lines);
+        size = bytes.size();
+        std::unique_lock lock(PortMutex(destination), std::defer_lock);
+        if (!lock.try_lock_for(port.timeout))
+            throw PrintError(QStringLiteral("Impressora ocupada com outro cupom (%1)").arg(destination));
+        const PortReport report{size, Deliver(port, bytes)};
+        qCInfo(lcPrint).noquote() << QStringLiteral("%1: %2 bytes entregues%3")
+                                         .arg(destination)
+                                         .arg(size)
+                                         .arg(report.warning.isEmpty() ? QString() : "; " + report.warning);
+        return report;
+    } catch (const PrintError &error) {
+        qCWarning(lcPrint).noquote() << QStringLiteral("%1: %2 bytes não entregues: %3")
+                                            .arg(destination)
+                                            .arg(size)
+                                            .arg(QString::fromUtf8(error.what()));
+        throw;
+    }
+}
+
+} // namespace vantro

@@ -1,0 +1,57 @@
+#include "print/printer_status.h"
+
+#include "print/fd_channel.h"
+
+namespace vantro {
+
+namespace {
+
+bool Bit(const QByteArray &answers, int query, int mask)
+{
+    return answers.size() >= query && (static_cast<unsigned char>(answers[query - 1]) & mask) != 0;
+}
+
+} // namespace
+
+QByteArray StatusQuery(int n)
+{
+    return QByteArray("\x10\x04") + char(n);
+}
+
+bool IsStatusAnswer(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0x93) == 0x12;
+}
+
+PrinterStatus InterpretStatus(const QByteArray &answers)
+{
+    PrinterStatus status;
+    if (Bit(answers, 2, 0x04))
+        status.failure = QStringLiteral("Tampa da impressora aberta");
+    else if (Bit(answers, 4, 0x60) || Bit(answers, 2, 0x20))
+        status.failure = QStringLiteral("Impressora sem papel");
+    else if (Bit(answers, 3, 0x08))
+        status.failure = QStringLiteral("Guilhotina da impressora travada");
+    else if (Bit(answers, 3, 0x64))
+        status.failure = QStringLiteral("Impressora com erro: desligue e ligue de novo");
+    else if (Bit(answers, 1, 0x08))
+        status.failure = QStringLiteral("Impressora fora de linha");
+    if (Bit(answers, 4, 0x0C))
+        status.warning = QStringLiteral("Pouco papel na impressora");
+    return status;
+}
+
+PrinterStatus QueryStatus(FdChannel &channel, QDeadlineTimer deadline)
+{
+    QByteArray answers;
+    for (int n = 1; n <= 4; ++n) {
+        channel.Write(StatusQuery(n), deadline);
+        const std::optional<char> answer = channel.ReadByte(deadline);
+        if (!answer || !IsStatusAnswer(*answer))
+            break;
+        answers += *answer;
+    }
+    return InterpretStatus(answers);
+}
+
+} // namespace vantro

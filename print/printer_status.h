@@ -1,0 +1,30 @@
+#pragma once
+// Real-time status of an ESC/POS printer (DLE EOT 1 to 4) in plain words.
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+
+namespace vantro {
+
+class FdChannel;
+
+// DLE EOT n, n from 1 to 4.
+QByteArray StatusQuery(int n);
+
+// True for a byte shaped like a real-time status answer (0xx1xx10).
+bool IsStatusAnswer(char byte);
+
+struct PrinterStatus {
+    QString failure; // the ticket cannot print now ("Impressora sem papel"); empty when ready
+    QString warning; // prints, but a person should look ("Pouco papel na impressora")
+};
+
+// answers[i] is the answer to DLE EOT i + 1; fewer than four (a printer that
+// stopped answering) say nothing about the rest.
+PrinterStatus InterpretStatus(const QByteArray &answers);
+
+// Asks DLE EOT 1 to 4 in turn; a printer that leaves a query unanswered
+// until the deadline says nothing more and counts as ready.
+PrinterStatus QueryStatus(FdChannel &channel, QDeadlineTimer deadline);
+
+} // namespace vantro

@@ -1,0 +1,43 @@
+// Tickets through a real CUPS raw queue whose device is the simulated ESC/POS
+// network printer, for kitchens that keep their printers in CUPS.
+#include "print/dispatch.h"
+#include "tests/print/cups_raw_queue.h"
+#include "tests/support/escpos_printer.h"
+
+#include <QTest>
+
+using namespace vantro;
+using namespace vantro::test;
+
+class TestThermalCups : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rawQueueDeliversEscPos()
+    {
+        EscPosPrinter printer;
+        CupsRawQueue queue(QStringLiteral("VANTRO_THERMAL"), printer.Uri());
+        QVERIFY(queue.Created());
+        const QStringList lines{QStringLiteral("PEDIDO :41"), QStringLiteral("Feijão tropeiro, maçã, pão de açúcar")};
+        WriteToPort(QStringLiteral("cups://%1?codepage=860&cut=partial").arg(queue.Name()), lines);
+        QVERIFY(printer.WaitForJobs(1, 30000));
+        const EscPosPrinter::Job job = printer.Jobs().constFirst();
+        QCOMPARE(job.codePages, QList<int>{3});
+        QCOMPARE(job.lines, lines);
+        QCOMPARE(job.cuts, QStringList{"partial"});
+    }
+
+    void unknownQueue()
+    {
+        const QString path = QStringLiteral("cups://VANTRO_NO_SUCH_QUEUE_%1").arg(QCoreApplication::applicationPid());
+        try {
+            WriteToPort(path + QStringLiteral("?escpos"), {QStringLiteral("X-BURGER")});
+            QFAIL("sent to a queue that does not exist");
+        } catch (const PrintError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Fila de impressão não encontrada (%1)").arg(path));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThermalCups)
+#include "test_thermal_cups.moc"

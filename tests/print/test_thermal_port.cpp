@@ -1,0 +1,323 @@
+// Kitchen tickets to a simulated ESC/POS network printer: code pages, feed
+// and cut, status before sending, printers that refuse, stall or never answer,
+// and senders that must not interleave.
+#include "print/dispatch.h"
+#include "print/test_page.h"
+#include "tests/config/temp_files.h"
+#include "tests/print/device_bridge.h"
+#include "tests/support/escpos_printer.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace vantro;
+using namespace vantro::test;
+
+namespace {
+
+const QStringList kAccented{QStringLiteral("Feijão, maçã, pão de açúcar, café, açaí"),
+                            QStringLiteral("ÁÂÃÀÇÉÊÍÓÔÕÚÜ áâãàçéêíóôõúü")};
+
+// What WriteToPort threw, or empty when it returned.
+QString FailureOf(const QString &path, const QStringList &lines, PortReport *report = nullptr)
+{
+    try {
+        const PortReport done = WriteToPort(path, lines);
+        if (report)
+            *report = done;
+    } catch (const PrintError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+QStringList LongTicket(int lineCount)
+{
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i)
+        lines << QStringLiteral("%1 X-BURGER COM BACON E OVO").arg(i, 4);
+    return lines;
+}
+
+} // namespace
+
+class TestThermalPort : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void accentsRoundTrip_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("euro");
+        QTest::addRow("Windows-1252") << 1252 << 16 << "€ 12,50";
+        QTest::addRow("PC860 Portuguese") << 860 << 3 << "? 12,50";
+        QTest::addRow("PC850") << 850 << 2 << "? 12,50";
+        QTest::addRow("PC858") << 858 << 19 << "€ 12,50";
+    }
+    void accentsRoundTrip()
+    {
+        QFETCH(int, codePage);
+        QFETCH(int, table);
+        QFETCH(QString, euro);
+        EscPosPrinter printer;
+        const QStringList lines = kAccented + QStringList{QStringLiteral("€ 12,50"), QString()};
+        QCOMPARE(FailureOf(printer.Uri(QStringLiteral("codepage=%1").arg(codePage)), lines), QString());
+        QVERIFY(printer.WaitForJobs(1));
+        const EscPosPrinter::Job job = printer.Jobs().constFirst();
+        QCOMPARE(job.initialisations, 1);
+        QCOMPARE(job.codePages, QList<int>{table});
+        QCOMPARE(job.lines, kAccented + QStringList({euro, QString()}));
+    }
+
+    // The test page prints every accented letter right and a ruler as wide as the paper.
+    void testPage_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<int>("columns");
+        QTest::addRow("PC858, 58 mm paper") << "codepage=858&cols=32" << 32;
+        QTest::addRow("Windows-1252, 80 mm paper") << "codepage=1252&cut=partial" << 48;
+    }
+    void testPage()
+    {
+        QFETCH(QString, options);
+        QFETCH(int, columns);
+        EscPosPrinter printer;
+        const QStringList page = TestPageLines(printer.Uri(options));
+        QCOMPARE(FailureOf(printer.Uri(options), page), QString());
+        QVERIFY(printer.WaitForJobs(1));
+        QCOMPARE(printer.Jobs().constFirst().lines, page);
+        QVERIFY(page.contains(QStringLiteral("Porta: socket://127.0.0.1:%1").arg(printer.Port())));
+        QVERIFY(page.contains(QStringLiteral("á à â ã é ê í ó ô õ ú ü ç")));
+        const QStringList rulers = page.filter(QRegularExpression(QStringLiteral("^-{4}\\+")));
+        QCOMPARE(rulers.size(), 1);
+        QCOMPARE(rulers[0].size(), columns);
+    }
+
+    // Control characters in a line must not reach the printer as commands.
+    void feedAndCut_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QList<int>>("feeds");
+        QTest::addColumn<QStringList>("cuts");
+        QTest::addRow("defaults") << "escpos" << QList<int>{4} << QStringList{"full"};
+        QTest::addRow("partial cut, more feed") << "cut=partial&feed=6" << QList<int>{6} << QStringList{"partial"};
+        QTest::addRow("no cutter, no feed") << "cut=none&feed=0" << QList<int>{0} << QStringList();
+    }
+    void feedAndCut()
+    {
+        QFETCH(QString, options);
+        QFETCH(QList<int>, feeds);
+        QFETCH(QStringList, cuts);
+        EscPosPrinter printer;
+        const QStringList lines{QStringLiteral("MESA 12"), QStringLiteral("BATATA\x1bi\x1dV\x01\x1b" "d\x09")};
+        QCOMPARE(FailureOf(printer.Uri(options), lines), QString());
+        QVERIFY(printer.WaitForJobs(1));
+        const EscPosPrinter::Job job = printer.Jobs().constFirst();
+        QCOMPARE(job.feeds, feeds);
+        QCOMPARE(job.cuts, cuts);
+        QCOMPARE(job.lines, QStringList({"MESA 12", "BATATA i V  d "}));
+    }
+
+    // Without options a network printer gets exactly what a file gets.
+    void plainPathSameBytesEverywhere()
+    {
+        EscPosPrinter printer;
+        const QStringList lines = kAccented + QStringList{QString(), QStringLiteral("€")};
+        const QString file = dir.filePath(QStringLiteral("plain.txt"));
+        QCOMPARE(FailureOf(file, lines), QString());
+        PortReport report;
+        QCOMPARE(FailureOf(QStringLiteral("socket://localhost:%1").arg(printer.Port()), lines, &report), QString());
+        QVERIFY(printer.WaitForJobs(1));
+        const EscPosPrinter::Job job = printer.Jobs().constFirst();
+        QCOMPARE(job.bytes, ReadBytes(file));
+        QVERIFY(job.bytes.endsWith("\r\n\r\n\x80\r\n"));
+        QCOMPARE(job.statusQueries, 0);
+        QCOMPARE(report.bytes, job.bytes.size());
+    }
+
+    void statusBeforeSending_data()
+    {
+        QTest::addColumn<bool>("paperOut");
+        QTest::addColumn<bool>("coverOpen");
+        QTest::addColumn<bool>("nearEnd");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("warning");
+        QTest::addRow("ready") << false << false << false << true << "" << "";
+        QTest::addRow("paper out") << true << false << false << true << "Impressora sem papel" << "";
+        QTest::addRow("cover open") << false << true << false << true << "Tampa da impressora aberta" << "";
+        QTest::addRow("paper near end: printed, with a warning")
+            << false << false << true << true << "" << "Pouco papel na impressora";
+        QTest::addRow("no status answers: ready") << true << false << false << false << "" << "";
+    }
+    void statusBeforeSending()
+    {
+        QFETCH(bool, paperOut);
+        QFETCH(bool, coverOpen);
+        QFETCH(bool, nearEnd);
+        QFETCH(bool, answers);
+        QFETCH(QString, failure);
+        QFETCH(QString, warning);
+        EscPosPrinter printer;
+        printer.SetCondition({paperOut, coverOpen, nearEnd, answers});
+        PortReport report;
+        const QString uri = printer.Uri(QStringLiteral("codepage=860"));
+        const QString thrown = FailureOf(uri, kAccented, &report);
+        QCOMPARE(thrown, failure.isEmpty() ? QString() : QStringLiteral("%1 (socket://127.0.0.1:%2)").arg(failure).arg(printer.Port()));
+        QCOMPARE(report.warning, warning);
+        QVERIFY(printer.WaitForJobs(1));
+        const EscPosPrinter::Job job = printer.Jobs().constFirst();
+        QVERIFY(job.statusQueries >= 1);
+        QCOMPARE(job.lines, failure.isEmpty() ? kAccented : QStringList());
+    }
+
+    // A two-way device file (as a USB printer's) is asked for status too.
+    void deviceStatusBeforeSending_data()
+    {
+        QTest::addColumn<bool>("paperOut");
+        QTest::addColumn<QString>("failure");
+        QTest::addRow("ready") << false << "";
+        QTest::addRow("paper out") << true << "Impressora sem papel";
+    }
+    void deviceStatusBeforeSending()
+    {
+        QFETCH(bool, paperOut);
+        QFETCH(QString, failure);
+        EscPosPrinter printer;
+        printer.SetCondition({paperOut, false, false, true});
+        QString thrown, device;
+        {
+            DeviceBridge bridge(printer.Port());
+            device = bridge.Path();
+            thrown = FailureOf(device + QStringLiteral("?codepage=860"), kAccented);
+        }
+        QCOMPARE(thrown, failure.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(failure, device));
+        QVERIFY(printer.WaitForJobs(1));
+        const EscPosPrinter::Job job = printer.Jobs().constFirst();
+        QVERIFY(job.statusQueries >= 1);
+        QCOMPARE(job.lines, failure.isEmpty() ? kAccented : QStringList());
+    }
+
+    // A busy printer refuses; the ticket is not half-sent, and once the
+    // printer frees up it prints exactly once.
+    void refusedUntilFree()
+    {
+        EscPosPrinter printer;
+        const QString uri = printer.Uri(QStringLiteral("codepage=860&timeout=1"));
+        printer.SetMode(EscPosPrinter::Mode::Refusing);
+        QCOMPARE(FailureOf(uri, kAccented),
+                 QStringLiteral("Impressora ocupada ou recusando conexões (socket://127.0.0.1:%1)").arg(printer.Port()));
+        printer.SetMode(EscPosPrinter::Mode::Ready);
+        QCOMPARE(FailureOf(uri, kAccented), QString());
+        QVERIFY(printer.WaitForJobs(1));
+        QTest::qWait(200);
+        QCOMPARE(printer.Jobs().size(), 1);
+        QCOMPARE(printer.Jobs().constFirst().lines, kAccented);
+    }
+
+    // A printer that accepts and never reads holds the sender no longer than
+    // the time-outs (status wait, then writing), and the ticket counts as not
+    // delivered.
+    void stalledPrinterTimesOut()
+    {
+        EscPosPrinter printer;
+        const QString uri = printer.Uri(QStringLiteral("codepage=860&timeout=1"));
+        printer.SetMode(EscPosPrinter::Mode::Stalled);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(FailureOf(uri, LongTicket(2000)),
+                 QStringLiteral("Tempo esgotado ao enviar para socket://127.0.0.1:%1").arg(printer.Port()));
+        QVERIFY2(clock.elapsed() < 4000, QByteArray::number(clock.elapsed()).constData());
+        printer.SetMode(EscPosPrinter::Mode::Ready);
+        QCOMPARE(FailureOf(uri, kAccented), QString());
+        QVERIFY(printer.WaitForJobs(1));
+        QCOMPARE(printer.Jobs().constFirst().lines, kAccented);
+    }
+
+    // A listener that never accepts (its backlog full) leaves the connection
+    // unanswered, as a printer switched off does.
+    void unansweredConnectTimesOut()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(listener, 0) == 0);
+        getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
+        std::vector<int> fillers;
+        for (int i = 0; i < 3; ++i) {
+            fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            ::connect(fillers.back(), reinterpret_cast<sockaddr *>(&address), size);
+        }
+        const QString uri = QStringLiteral("socket://127.0.0.1:%1?timeout=1").arg(ntohs(address.sin_port));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(FailureOf(uri, kAccented), QStringLiteral("Impressora desligada ou fora da rede (%1)").arg(uri.section('?', 0, 0)));
+        QVERIFY2(clock.elapsed() < 3000, QByteArray::number(clock.elapsed()).constData());
+        for (int fd : fillers)
+            ::close(fd);
+        ::close(listener);
+    }
+
+    // Tickets from several threads to one printer go one connection at a
+    // time, each whole.
+    void sendersNeverInterleave()
+    {
+        EscPosPrinter printer;
+        const QString uri = printer.Uri(QStringLiteral("codepage=1252"));
+        constexpr int kSenders = 4;
+        QStringList failures(kSenders);
+        std::vector<std::thread> senders;
+        for (int s = 0; s < kSenders; ++s) {
+            senders.emplace_back([&, s] {
+                QStringList lines;
+                for (int i = 0; i < 200; ++i)
+                    lines << QStringLiteral("Garçom %1 linha %2").arg(s).arg(i);
+                failures[s] = FailureOf(uri, lines);
+            });
+        }
+        for (std::thread &sender : senders)
+            sender.join();
+        QCOMPARE(failures, QStringList(kSenders));
+        QVERIFY(printer.WaitForJobs(kSenders));
+        QCOMPARE(printer.PeakConnections(), 1);
+        for (const EscPosPrinter::Job &job : printer.Jobs()) {
+            QCOMPARE(job.lines.size(), 200);
+            const QString sender = job.lines.constFirst().section(' ', 1, 1);
+            QCOMPARE(job.lines.filter(QStringLiteral("Garçom %1 ").arg(sender)).size(), 200);
+        }
+    }
+
+    // A named pipe is opened without waiting for a reader; one whose reader
+    // never reads times out like a stalled printer.
+    void namedPipes()
+    {
+        const QString pipe = dir.filePath(QStringLiteral("porta.fifo"));
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(FailureOf(pipe, kAccented).startsWith(QStringLiteral("Falha ao abrir ") + pipe));
+        const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        QCOMPARE(FailureOf(pipe + QStringLiteral("?timeout=1"), LongTicket(4000)),
+                 QStringLiteral("Tempo esgotado ao enviar para ") + pipe);
+        ::close(reader);
+        QVERIFY2(clock.elapsed() < 3000, QByteArray::number(clock.elapsed()).constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThermalPort)
+#include "test_thermal_port.moc"

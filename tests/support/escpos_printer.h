@@ -1,0 +1,87 @@
+#pragma once
+// A simulated ESC/POS network printer on 127.0.0.1 (a free port): it parses
+// the commands it receives, keeps each connection's text decoded by the code
+// page selected at the time, answers real-time status queries, and can be
+// told to refuse connections, to accept them and never read, or to report
+// paper out, cover open or little paper.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace vantro::test {
+
+class EscPosPrinter {
+public:
+    enum class Mode {
+        Ready,
+        Refusing, // not listening: connections are refused
+        Stalled,  // accepts and never reads; back to Ready it drops what it held unread, as a printer switched off and on
+    };
+    struct Condition {
+        bool paperOut = false;
+        bool coverOpen = false;
+        bool paperNearEnd = false;
+        bool answersStatus = true;
+    };
+    // One connection, from accept to close.
+    struct Job {
+        QByteArray bytes;
+        QStringList lines;       // each decoded by the code page selected when it was printed
+        QList<int> codePages;    // ESC t tables, in order
+        int initialisations = 0; // ESC @
+        QList<int> feeds;        // ESC d lines
+        QStringList cuts;        // "full" or "partial" (GS V)
+        int statusQueries = 0;   // DLE EOT
+    };
+
+    EscPosPrinter();
+    ~EscPosPrinter();
+    EscPosPrinter(const EscPosPrinter &) = delete;
+    EscPosPrinter &operator=(const EscPosPrinter &) = delete;
+
+    quint16 Port() const { return port_; }
+    // socket://127.0.0.1:PORT, then "?options" when given.
+    QString Uri(const QString &options = {}) const;
+
+    // Takes effect before it returns.
+    void SetMode(Mode mode);
+    void SetCondition(const Condition &condition);
+
+    // Connections the client has closed, in order.
+    QList<Job> Jobs() const;
+    // Waits until that many jobs are done; false on time-out.
+    bool WaitForJobs(int count, int timeoutMs = 5000) const;
+    // Most connections open at one moment.
+    int PeakConnections() const;
+
+private:
+    struct Client;
+    void Run();
+    void Listen();
+    void Accept();
+    void Serve(Client &client);
+    void Apply(Client &client, QByteArray &reply);
+    std::optional<char> StatusAnswer(int n) const; // none when told not to answer
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    Mode mode_ = Mode::Ready;
+    Mode applied_ = Mode::Ready;
+    Condition condition_;
+    QList<Job> jobs_;
+    int peak_ = 0;
+    bool stopping_ = false;
+
+    quint16 port_ = 0;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+} // namespace vantro::test

@@ -1,0 +1,220 @@
+#include "tests/support/private_firebird.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace vantro::test {
+
+namespace {
+
+[[noreturn]] void Fail(const QString &what)
+{
+    throw std::runtime_error("private Firebird server: " + what.toStdString());
+}
+
+// The installed server's own folder: messages, plugins, character sets.
+QString InstalledRoot()
+{
+    for (const QString &candidate : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs)) {
+        const QString root = QStringLiteral("/usr/lib/%1/firebird/3.0").arg(candidate);
+        if (QFile::exists(root + QStringLiteral("/plugins/libEngine12.so")))
+            return root;
+    }
+    Fail(QStringLiteral("no Firebird 3.0 server installed"));
+}
+
+sockaddr_in Loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        Fail(QStringLiteral("no free port"));
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool Accepts(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = Loopback(port);
+    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+void Link(const QString &target, const QString &link)
+{
+    if (!QFile::link(target, link))
+        Fail(QStringLiteral("cannot link %1").arg(link));
+}
+
+void Write(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        Fail(QStringLiteral("cannot write %1").arg(path));
+}
+
+} // namespace
+
+PrivateFirebird::PrivateFirebird(const QString &mode)
+{
+    if (!folder_.isValid())
+        Fail(QStringLiteral("no temporary folder"));
+    port_ = FreePort();
+    WriteConfiguration(mode);
+    CreateSecurityDatabase();
+    Start();
+}
+
+PrivateFirebird::~PrivateFirebird()
+{
+    if (pid_ > 0) {
+        Thaw();
+        Stop();
+    }
+}
+
+QString PrivateFirebird::Address() const { return QStringLiteral("127.0.0.1/%1").arg(port_); }
+QString PrivateFirebird::DatabaseFolder() const { return folder_.filePath(QStringLiteral("databases")); }
+QString PrivateFirebird::ConfigFolder() const { return folder_.path(); }
+QString PrivateFirebird::LockFolder() const { return folder_.filePath(QStringLiteral("lock")); }
+
+void PrivateFirebird::WriteConfiguration(const QString &mode)
+{
+    const QString installed = InstalledRoot();
+    QDir dir(folder_.path());
+    for (const QString &sub : {QStringLiteral("lock"), QStringLiteral("intl"), QStringLiteral("databases")})
+        dir.mkpath(sub);
+    Link(installed + QStringLiteral("/plugins"), folder_.filePath(QStringLiteral("plugins")));
+    Link(installed + QStringLiteral("/firebird.msg"), folder_.filePath(QStringLiteral("firebird.msg")));
+    // A linked character-set module does not load: the server looks for it
+    // beside the folder the link resolves to.
+    if (!QFile::copy(installed + QStringLiteral("/intl/libfbintl.so"), folder_.filePath(QStringLiteral("intl/libfbintl.so"))))
+        Fail(QStringLiteral("cannot copy the character set module"));
+    QFile fbintl(installed + QStringLiteral("/intl/fbintl.conf"));
+    if (!fbintl.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("cannot read %1").arg(fbintl.fileName()));
+    Write(folder_.filePath(QStringLiteral("intl/fbintl.conf")), fbintl.readAll());
+    Write(folder_.filePath(QStringLiteral("databases.conf")), {});
+    Write(folder_.filePath(QStringLiteral("plugins.conf")), {});
+    Write(folder_.filePath(QStringLiteral("firebird.conf")),
+          QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
+                         "ServerMode = %3\nUdfAccess = None\n")
+              .arg(port_)
+              .arg(folder_.filePath(QStringLiteral("security3.fdb")), mode)
+              .toUtf8());
+}
+
+// Made afresh with embedded access, so the test neither needs nor learns the
+// machine's SYSDBA password.
+void PrivateFirebird::CreateSecurityDatabase()
+{
+    QProcess isql;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), ConfigFolder());
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), LockFolder());
+    isql.setProcessEnvironment(environment);
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+    const QString security = folder_.filePath(QStringLiteral("security3.fdb"));
+    isql.write(QStringLiteral("create database '%1' user SYSDBA;\n"
+                              "create user SYSDBA password 'qelvorint' using plugin Srp;\ncommit;\nexit;\n")
+                   .arg(security)
+                   .toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(30000) || isql.exitCode() != 0 || !QFile::exists(security))
+        Fail(QStringLiteral("cannot create the security database: %1").arg(QString::fromLocal8Bit(isql.readAll())));
+}
+
+void PrivateFirebird::Start()
+{
+    if (pid_ > 0)
+        return;
+    const QByteArray firebird = "FIREBIRD=" + QFile::encodeName(ConfigFolder());
+    const QByteArray lock = "FIREBIRD_LOCK=" + QFile::encodeName(LockFolder());
+    std::vector<char *> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        if (strncmp(*entry, "FIREBIRD=", 9) != 0 && strncmp(*entry, "FIREBIRD_LOCK=", 14) != 0)
+            environment.push_back(*entry);
+    }
+    environment.push_back(const_cast<char *>(firebird.constData()));
+    environment.push_back(const_cast<char *>(lock.constData()));
+    environment.push_back(nullptr);
+
+    const QByteArray log = QFile::encodeName(folder_.filePath(QStringLiteral("server.log")));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    char program[] = "/usr/sbin/firebird";
+    char *argv[] = {program, nullptr};
+    const int failed = posix_spawn(&pid_, program, &actions, nullptr, argv, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        pid_ = 0;
+        Fail(QStringLiteral("cannot start /usr/sbin/firebird"));
+    }
+    for (int waited = 0; !Accepts(port_); waited += 20) {
+        if (waited > 20000 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = 0;
+            Fail(QStringLiteral("server did not start; see %1").arg(QString::fromUtf8(log)));
+        }
+        QThread::msleep(20);
+    }
+}
+
+void PrivateFirebird::Stop()
+{
+    Signal(SIGTERM);
+    WaitForEnd();
+}
+
+void PrivateFirebird::Kill()
+{
+    Signal(SIGKILL);
+    WaitForEnd();
+}
+
+void PrivateFirebird::Freeze() { Signal(SIGSTOP); }
+void PrivateFirebird::Thaw() { Signal(SIGCONT); }
+
+void PrivateFirebird::Signal(int signal)
+{
+    if (pid_ > 0)
+        kill(pid_, signal);
+}
+
+void PrivateFirebird::WaitForEnd()
+{
+    if (pid_ > 0)
+        waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+}
+
+} // namespace vantro::test
