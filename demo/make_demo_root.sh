@@ -44,7 +44,6 @@ chmod a+rx "$root"
 
 if [ ! -e "$root/bares/QORVVANTRO26.FDB" ]; then
   mkdir -p "$root/bares"
-  chown firebird:firebird "$root/bares" # the server creates and opens the files
   "$tools/vantro-demo-db" --root "$root" --schema "$here/../db/schema" --data "$here/demo_data.sql" --server "$server"
 
   # ImpPalm.INI: bill receipt and kitchen 1 on CUPS queues, kitchen 2 on a port

@@ -105,16 +105,17 @@ void TestEndToEnd::initTestCase()
     const qint64 pid = QCoreApplication::applicationPid();
     queues_ = QStringLiteral("VANTRO_E2E%1_").arg(pid);
     PrivateCups::ForThisProcess(); // the demo's queues, and the program, reach it through CUPS_SERVER
+    const QString server = TestDatabases::Server().Address(); // reached through SetupRede.Ini
     bool ok = false;
     Run(QStringLiteral("bash"),
         {QStringLiteral(VANTRO_MAKE_DEMO_ROOT), QStringLiteral("--root"), root_.path(), QStringLiteral("--tools"),
-         QStringLiteral(VANTRO_DEMO_TOOLS), QStringLiteral("--queues"), queues_, QStringLiteral("--web-port"),
-         QString::number(20000 + pid % 10000)},
+         QStringLiteral(VANTRO_DEMO_TOOLS), QStringLiteral("--server"), server, QStringLiteral("--queues"), queues_,
+         QStringLiteral("--web-port"), QString::number(20000 + pid % 10000)},
         &ok);
     QVERIFY2(ok, "the demo installation could not be made");
 
-    main_.SetDatabase(QStringLiteral("127.0.0.1:") + root_.path() + QStringLiteral("/bares/QORVVANTRO26.FDB"));
-    handheld_.SetDatabase(QStringLiteral("127.0.0.1:") + root_.path() + QStringLiteral("/bares/QORVPALMS.FDB"));
+    main_.SetDatabase(server + QLatin1Char(':') + root_.path() + QStringLiteral("/bares/QORVVANTRO26.FDB"));
+    handheld_.SetDatabase(server + QLatin1Char(':') + root_.path() + QStringLiteral("/bares/QORVPALMS.FDB"));
     QCOMPARE(Rows(main_, QStringLiteral("select status from cabmesa where mesa = '123456'")), QStringList{QStringLiteral("0")});
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -189,10 +189,18 @@ void PrivateFirebird::Start()
     }
 }
 
+// A server that has not ended 10 s after SIGTERM (it may wait on a client
+// that is itself waiting for the server) is killed: its files are throwaway.
 void PrivateFirebird::Stop()
 {
     Signal(SIGTERM);
-    WaitForEnd();
+    for (int waited = 0; pid_ > 0 && waited < 10000; waited += 20) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+            pid_ = 0;
+        else
+            QThread::msleep(20);
+    }
+    Kill();
 }
 
 void PrivateFirebird::Kill()
