@@ -1,8 +1,8 @@
 #pragma once
-// A raw CUPS queue that passes jobs unchanged to a device URI (here the
-// simulated network printer), removed again by the destructor. The name
-// carries the process id, so parallel test runs never share a queue.
-#include "tests/print/test_dispatch_cups_queue.h"
+// A raw CUPS queue, on the tests' own scheduler, that passes jobs unchanged
+// to a device URI (here the simulated network printer), removed again by the
+// destructor.
+#include "tests/support/private_cups.h"
 
 #include <QCoreApplication>
 
@@ -13,9 +13,18 @@ public:
     CupsRawQueue(const QString &prefix, const QString &deviceUri)
         : name_(QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid()))
     {
-        created_ = Run(QStringLiteral("lpadmin"), {"-p", name_, "-E", "-v", deviceUri, "-m", "raw"}) == 0;
+        try {
+            PrivateCups::ForThisProcess().AddRawQueue(name_, deviceUri);
+            created_ = true;
+        } catch (const std::exception &error) {
+            qWarning("%s", error.what());
+        }
     }
-    ~CupsRawQueue() { Run(QStringLiteral("lpadmin"), {"-x", name_}); }
+    ~CupsRawQueue()
+    {
+        if (created_)
+            PrivateCups::ForThisProcess().RemoveQueue(name_);
+    }
     CupsRawQueue(const CupsRawQueue &) = delete;
     CupsRawQueue &operator=(const CupsRawQueue &) = delete;
 

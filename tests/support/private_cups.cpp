@@ -148,15 +148,24 @@ int PrivateCups::Client(const QString &program, const QStringList &arguments, QB
     return client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
 }
 
-void PrivateCups::AddFileQueue(const QString &name, const QString &outputPath) const
+void PrivateCups::AddQueue(const QString &name, const QString &deviceUri, const QString &model) const
 {
     QByteArray output;
-    if (Client(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                           QStringLiteral("file://") + outputPath, QStringLiteral("-m"),
-                                           QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd")},
+    if (Client(QStringLiteral("lpadmin"),
+               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), deviceUri, QStringLiteral("-m"), model},
                &output)
         != 0)
         throw std::runtime_error("lpadmin could not add " + name.toStdString() + ": " + output.toStdString());
+}
+
+void PrivateCups::AddFileQueue(const QString &name, const QString &outputPath) const
+{
+    AddQueue(name, QStringLiteral("file://") + outputPath, QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"));
+}
+
+void PrivateCups::AddRawQueue(const QString &name, const QString &deviceUri) const
+{
+    AddQueue(name, deviceUri, QStringLiteral("raw"));
 }
 
 void PrivateCups::RemoveQueue(const QString &name) const

@@ -31,6 +31,8 @@ public:
     QString Socket() const;
     // A queue that prints PDF to outputPath; throws std::runtime_error with lpadmin's message.
     void AddFileQueue(const QString &name, const QString &outputPath) const;
+    // A raw queue passing jobs unchanged to deviceUri ("socket://127.0.0.1:PORT").
+    void AddRawQueue(const QString &name, const QString &deviceUri) const;
     void RemoveQueue(const QString &name) const;
 
     // One scheduler for the whole test process, started on first use and
@@ -40,6 +42,7 @@ public:
 private:
     QString Path(const QString &name) const { return folder_.filePath(name); }
     void WriteConfiguration() const;
+    void AddQueue(const QString &name, const QString &deviceUri, const QString &model) const;
     int Client(const QString &program, const QStringList &arguments, QByteArray *output = nullptr) const;
 
     QTemporaryDir folder_;
