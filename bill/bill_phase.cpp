@@ -6,7 +6,11 @@
 #include "db/sql_text.h"
 #include "print/dispatch.h"
 #include "print/layout.h"
+#include "db/database_error.h"
+#include "db/two_phase_transaction.h"
 #include "relay/cycle_context.h"
+#include "relay/print_queue.h"
+#include "relay/set_aside.h"
 
 namespace vantro {
 namespace {
@@ -40,16 +44,35 @@ QString WaiterName(Query &waiters, const QString &code)
     return name;
 }
 
-void ServeRequest(CycleContext &context, const BillOptions &options)
+// Removes the request inside the open transaction; false when another relay
+// holds it or has served it already.
+bool ClaimRequest(Query &statement, const HandheldRow &request)
+{
+    statement.SetSql(QStringLiteral("delete from mesa where rdb$db_key = ") + HexLiteral(request.dbKey));
+    try {
+        return statement.ExecuteCountingRows() == 1;
+    } catch (const DatabaseError &error) {
+        if (error.IsConflict())
+            return false;
+        throw;
+    }
+}
+
+// One request in one transaction over both databases: the bill is marked as
+// in conference, its receipt queued and the request removed together; the
+// receipt leaves the queue once its destination has taken it.
+void ServeRequest(CycleContext &context, const BillOptions &options, const Query &request)
 {
     Datasets &data = context.datasets;
-    const QString requestId = FormatNumber(QStringLiteral("0"), data.MesaPalm.FieldByName(QStringLiteral("id")).AsFloat());
+    TwoPhaseTransaction transaction(data.Logon, data.LogonP, context.relay.lockTimeoutSeconds);
+    if (!ClaimRequest(data.erro, CurrentHandheldRow(request)))
+        return;
 
     BillReceipt receipt;
     receipt.establishmentName = options.establishmentName;
     receipt.setup = ReadReceiptSetup(context.root);
-    receipt.table = data.MesaPalm.FieldByName(QStringLiteral("Mesa")).AsText();
-    receipt.persons = data.MesaPalm.FieldByName(QStringLiteral("Quant")).AsText();
+    receipt.table = request.FieldByName(QStringLiteral("Mesa")).AsText();
+    receipt.persons = request.FieldByName(QStringLiteral("Quant")).AsText();
     const QString table = QuoteSql(receipt.table);
 
     Reopen(data.CabMesa, QStringLiteral("select * from Cabmesa where mesa = ") + table);
@@ -65,14 +88,14 @@ void ServeRequest(CycleContext &context, const BillOptions &options)
     GroupBillItems(data.MesaItem, options.mergeSwitch, data.TabJunta);
     WriteBillReceipt(receipt, data.TabJunta, context.buffer);
 
-    // Marked before sending: the bill is in conference whether or not it prints.
     Run(data.Atualiza, QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ") + table);
-    SendToDestination(context.settings.destinations[0], context.settings.portPaths[0], context.buffer, Sender::Bill,
-                      context.printers, context.viewer);
-    Run(data.erro, QStringLiteral("delete from mesa where id = ") + QuoteSql(requestId));
-
+    EnqueuePrintJob(context, {Sender::Bill, 0, context.settings.destinations[0], context.settings.portPaths[0], QString(),
+                              receipt.table, context.buffer});
     data.CabMesa.Close();
     data.MesaItem.Close();
+    transaction.Prepare(context.relay.owner + " bill " + request.FieldByName(QStringLiteral("id")).AsText().toUtf8());
+    transaction.Commit();
+    DeliverPrintQueue(context);
 }
 
 } // namespace
@@ -93,9 +116,10 @@ QString ReadEstablishmentName(Datasets &datasets)
 void RunBillPhase(CycleContext &context, const BillOptions &options)
 {
     Query &requests = context.datasets.MesaPalm;
-    Reopen(requests, QStringLiteral("select * from mesa where COZINHA = ") + QuoteSql(QStringLiteral("7")));
+    Reopen(requests, QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = ")
+                         + QuoteSql(QStringLiteral("7")));
     for (; !requests.Eof(); requests.Next())
-        ServeRequest(context, options);
+        ServeRequest(context, options, requests);
 }
 
 } // namespace vantro

@@ -2,7 +2,7 @@
 // The bill phase of the poll cycle: every bill request that the handheld
 // application left (handheld `mesa` rows with COZINHA "7") gets a conference
 // receipt of the table's open bill, the bill is marked as in conference and
-// the request is deleted.
+// the request is deleted; the receipt goes out through the print queue.
 #include <QString>
 
 namespace vantro {
@@ -19,8 +19,9 @@ struct BillOptions {
 // ("select * from empresa"); empty when the column or the row is missing.
 QString ReadEstablishmentName(Datasets &datasets);
 
-// Errors of queries, statements and sending are not caught: they end the
-// cycle and the request being served stays for the next run.
+// Each request is served in its own transaction over both databases: the
+// bill marked, the receipt queued for its destination, the request removed.
+// A database error ends the cycle and leaves that request for the next run.
 void RunBillPhase(CycleContext &context, const BillOptions &options);
 
 } // namespace vantro

@@ -153,6 +153,7 @@ auto Connection::Impl::InTransaction(const QString &sql, Run run)
         return fb::Guarded(sql, [&] { return run(sharedTransaction); });
     return RetryingConflicts([&] {
         return fb::Guarded(sql, [&] {
+            ++transactions;
             Transaction transaction(attachment);
             auto result = run(transaction.get());
             transaction.Commit();
@@ -233,6 +234,7 @@ void Connection::Reconnect()
     impl_->Connect();
 }
 long long Connection::StatementCount() const { return impl_->statements; }
+long long Connection::TransactionCount() const { return impl_->transactions; }
 void Connection::SetStatementObserver(StatementObserver observer) { impl_->observer = std::move(observer); }
 Connection::Impl &Connection::Internals() const { return *impl_; }
 

@@ -41,6 +41,8 @@ public:
     // Statements prepared and run on this connection since it was made
     // (benchmarks count them).
     long long StatementCount() const;
+    // Transactions started on this connection (a two-phase one counts on both).
+    long long TransactionCount() const;
     // Called with the text of every statement before it runs (tests record them).
     using StatementObserver = std::function<void(const QString &sql)>;
     void SetStatementObserver(StatementObserver observer);

@@ -29,6 +29,7 @@ struct Connection::Impl {
     // statements join it instead of committing on their own.
     Firebird::ITransaction *sharedTransaction = nullptr;
     long long statements = 0;
+    long long transactions = 0;
     StatementObserver observer;
 
     ~Impl() { Detach(); }

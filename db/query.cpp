@@ -72,6 +72,7 @@ void Query::Close()
 }
 
 void Query::Execute() { impl_->connection.Internals().Execute(Sql()); }
+unsigned Query::ExecuteCountingRows() { return impl_->connection.Internals().Execute(Sql(), true); }
 
 int Query::RecordCount() const { return impl_->open ? int(impl_->result.rows.size()) : 0; }
 

@@ -35,6 +35,7 @@ public:
     void Next();
     void Close();
     void Execute();     // DDL, INSERT, UPDATE, DELETE; committed at once
+    unsigned ExecuteCountingRows(); // Execute, returning how many rows it changed
     int RecordCount() const;
 
     // Field of the current row by name, without regard to case; NULL past the

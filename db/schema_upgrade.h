@@ -1,15 +1,20 @@
 #pragma once
 // The start-up upgrade: creates the settings tables and columns that the
 // program and the web application need when they are missing, and copies
-// back-office option bit 64 into CONFIG.MAIOR.
+// back-office option bit 64 into CONFIG.MAIOR; adds this program's print
+// queue to the main database.
 #include "db/datasets.h"
 
 namespace vantro {
 
 // The table look-ups and creations of FECHAR, CONFIG, PROMOCAO and GERAID on
 // the handheld database ignore their errors; the column steps and the option
-// copy that follow raise DatabaseError and end the upgrade.
+// copy that follow raise DatabaseError and end the upgrade. Last, the print
+// queue of the main database is created when missing (CreatePrintQueue).
 void RunSchemaUpgrade(Datasets &datasets, long long scc4);
+
+// FILA_IMPRESSAO on the main database, when missing.
+void CreatePrintQueue(Datasets &datasets);
 
 // "S" when bit 64 of the option value is set, "N" otherwise and for
 // negative values.

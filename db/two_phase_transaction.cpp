@@ -34,6 +34,8 @@ TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, 
     });
     one.sharedTransaction = transaction_;
     two.sharedTransaction = transaction_;
+    ++one.transactions;
+    ++two.transactions;
 }
 
 TwoPhaseTransaction::~TwoPhaseTransaction() { Rollback(); }

@@ -11,7 +11,7 @@ target_sources(vantro_print PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/printer_status.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/escpos_stream.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/code_page_text.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/cups_raw_job.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/cups_job.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/system_error.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/print_log.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/test_page.cpp
@@ -21,4 +21,4 @@ target_link_libraries(vantro_print PRIVATE Cups::Cups)
 # The real print system pulls in QtWidgets through QtPrintSupport, so it stays
 # outside the core libraries.
 add_library(vantro_printing STATIC ${CMAKE_CURRENT_SOURCE_DIR}/qt_print_system.cpp)
-target_link_libraries(vantro_printing PUBLIC vantro_print Qt6::Gui Qt6::PrintSupport)
+target_link_libraries(vantro_printing PUBLIC vantro_print Qt6::Gui Qt6::PrintSupport PRIVATE Cups::Cups)

@@ -13,61 +13,49 @@ const QString Visualizar = QStringLiteral("Visualizar");
 const QString NaoImprimir = QStringLiteral("Nao Imprimir");
 const QString InformarPorta = QStringLiteral("Informar Porta");
 
-// Kitchen selectors: index into the panel's selector and port arrays (0 is the bill's).
-int SlotSelector(int slot)
-{
-    Q_ASSERT(slot >= 1 && slot <= 5);
-    return slot == 5 ? 1 : slot;
-}
-
-// A ticket lost at one destination must not keep it from the next one.
-void SendGuarded(const QString &destination, const QString &portPath, const PrintBuffer &buffer, PrintSystem &printers,
-                 ReportViewer &viewer)
-{
-    try {
-        SendToDestination(destination, portPath, buffer, Sender::Kitchen, printers, viewer);
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 PrintError::PrintError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
-void SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
-                       PrintSystem &printers, ReportViewer &viewer)
+bool Sends(const QString &destination, Sender sender)
 {
     const QString trimmed = Trimmed(destination);
-    if (sender == Sender::Kitchen && trimmed == MonitorCozinha)
-        return;
-    if (trimmed == Visualizar) {
-        viewer.Show(buffer);
-        return;
-    }
-    if (trimmed == NaoImprimir)
-        return;
-    if (destination == InformarPorta) {
-        WriteToPort(portPath, buffer.lines);
-        return;
-    }
-    PrintToPrinter(printers, destination, buffer.lines, buffer.fontFamily, buffer.fontSize);
+    return !(sender == Sender::Kitchen && trimmed == MonitorCozinha) && trimmed != NaoImprimir;
 }
 
-void PrintToPrinter(PrintSystem &printers, const QString &name, const QStringList &lines, const QString &fontFamily,
-                    int pointSize)
+Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
+                           PrintSystem &printers, ReportViewer &viewer)
 {
-    QString chosen;
+    if (!Sends(destination, sender))
+        return {};
+    if (Trimmed(destination) == Visualizar) {
+        viewer.Show(buffer);
+        return {true};
+    }
+    if (destination == InformarPorta)
+        return {true, {}, 0, WriteToPort(portPath, buffer.lines).warning};
+    return PrintToPrinter(printers, destination, buffer.lines, buffer.fontFamily, buffer.fontSize);
+}
+
+Delivery PrintToPrinter(PrintSystem &printers, const QString &name, const QStringList &lines, const QString &fontFamily,
+                        int pointSize)
+{
+    Delivery delivery{true};
     for (const QString &installed : printers.PrinterNames()) {
         if (installed.compare(name, Qt::CaseInsensitive) == 0) {
-            chosen = installed;
+            delivery.printer = installed;
             break;
         }
     }
-    if (chosen.isEmpty())
-        chosen = printers.DefaultPrinter();
-    if (chosen.isEmpty())
-        throw PrintError(QStringLiteral("Nenhuma impressora padrão instalada (impressora \"%1\")").arg(name));
-    printers.Print(chosen, lines, fontFamily, pointSize);
+    if (delivery.printer.isEmpty()) {
+        delivery.printer = printers.DefaultPrinter();
+        if (delivery.printer.isEmpty())
+            throw PrintError(QStringLiteral("Impressora \"%1\" não encontrada e não há impressora padrão").arg(name));
+        delivery.warning = QStringLiteral("Impressora \"%1\" não encontrada: cupom enviado para a impressora padrão \"%2\"")
+                               .arg(name, delivery.printer);
+    }
+    delivery.job = printers.Print(delivery.printer, lines, fontFamily, pointSize);
+    return delivery;
 }
 
 qint64 FeedLineCount(const QString &feedLines)
@@ -81,24 +69,26 @@ qint64 FeedLineCount(const QString &feedLines)
     return *count < 0 ? 0 : std::min(qint64(*count) + 1, kMostFeedLines);
 }
 
+int SlotFirstSelector(int slot)
+{
+    Q_ASSERT(slot >= 0 && slot <= 5);
+    return slot == 0 ? -1 : slot == 5 ? 1 : slot;
+}
+
 QString SlotFirstDestination(int slot, const PanelSettings &settings)
 {
-    return slot == 0 ? NaoImprimir : settings.destinations[SlotSelector(slot)];
+    return slot == 0 ? NaoImprimir : settings.destinations[SlotFirstSelector(slot)];
 }
 
 QString SlotFirstPortPath(int slot, const PanelSettings &settings)
 {
-    return slot == 0 ? QString() : settings.portPaths[SlotSelector(slot)];
+    return slot == 0 ? QString() : settings.portPaths[SlotFirstSelector(slot)];
 }
 
-void SendKitchenTicket(int slot, const QString &firstDestination, const PanelSettings &settings, PrintBuffer &buffer,
-                       PrintSystem &printers, ReportViewer &viewer)
+void AppendFeedLines(const PanelSettings &settings, PrintBuffer &buffer)
 {
     for (qint64 n = FeedLineCount(settings.feedLines); n > 0; --n)
         buffer.Add(QStringLiteral("."));
-    SendGuarded(firstDestination, SlotFirstPortPath(slot, settings), buffer, printers, viewer);
-    if (slot == 5)
-        SendGuarded(settings.destinations[2], settings.portPaths[2], buffer, printers, viewer);
 }
 
 } // namespace vantro

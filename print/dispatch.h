@@ -18,12 +18,25 @@ public:
 // The kitchen tests "Monitor Cozinha"; for the bill receipt it is a printer name.
 enum class Sender { Kitchen, Bill };
 
-// Unguarded: errors propagate to the caller.
-void SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
-                       PrintSystem &printers, ReportViewer &viewer);
-// Name looked up without regard to case and untrimmed; the default printer otherwise.
-void PrintToPrinter(PrintSystem &printers, const QString &name, const QStringList &lines, const QString &fontFamily,
-                    int pointSize);
+// What a destination did with a ticket it took.
+struct Delivery {
+    bool sent = false;   // false: the kitchen monitor or "Nao Imprimir", nothing to send
+    QString printer;     // the printer that took the job, when a printer did
+    int job = 0;         // its job number, to follow until it prints
+    QString warning;     // it went out, but a person should know something
+};
+
+// Nothing happens for the kitchen monitor (kitchen only) and "Nao Imprimir".
+// Throws PrintError when the destination does not take the ticket.
+Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
+                           PrintSystem &printers, ReportViewer &viewer);
+// Whether a destination takes tickets at all (not the monitor or "Nao Imprimir").
+bool Sends(const QString &destination, Sender sender);
+// Name looked up without regard to case and untrimmed. A printer that is not
+// installed sends the job to the default printer, with a warning that says
+// so; without a default printer it is a failure.
+Delivery PrintToPrinter(PrintSystem &printers, const QString &name, const QStringList &lines, const QString &fontFamily,
+                        int pointSize);
 // What a port took: the bytes and what a person should look at although the
 // ticket printed ("Pouco papel na impressora"; empty when nothing).
 struct PortReport {
@@ -43,15 +56,16 @@ PortReport WriteToPort(const QString &path, const QStringList &lines);
 // number N >= 0, none when negative, 5 when not a whole number.
 qint64 FeedLineCount(const QString &feedLines);
 
+// Selector (index into the panel's destinations and port paths, 0 being the
+// bill's) of a kitchen slot's first destination: 1..4 for slots 1..4, 1 for
+// slot 5; slot 0 has none (-1).
+int SlotFirstSelector(int slot);
 // Text of a kitchen slot's first destination: slot 0 "Nao Imprimir",
 // 1..4 ComboBox2..ComboBox5, 5 ComboBox2.
 QString SlotFirstDestination(int slot, const PanelSettings &settings);
 // Port path paired with the selector of that first destination (none for slot 0).
 QString SlotFirstPortPath(int slot, const PanelSettings &settings);
-// Feed lines, then the slot's destinations, each guarded on its own. The first
-// destination is the text read when the slot's turn began; slot 5's second
-// (ComboBox3) is read now.
-void SendKitchenTicket(int slot, const QString &firstDestination, const PanelSettings &settings, PrintBuffer &buffer,
-                       PrintSystem &printers, ReportViewer &viewer);
+// Appends the feed lines a kitchen ticket ends with.
+void AppendFeedLines(const PanelSettings &settings, PrintBuffer &buffer);
 
 } // namespace vantro

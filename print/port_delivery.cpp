@@ -3,7 +3,7 @@
 #include "print/dispatch.h"
 
 #include "config/text_codec.h"
-#include "print/cups_raw_job.h"
+#include "print/cups_job.h"
 #include "print/escpos_stream.h"
 #include "print/port_device.h"
 #include "print/port_path.h"
@@ -72,7 +72,7 @@ QString Deliver(const PortPath &port, const QByteArray &bytes)
         return SendThrough(device.channel, device.readable, port, bytes);
     }
     case PortPath::Kind::CupsQueue:
-        SubmitRawJob(port.location, bytes, port.timeout);
+        SubmitCupsJob(port.location, bytes, kCupsRawFormat, port.timeout);
         break;
     }
     return {};

@@ -13,8 +13,19 @@ public:
     virtual QStringList PrinterNames() const = 0;
     // Empty when there is no default printer.
     virtual QString DefaultPrinter() const = 0;
-    // One job: the lines at the left margin in the given font. Throws on failure.
-    virtual void Print(const QString &printer, const QStringList &lines, const QString &fontFamily, int pointSize) = 0;
+    // One job: the lines at the left margin in the given font. Returns the
+    // job's number to follow, 0 when the system gives none. Throws PrintError
+    // when the printer does not take the job (missing, rejecting jobs).
+    virtual int Print(const QString &printer, const QStringList &lines, const QString &fontFamily, int pointSize) = 0;
+
+    // Where a job is. A job that waits on a stopped printer is not a failure,
+    // but a person should know the printer is stopped.
+    struct JobState {
+        enum class Phase { Waiting, Printed, Failed } phase = Phase::Printed;
+        bool printerStopped = false;
+        QString reason; // why it failed, or why the printer stopped
+    };
+    virtual JobState Follow(const QString &printer, int job) const = 0;
 };
 
 class ReportViewer {

@@ -1,12 +1,15 @@
 #include "print/qt_print_system.h"
 
+#include "print/cups_job.h"
 #include "print/dispatch.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 namespace vantro {
 
@@ -58,13 +61,20 @@ QString QtPrintSystem::DefaultPrinter() const
     return QPrinterInfo::defaultPrinterName();
 }
 
-void QtPrintSystem::Print(const QString &printerName, const QStringList &lines, const QString &fontFamily,
-                          int pointSize)
+// The job is laid out for the printer's page as a PDF document and handed to
+// CUPS directly: Qt neither reports a job CUPS rejects nor gives its number.
+int QtPrintSystem::Print(const QString &printerName, const QStringList &lines, const QString &fontFamily, int pointSize)
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
         throw PrintError(QStringLiteral("Impressora não instalada: \"%1\"").arg(printerName));
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw PrintError(QStringLiteral("Sem pasta temporária para o trabalho de impressão"));
+    const QString document = folder.filePath(QStringLiteral("cupom.pdf"));
     QPrinter printer(info, QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(document);
     QPainter painter;
     if (!painter.begin(&printer))
         throw JobFailed(printerName);
@@ -86,6 +96,15 @@ void QtPrintSystem::Print(const QString &printerName, const QStringList &lines, 
     }
     if (!painter.end())
         throw JobFailed(printerName);
+    QFile file(document);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JobFailed(printerName);
+    return SubmitCupsJob(printerName, file.readAll(), kCupsPdfFormat, std::chrono::seconds(10));
+}
+
+PrintSystem::JobState QtPrintSystem::Follow(const QString &printer, int job) const
+{
+    return FollowCupsJob(printer, job);
 }
 
 } // namespace vantro

@@ -9,9 +9,10 @@ class QtPrintSystem final : public PrintSystem {
 public:
     QStringList PrinterNames() const override;
     QString DefaultPrinter() const override;
-    // Throws PrintError when the printer is not installed: Qt would silently
-    // print to a PDF file instead.
-    void Print(const QString &printer, const QStringList &lines, const QString &fontFamily, int pointSize) override;
+    // Throws PrintError when the printer is not installed or does not accept
+    // the job: Qt alone would silently print to a PDF file instead.
+    int Print(const QString &printer, const QStringList &lines, const QString &fontFamily, int pointSize) override;
+    JobState Follow(const QString &printer, int job) const override;
 };
 
 } // namespace vantro

@@ -3,6 +3,7 @@
 #include "db/limbo_recovery.h"
 #include "relay/item_transfer.h"
 #include "relay/pending_walk.h"
+#include "relay/print_queue.h"
 #include "relay/relay_log.h"
 #include "relay/ticket_walk.h"
 
@@ -40,6 +41,7 @@ void PollCycle::Run()
     try {
         if (needsRecovery_)
             Recover();
+        DeliverPrintQueue(context_); // what failed or was left before goes first
         if (walk_ == KitchenWalk::Reference)
             WalkTicketGroups(context_);
         else

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,10 @@ struct RelayState {
     // per attach; nullopt until read.
     std::optional<QHash<QString, int>> columnWidths;
     std::function<void(RelayStep)> onStep;
+    // The print queue may hold this relay's jobs: true at start, after a job
+    // is queued, and while jobs wait or print; the window sets it to have a
+    // job sent now.
+    std::atomic<bool> printQueueMayHoldJobs = true;
 
     void Step(RelayStep step) const
     {

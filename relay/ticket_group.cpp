@@ -6,6 +6,7 @@
 #include "print/dispatch.h"
 #include "relay/item_transfer.h"
 #include "relay/kitchen_ticket.h"
+#include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
 #include <QUuid>
@@ -64,6 +65,21 @@ void MoveTo(Query &items, int row)
         items.Next();
 }
 
+// The ticket, queued for each of the slot's destinations that prints.
+void QueueTicket(CycleContext &context, const TicketGroup &group, const QString &orderNumber)
+{
+    AppendFeedLines(context.settings, context.buffer);
+    PrintJob job{Sender::Kitchen,   SlotFirstSelector(group.slot), group.firstDestination,
+                 SlotFirstPortPath(group.slot, context.settings), orderNumber, group.tableKey, context.buffer};
+    EnqueuePrintJob(context, job);
+    if (group.slot == 5) { // its second destination is read now
+        job.selector = 2;
+        job.destination = context.settings.destinations[2];
+        job.portPath = context.settings.portPaths[2];
+        EnqueuePrintJob(context, job);
+    }
+}
+
 // Everything the group writes, inside the open transaction; the order number.
 QString WriteGroup(CycleContext &context, const TicketGroup &group, const std::vector<int> &rows)
 {
@@ -74,6 +90,7 @@ QString WriteGroup(CycleContext &context, const TicketGroup &group, const std::v
         AppendItemBlock(context, items);
         TransferItem(context, items, group.tableKey, group.slot, group.firstDestination);
     }
+    QueueTicket(context, group, orderNumber);
     return orderNumber;
 }
 
@@ -124,13 +141,12 @@ void RelayTicketGroup(CycleContext &context, const TicketGroup &group)
     transaction.Commit();
     context.relay.Step(RelayStep::Committed);
 
-    SendKitchenTicket(group.slot, group.firstDestination, context.settings, context.buffer, context.printers,
-                      context.viewer);
     QStringList destinations{group.firstDestination};
     if (group.slot == 5)
         destinations << context.settings.destinations[2];
     qCInfo(relayLog).noquote() << "relayed order" << orderNumber << Describe(group) << "items" << rows.size()
                                << "destinations" << destinations.join(QStringLiteral(", "));
+    DeliverPrintQueue(context);
 }
 
 } // namespace vantro

@@ -15,8 +15,8 @@ struct TicketGroup {
 };
 
 // Claims the group's pending rows (locking them), then writes the ticket and,
-// per item, its block, monitor rows, copy and mark; commits both databases
-// together and only then sends the ticket. Rows another relay holds leave the
+// per item, its block, monitor rows, copy and mark, and queues the ticket;
+// commits both databases together and only then sends it from the queue. Rows another relay holds leave the
 // group to a later cycle. A group that fails on its own data is rolled back
 // and set aside; any other error rolls it back and goes on to the caller.
 void RelayTicketGroup(CycleContext &context, const TicketGroup &group);

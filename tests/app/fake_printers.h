@@ -12,10 +12,12 @@ public:
     }
     QStringList PrinterNames() const override { return names; }
     QString DefaultPrinter() const override { return names.value(names.size() - 1); }
-    void Print(const QString &printer, const QStringList &lines, const QString &, int pointSize) override
+    int Print(const QString &printer, const QStringList &lines, const QString &, int pointSize) override
     {
         jobs.append({printer, lines, pointSize});
+        return int(jobs.size());
     }
+    JobState Follow(const QString &, int) const override { return {}; }
 
     struct Job {
         QString printer;

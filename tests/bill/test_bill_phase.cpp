@@ -10,6 +10,7 @@
 #include "print/qt_print_system.h"
 #include "relay/poll_cycle.h"
 #include "tests/print/test_dispatch_cups_queue.h"
+#include "tests/config/temp_files.h"
 #include "tests/print/test_dispatch_support.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_databases.h"
@@ -117,14 +118,14 @@ private slots:
     void initTestCase()
     {
         Regional::Override(QStringLiteral("pt_BR"));
-        db = std::make_unique<TestDatabases>();
+        db = std::make_unique<TestDatabases>(TestDatabases::Schema::Upgraded);
         root = std::make_unique<InstallRoot>(db->Root());
         Main(QStringLiteral("insert into vendedor (codigo, nome) values ('3', 'JOAO')"));
     }
 
     void init()
     {
-        for (const char *table : {"cabmesa", "mesa"})
+        for (const char *table : {"cabmesa", "mesa", "fila_impressao"})
             Main(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         Handheld(QStringLiteral("delete from mesa"));
         QFile::remove(root->Bares(QStringLiteral("setup.INI")));
@@ -266,7 +267,7 @@ private slots:
     }
 
     // The statements of one request, on each database in order; the table
-    // number is quoted, the request id written as a whole number.
+    // number is quoted, the request found by what it is, whatever its id.
     void statementsOfOneRequest()
     {
         OpenBill(QStringLiteral("d'12"));
@@ -279,10 +280,14 @@ private slots:
         db->datasets.Logon.SetStatementObserver({});
         db->datasets.LogonP.SetStatementObserver({});
 
-        QCOMPARE(main, (QStringList{"select * from Cabmesa where mesa = 'd''12'", "select * from mesa where mesa = 'd''12'",
-                                    "select * from vendedor where codigo = '3'",
-                                    "Update CabMesa set STATUS = '1' where mesa = 'd''12'"}));
-        QCOMPARE(handheld, (QStringList{"select * from mesa where COZINHA = '7'", "delete from mesa where id = '57'"}));
+        QCOMPARE(main.mid(0, 4), (QStringList{"select * from Cabmesa where mesa = 'd''12'", "select * from mesa where mesa = 'd''12'",
+                                              "select * from vendedor where codigo = '3'",
+                                              "Update CabMesa set STATUS = '1' where mesa = 'd''12'"}));
+        // Then the receipt is queued in the same transaction, and sent from the queue.
+        QVERIFY2(main.value(4).startsWith("insert into FILA_IMPRESSAO "), qPrintable(main.join('\n')));
+        handheld.replaceInStrings(QRegularExpression(QStringLiteral("x'[0-9a-f]{16}'")), QStringLiteral("x'KEY'"));
+        QCOMPARE(handheld, (QStringList{"select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = '7'",
+                                        "delete from mesa where rdb$db_key = x'KEY'"}));
         QCOMPARE(Shown(0)[7], QStringLiteral("Garcon....:JOAO"));
     }
 
@@ -395,10 +400,12 @@ private slots:
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
     }
 
-    // A receipt that cannot be sent ends the cycle, shown as the relay's
-    // status; the request stays for the next run, the bill is marked.
-    void sendErrorEndsCycle()
+    // A receipt that cannot be sent stays queued, the cycle and the other
+    // requests go on; once the port is corrected it comes out, marked as a
+    // reprint since it may have come out before.
+    void unsentReceiptStaysQueued()
     {
+        QTemporaryDir folder;
         settings.destinations[0] = QStringLiteral("Informar Porta");
         OpenBill(QStringLiteral("12"));
         OpenBill(QStringLiteral("15"));
@@ -411,11 +418,20 @@ private slots:
         cycle.SetBillPhase([&] { RunBillPhase(context, options); });
         cycle.Run();
 
-        QCOMPARE(status.errors.size(), 1);
-        QVERIFY2(status.errors[0].startsWith(QStringLiteral("Porta de impressão inválida")), qPrintable(status.errors[0]));
-        QCOMPARE(timer.starts, 1); // polling goes on
-        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa order by id")), (QStringList{"57", "58"}));
-        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")), (QStringList{"12|1", "15|0"}));
+        QCOMPARE(status.errors, QStringList{});
+        QCOMPARE(timer.starts, 1);
+        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
+        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")), (QStringList{"12|1", "15|1"}));
+        const QStringList waiting = MainRows(QStringLiteral("select mesa, estado, erro from fila_impressao order by id"));
+        QCOMPARE(waiting.size(), 2);
+        QVERIFY2(waiting[0].startsWith(QStringLiteral("12|FILA|Porta de impressão inválida")), qPrintable(waiting[0]));
+        QCOMPARE(waiting[1], QStringLiteral("15|FILA|")); // waits behind the first, not tried
+
+        settings.portPaths[0] = folder.filePath(QStringLiteral("lpt1"));
+        cycle.Run();
+        QCOMPARE(MainRows(QStringLiteral("select mesa, estado from fila_impressao")), QStringList{"15|IMPRESSO"});
+        const QStringList printed = DecodeAnsi(ReadBytes(settings.portPaths[0])).split(QStringLiteral("\r\n"));
+        QCOMPARE(printed.value(0), QStringLiteral("    SIMPLES CONFERENCIA DA CONTA")); // the second, never tried before
     }
 
     void establishmentName()

@@ -56,7 +56,11 @@ private slots:
             kLookup + "'FECHAR'" + column + "'ABRIR'", "ALTER TABLE FECHAR  ADD ABRIR VARCHAR(1);",
             kLookup + "'CONFIG'" + column + "'MAIOR'", "ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);",
             "UPDATE CONFIG SET MAIOR = 'N'"}));
-        QCOMPARE(recorded.main, QStringList({kLookup + "'MESA'" + column + "'IMPRESSORA'", "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);"}));
+        QCOMPARE(recorded.main.mid(0, 3), QStringList({kLookup + "'MESA'" + column + "'IMPRESSORA'",
+                                                      "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);",
+                                                      kLookup + "'FILA_IMPRESSAO'"}));
+        QCOMPARE(recorded.main.size(), 4); // and the print queue's creation
+        QVERIFY(recorded.main[3].startsWith("CREATE TABLE FILA_IMPRESSAO ("));
 
         Connection &handheld = db.datasets.LogonP;
         QCOMPARE(Columns(handheld, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
@@ -78,7 +82,7 @@ private slots:
         RunSchemaUpgrade(db.datasets, 16448);
         QCOMPARE(Recorder::Changes(recorded.handheld), QStringList({"UPDATE CONFIG SET MAIOR = 'S'"}));
         QCOMPARE(Recorder::Changes(recorded.main), QStringList());
-        QCOMPARE(recorded.main.size(), 1);
+        QCOMPARE(recorded.main.size(), 2); // the look-ups of IMPRESSORA and of the print queue
         QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select maior from config"), QStringList({"S", "S"}));
     }
 

@@ -116,60 +116,19 @@ private slots:
         PanelSettings settings;
         settings.feedLines = count;
         PrintBuffer buffer = Ticket();
-        SendKitchenTicket(1, QStringLiteral("Visualizar"), settings, buffer, printers, viewer);
-        QCOMPARE(viewer.shown.size(), 1);
-        QCOMPARE(viewer.shown[0].lines, Ticket().lines + QStringList(dots, QStringLiteral(".")));
+        AppendFeedLines(settings, buffer);
+        QCOMPARE(buffer.lines, Ticket().lines + QStringList(dots, QStringLiteral(".")));
     }
 
-    // Bill selector and port 0 must never serve a kitchen slot.
-    void slotDestinations_data()
+    // A printer that is not installed: the default one takes the job, and
+    // the delivery says so; without a default it is a failure.
+    void missingPrinterGoesToTheDefaultWithAWarning()
     {
-        QTest::addColumn<int>("slot");
-        QTest::addColumn<QStringList>("expected");
-        QTest::addRow("0") << 0 << QStringList{"none"};
-        QTest::addRow("1") << 1 << QStringList{"port:1"};
-        QTest::addRow("2") << 2 << QStringList{"port:2"};
-        QTest::addRow("3") << 3 << QStringList{"print:COZINHA1"};
-        QTest::addRow("4") << 4 << QStringList{"viewer"};
-        QTest::addRow("5") << 5 << QStringList{"port:1", "port:2"};
-    }
-    void slotDestinations()
-    {
-        QFETCH(int, slot);
-        QFETCH(QStringList, expected);
-        PanelSettings settings;
-        settings.destinations = {"Informar Porta", "Informar Porta", "Informar Porta", "cozinha1", "Visualizar"};
-        for (int i = 0; i < 5; ++i)
-            settings.portPaths[i] = dir.filePath(QStringLiteral("slot%1-port%2").arg(slot).arg(i));
-        PrintBuffer buffer = Ticket();
-        SendKitchenTicket(slot, SlotFirstDestination(slot, settings), settings, buffer, printers, viewer);
-
-        const QStringList ports(settings.portPaths.begin(), settings.portPaths.end());
-        QCOMPARE(Deliveries(ports), expected);
-        for (const QString &port : ports) {
-            if (QFile::exists(port))
-                QCOMPARE(ReadBytes(port), QByteArray("PEDIDO       :41\r\nX-BURGER\r\n") + QByteArray(".\r\n").repeated(8));
-        }
-    }
-
-    // The second destination gets the same ticket, feed lines included, and is
-    // served even when the first fails.
-    void slotFiveEachGuarded()
-    {
-        PanelSettings settings;
-        settings.feedLines = QStringLiteral("0");
-        settings.destinations = {"Nao Imprimir", "Informar Porta", " Visualizar", "", ""};
-        PrintBuffer buffer = Ticket();
-        SendKitchenTicket(5, settings.destinations[1], settings, buffer, printers, viewer); // empty port path
-        QCOMPARE(viewer.shown.size(), 1);
-        QCOMPARE(viewer.shown[0].lines, Ticket().lines + QStringList{"."});
-
-        settings.destinations[1] = QStringLiteral("Visualizar");
-        buffer = Ticket();
-        viewer.shown.clear();
-        SendKitchenTicket(5, settings.destinations[1], settings, buffer, printers, viewer);
-        QCOMPARE(viewer.shown.size(), 2);
-        QCOMPARE(viewer.shown[1].lines, viewer.shown[0].lines);
+        const Delivery delivery = SendToDestination(QStringLiteral("Removida"), {}, Ticket(), Sender::Kitchen, printers, viewer);
+        QCOMPARE(delivery.printer, QStringLiteral("Caixa"));
+        QCOMPARE(delivery.job, 1);
+        QVERIFY2(delivery.warning.contains(QStringLiteral("\"Removida\" não encontrada")), qPrintable(delivery.warning));
+        QVERIFY(SendToDestination(QStringLiteral("cozinha1"), {}, Ticket(), Sender::Kitchen, printers, viewer).warning.isEmpty());
     }
 
     void billErrorsReachTheCaller()

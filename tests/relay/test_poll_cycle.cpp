@@ -175,9 +175,11 @@ private slots:
         relay.cycle.Run();
 
         QCOMPARE(relay.status.errors, QStringList{});
-        // The first cycle looks for limbo transactions before anything else.
+        // The first cycle looks for limbo transactions and for print jobs a
+        // previous run left before anything else.
         QCOMPARE(main.takeFirst(), LimboQuery);
         QCOMPARE(handheld.takeFirst(), LimboQuery);
+        QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "), qPrintable(main.join('\n')));
         QVERIFY2(main.size() > 3 && main[3].contains("RDB$CHARACTER_LENGTH"), qPrintable(main.join('\n')));
         main.removeAt(3); // the name columns' widths, read once per attach
         QCOMPARE(main, (QStringList{
@@ -393,8 +395,9 @@ private slots:
         relay.cycle.Run();
 
         QCOMPARE(billPhases, 1);
-        // Each: the limbo look-up of the first cycle, then the open tables or the delete.
-        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 2);
+        // Each: the limbo look-up of the first cycle, then the open tables or
+        // the delete; the main database also the print jobs left waiting.
+        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 3);
         QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 2);
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{"1"});
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));

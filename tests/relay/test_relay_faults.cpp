@@ -199,9 +199,9 @@ private slots:
         QCOMPARE(Count().copies, (QStringList{"P1", "P2", "P3"}));
         QCOMPARE(Count().monitorIds, QStringList{});
         QCOMPARE(Count().handheld, QStringList{});
-        // Not committed before the kill: the restart's ticket is the only one.
-        const bool committed = RelayStep(step) == RelayStep::Committed;
-        QCOMPARE(restarted.viewer.shown.size(), committed ? 0 : 1);
+        // Committed or not before the kill, the ticket comes out once: from
+        // the queue, or from the group relayed afresh.
+        QCOMPARE(restarted.viewer.shown.size(), 1);
         QCOMPARE(restarted.timer.starts, 1);
     }
 
@@ -245,10 +245,8 @@ private slots:
         QCOMPARE(counts.copies, (QStringList{"P1", "P2", "P3"}));
         QCOMPARE(counts.monitorIds, QStringList{});
         QCOMPARE(counts.handheld, QStringList{});
-        // Killed after the main database committed: recovery completes the
-        // group, but its ticket was never sent.
-        const bool ticketLost = handheldDies && RelayStep(step) == RelayStep::Prepared;
-        QCOMPARE(relay.viewer.shown.size(), ticketLost ? 0 : 1);
+        // Also when recovery completed the group: its ticket waited in the queue.
+        QCOMPARE(relay.viewer.shown.size(), 1);
     }
 
     // A row another client holds longer than the lock time-out: the group

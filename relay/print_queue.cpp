@@ -1,0 +1,293 @@
+#include "relay/print_queue.h"
+
+#include "db/sql_text.h"
+#include "print/print_log.h"
+
+#include <QSet>
+
+namespace vantro {
+
+namespace {
+
+const QString Waiting = QStringLiteral("FILA");
+const QString AtPrinter = QStringLiteral("CUPS"); // a printer's job, followed until it prints
+const QString Printed = QStringLiteral("IMPRESSO");
+
+QString Owner(const QByteArray &owner) { return QuoteSql(QString::fromUtf8(owner)); }
+
+QString DestinationKey(const QString &destination, const QString &portPath)
+{
+    return destination + QChar(0x1f) + portPath;
+}
+
+QString SameDestination(const QString &destination, const QString &portPath)
+{
+    return QStringLiteral(" and DESTINO = %1 and PORTA = %2").arg(QuoteSql(destination), QuoteSql(portPath));
+}
+
+void Run(Connection &main, const QString &sql)
+{
+    Query statement(main, QStringLiteral("FilaImpressao"));
+    statement.SetSql(sql);
+    statement.Execute();
+}
+
+// One row of the queue as the delivery reads it.
+struct QueuedJob {
+    int id = 0;
+    Sender sender = Sender::Kitchen;
+    int selector = -1;
+    QString destination, portPath, orderNumber, table, state, printer;
+    int job = 0;
+    int attempts = 0;
+    PrintBuffer buffer;
+
+    explicit QueuedJob(const Query &row)
+        : id(int(row.FieldByName(QStringLiteral("ID")).AsInteger())),
+          sender(row.FieldByName(QStringLiteral("TIPO")).AsText() == QLatin1String("B") ? Sender::Bill : Sender::Kitchen),
+          selector(row.FieldByName(QStringLiteral("SELETOR")).IsNull()
+                       ? -1
+                       : int(row.FieldByName(QStringLiteral("SELETOR")).AsInteger())),
+          destination(row.FieldByName(QStringLiteral("DESTINO")).AsText()),
+          portPath(row.FieldByName(QStringLiteral("PORTA")).AsText()),
+          orderNumber(row.FieldByName(QStringLiteral("PEDIDO")).AsText()),
+          table(row.FieldByName(QStringLiteral("MESA")).AsText()),
+          state(row.FieldByName(QStringLiteral("ESTADO")).AsText()),
+          printer(row.FieldByName(QStringLiteral("IMPRESSORA")).AsText()),
+          job(int(row.FieldByName(QStringLiteral("TRABALHO")).AsInteger())),
+          attempts(int(row.FieldByName(QStringLiteral("TENTATIVAS")).AsInteger()))
+    {
+        buffer.fontFamily = row.FieldByName(QStringLiteral("FONTE")).AsText();
+        buffer.fontSize = int(row.FieldByName(QStringLiteral("TAMANHO")).AsInteger());
+        buffer.lines = row.FieldByName(QStringLiteral("TEXTO")).AsText().split(QLatin1Char('\n'));
+    }
+
+    // Where it goes now: its selector's current destination when that one
+    // prints, else where it was meant to go.
+    void FollowSelector(const PanelSettings &settings)
+    {
+        if (selector < 0 || selector >= int(settings.destinations.size()))
+            return;
+        if (Sends(settings.destinations[selector], sender)) {
+            destination = settings.destinations[selector];
+            portPath = settings.portPaths[selector];
+        }
+    }
+
+    QString Describe() const
+    {
+        return QStringLiteral("%1 do pedido %2, mesa %3, destino \"%4\"%5")
+            .arg(sender == Sender::Bill ? QStringLiteral("conferência") : QStringLiteral("cupom"), orderNumber, table,
+                 destination, portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
+    }
+};
+
+class QueueDelivery {
+public:
+    explicit QueueDelivery(CycleContext &context) : context_(context), main_(context.datasets.Logon) {}
+
+    // False when the destination failed and its later jobs must wait.
+    bool Send(const QueuedJob &job)
+    {
+        if (job.state == AtPrinter)
+            return Follow(job);
+        // Claimed by counting the attempt first: a job whose attempt was
+        // counted may have come out, so any later send is a reprint.
+        Query claim(main_, QStringLiteral("FilaImpressao"));
+        claim.SetSql(QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = TENTATIVAS + 1, DESTINO = %1, PORTA = %2 "
+                                    "where ID = %3 and ESTADO = %4 and TENTATIVAS = %5")
+                         .arg(QuoteSql(job.destination), QuoteSql(job.portPath))
+                         .arg(job.id)
+                         .arg(QuoteSql(Waiting))
+                         .arg(job.attempts));
+        if (claim.ExecuteCountingRows() != 1)
+            return true;
+        PrintBuffer buffer = job.buffer;
+        if (job.attempts > 0)
+            buffer.lines.prepend(ReprintLine);
+        Delivery sent;
+        try {
+            sent = SendToDestination(job.destination, job.portPath, buffer, job.sender, context_.printers, context_.viewer);
+        } catch (const PrintError &error) {
+            Fail(job, QString::fromUtf8(error.what()));
+            return false;
+        }
+        if (!sent.warning.isEmpty())
+            qCWarning(lcPrint).noquote() << job.Describe() << "-" << sent.warning;
+        if (sent.job > 0) {
+            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, IMPRESSORA = %2, TRABALHO = %3, ERRO = %4 "
+                                      "where ID = %5")
+                           .arg(QuoteSql(AtPrinter), QuoteSql(sent.printer))
+                           .arg(sent.job)
+                           .arg(Nullable(sent.warning))
+                           .arg(job.id));
+            qCInfo(lcPrint).noquote() << job.Describe() << "- aceito pela impressora" << sent.printer << "trabalho"
+                                      << sent.job << (job.attempts > 0 ? "(reimpressão)" : "");
+            return true;
+        }
+        MarkPrinted(job, sent.warning);
+        return true;
+    }
+
+private:
+    static QString Nullable(const QString &text) { return text.isEmpty() ? QStringLiteral("NULL") : QuoteSql(text.left(1000)); }
+
+    bool Follow(const QueuedJob &job)
+    {
+        const PrintSystem::JobState state = context_.printers.Follow(job.printer, job.job);
+        switch (state.phase) {
+        case PrintSystem::JobState::Phase::Printed:
+            MarkPrinted(job, {});
+            return true;
+        case PrintSystem::JobState::Phase::Failed:
+            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, ERRO = %2 where ID = %3")
+                           .arg(QuoteSql(Waiting), Nullable(state.reason))
+                           .arg(job.id));
+            qCWarning(lcPrint).noquote() << job.Describe() << "- falhou na impressora:" << state.reason;
+            return false;
+        case PrintSystem::JobState::Phase::Waiting:
+            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = %1 where ID = %2")
+                           .arg(Nullable(state.printerStopped ? state.reason : QString()))
+                           .arg(job.id));
+            ++atPrinters_;
+            return true;
+        }
+        return true;
+    }
+
+    void Fail(const QueuedJob &job, const QString &error)
+    {
+        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = %1 where ID = %2").arg(Nullable(error)).arg(job.id));
+        qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error;
+    }
+
+    // The last job of each destination stays for a reprint.
+    void MarkPrinted(const QueuedJob &job, const QString &warning)
+    {
+        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, ERRO = %2 where ID = %3")
+                       .arg(QuoteSql(Printed), Nullable(warning))
+                       .arg(job.id));
+        Run(main_, QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO = %2%3 and ID < %4")
+                       .arg(Owner(context_.relay.owner), QuoteSql(Printed), SameDestination(job.destination, job.portPath))
+                       .arg(job.id));
+        qCInfo(lcPrint).noquote() << job.Describe() << "- entregue" << (job.attempts > 0 ? "(reimpressão)" : "");
+    }
+
+    CycleContext &context_;
+    Connection &main_;
+    int atPrinters_ = 0;
+
+public:
+    // Jobs a printer has and that are followed again next time.
+    int AtPrinters() const { return atPrinters_; }
+};
+
+} // namespace
+
+void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
+{
+    if (!Sends(job.destination, job.sender))
+        return;
+    const QStringList values{QString::fromUtf8(context.relay.owner),
+                             job.sender == Sender::Bill ? QStringLiteral("B") : QStringLiteral("C"),
+                             QString::number(job.selector),
+                             job.destination,
+                             job.portPath,
+                             job.orderNumber,
+                             job.table,
+                             job.buffer.fontFamily,
+                             QString::number(job.buffer.fontSize),
+                             job.buffer.lines.join(QLatin1Char('\n')),
+                             Waiting};
+    QStringList quoted;
+    for (const QString &value : values)
+        quoted << QuoteSql(value);
+    Run(context.datasets.Logon, QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
+                                               "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (%1)")
+                                    .arg(quoted.join(QLatin1Char(','))));
+    context.relay.printQueueMayHoldJobs = true;
+}
+
+void DeliverPrintQueue(CycleContext &context)
+{
+    if (!context.relay.printQueueMayHoldJobs)
+        return;
+    Query waiting(context.datasets.Logon, QStringLiteral("FilaImpressao"));
+    waiting.SetSql(QStringLiteral("select * from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO in (%2, %3) order by ID")
+                       .arg(Owner(context.relay.owner), QuoteSql(Waiting), QuoteSql(AtPrinter)));
+    waiting.Open();
+    std::vector<QueuedJob> jobs;
+    for (; !waiting.Eof(); waiting.Next()) {
+        jobs.emplace_back(waiting);
+        if (jobs.back().state == Waiting)
+            jobs.back().FollowSelector(context.settings);
+    }
+
+    QueueDelivery delivery(context);
+    QSet<QString> failed;
+    int left = 0;
+    for (const QueuedJob &job : jobs) {
+        const QString key = DestinationKey(job.destination, job.portPath);
+        if (failed.contains(key) || !delivery.Send(job)) {
+            failed.insert(key);
+            ++left;
+        }
+    }
+    context.relay.printQueueMayHoldJobs = left + delivery.AtPrinters() > 0;
+}
+
+std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner)
+{
+    Query rows(main, QStringLiteral("FilaImpressao"));
+    rows.SetSql(QStringLiteral("select DESTINO, PORTA, ESTADO, ERRO from FILA_IMPRESSAO where ORIGEM = %1 order by ID")
+                    .arg(Owner(owner)));
+    rows.Open();
+    std::vector<QueuedDestination> summary;
+    for (; !rows.Eof(); rows.Next()) {
+        const QString destination = rows.FieldByName(QStringLiteral("DESTINO")).AsText();
+        const QString portPath = rows.FieldByName(QStringLiteral("PORTA")).AsText();
+        auto it = std::find_if(summary.begin(), summary.end(), [&](const QueuedDestination &d) {
+            return d.destination == destination && d.portPath == portPath;
+        });
+        if (it == summary.end())
+            it = summary.insert(summary.end(), QueuedDestination{destination, portPath});
+        const QString state = rows.FieldByName(QStringLiteral("ESTADO")).AsText();
+        if (state == Printed) {
+            it->hasLast = true;
+        } else {
+            ++it->waiting;
+        }
+        const QString error = rows.FieldByName(QStringLiteral("ERRO")).AsText();
+        if (!error.isEmpty() || state == Printed)
+            it->lastError = error;
+    }
+    return summary;
+}
+
+int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)
+{
+    Query discard(main, QStringLiteral("FilaImpressao"));
+    discard.SetSql(QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO <> %2%3")
+                       .arg(Owner(owner), QuoteSql(Printed), SameDestination(destination, portPath)));
+    const int discarded = int(discard.ExecuteCountingRows());
+    qCWarning(lcPrint).noquote() << QStringLiteral("%1 cupom(ns) descartado(s) do destino \"%2\"%3")
+                                        .arg(discarded)
+                                        .arg(destination, portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
+    return discarded;
+}
+
+bool ReprintLastJob(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)
+{
+    Query copy(main, QStringLiteral("FilaImpressao"));
+    copy.SetSql(QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, FONTE, "
+                               "TAMANHO, TEXTO, ESTADO, TENTATIVAS) select first 1 ORIGEM, TIPO, SELETOR, DESTINO, PORTA, "
+                               "PEDIDO, MESA, FONTE, TAMANHO, TEXTO, %1, 1 from FILA_IMPRESSAO where ORIGEM = %2 and ESTADO = %3%4 "
+                               "order by ID desc")
+                    .arg(QuoteSql(Waiting), Owner(owner), QuoteSql(Printed), SameDestination(destination, portPath)));
+    const bool queued = copy.ExecuteCountingRows() == 1;
+    if (queued)
+        qCInfo(lcPrint).noquote() << QStringLiteral("reimpressão do último cupom do destino \"%1\" pedida").arg(destination);
+    return queued;
+}
+
+} // namespace vantro

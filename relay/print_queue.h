@@ -1,0 +1,53 @@
+#pragma once
+// The durable print queue (FILA_IMPRESSAO of the main database). A ticket or
+// bill check is written into it inside the transaction that relays its items
+// or marks its bill, and leaves it only once its destination has taken it: a
+// port wrote and closed it, the viewer showed it, a printer's job printed.
+// A ticket sent again after a failure or a restart carries a reprint line, so
+// every possible duplicate is marked.
+#include "print/dispatch.h"
+#include "relay/cycle_context.h"
+
+#include <vector>
+
+namespace vantro {
+
+// Above the header of a ticket that may have come out before.
+inline const QString ReprintLine = QStringLiteral("*** REIMPRESSAO ***");
+
+struct PrintJob {
+    Sender sender = Sender::Kitchen;
+    // The panel's selector it was made for: when the staff change that
+    // selector (a printer replaced, a port corrected), waiting jobs follow.
+    int selector = 0;
+    QString destination; // the selector's text when the job was made
+    QString portPath;    // for "Informar Porta"
+    QString orderNumber;
+    QString table;
+    PrintBuffer buffer;
+};
+
+// Writes the job in the open transaction of the main database; nothing for a
+// destination that takes no tickets (the kitchen monitor, "Nao Imprimir").
+void EnqueuePrintJob(CycleContext &context, const PrintJob &job);
+
+// Sends this relay's waiting jobs, oldest first per destination, and follows
+// the printer jobs sent earlier. A destination that fails keeps its jobs, in
+// order, for the next try; the others go on. Runs only when jobs may wait.
+void DeliverPrintQueue(CycleContext &context);
+
+// What the window shows per destination.
+struct QueuedDestination {
+    QString destination;
+    QString portPath;
+    int waiting = 0;
+    QString lastError;   // the latest failure or warning, empty when none
+    bool hasLast = false; // a sent job is kept for a reprint
+};
+std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner);
+// Drops the jobs waiting for one destination; returns how many.
+int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath);
+// Queues the last job sent to one destination again, marked as a reprint.
+bool ReprintLastJob(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath);
+
+} // namespace vantro
