@@ -57,7 +57,8 @@ int main(int argc, char *argv[])
     DetachedShell shell;
     SystemClock clock;
     TFormPalms form({InstallRoot(QFileInfo(parser.value(rootOption)).absoluteFilePath()), printers, prompts, shell, clock});
-    const StopSignals stopSignals(form); // after the connections: the client library has set its handlers
+    // After the connections: the client library has set its handlers.
+    const StopSignals stopSignals(form, [&form] { form.close(); });
     form.show();
     QApplication::exec();
     return 0;
