@@ -8,32 +8,13 @@
 
 namespace vantro::test {
 
-class CupsRawQueue {
+class CupsRawQueue : public PrivateQueue {
 public:
     CupsRawQueue(const QString &prefix, const QString &deviceUri)
-        : name_(QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid()))
+        : PrivateQueue(QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid()), deviceUri,
+                       QStringLiteral("raw"))
     {
-        try {
-            PrivateCups::ForThisProcess().AddRawQueue(name_, deviceUri);
-            created_ = true;
-        } catch (const std::exception &error) {
-            qWarning("%s", error.what());
-        }
     }
-    ~CupsRawQueue()
-    {
-        if (created_)
-            PrivateCups::ForThisProcess().RemoveQueue(name_);
-    }
-    CupsRawQueue(const CupsRawQueue &) = delete;
-    CupsRawQueue &operator=(const CupsRawQueue &) = delete;
-
-    bool Created() const { return created_; }
-    const QString &Name() const { return name_; }
-
-private:
-    QString name_;
-    bool created_ = false;
 };
 
 } // namespace vantro::test

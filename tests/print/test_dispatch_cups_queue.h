@@ -25,25 +25,14 @@ inline int Run(const QString &program, const QStringList &arguments, QByteArray 
 // A queue that prints to a PDF file, removed again by the destructor.
 class CupsQueue {
 public:
-    explicit CupsQueue(const QString &name) : name_(name), output_(folder_.filePath(QStringLiteral("out.pdf")))
+    explicit CupsQueue(const QString &name)
+        : output_(folder_.filePath(QStringLiteral("out.pdf"))),
+          queue_(name, QStringLiteral("file://") + output_, QString::fromLatin1(PrivateCups::kPdfModel))
     {
-        try {
-            PrivateCups::ForThisProcess().AddFileQueue(name, output_);
-            created_ = true;
-        } catch (const std::exception &error) {
-            qWarning("%s", error.what());
-        }
     }
-    ~CupsQueue()
-    {
-        if (created_)
-            PrivateCups::ForThisProcess().RemoveQueue(name_);
-    }
-    CupsQueue(const CupsQueue &) = delete;
-    CupsQueue &operator=(const CupsQueue &) = delete;
 
-    bool Created() const { return created_; }
-    const QString &Name() const { return name_; }
+    bool Created() const { return queue_.Created(); }
+    const QString &Name() const { return queue_.Name(); }
 
     // Text of the printed PDF (pdftotext -layout, runs of blanks made one),
     // waiting for the job to land; empty when nothing was printed in time.
@@ -52,7 +41,7 @@ public:
         QDeadlineTimer deadline(timeoutMs);
         QByteArray jobs, text;
         while (!deadline.hasExpired()) {
-            if (Run(QStringLiteral("lpstat"), {"-o", name_}, &jobs) == 0 && jobs.trimmed().isEmpty() && QFile::exists(output_)
+            if (Run(QStringLiteral("lpstat"), {"-o", Name()}, &jobs) == 0 && jobs.trimmed().isEmpty() && QFile::exists(output_)
                 && Run(QStringLiteral("pdftotext"), {"-layout", output_, "-"}, &text) == 0 && !text.isEmpty())
                 return QString::fromUtf8(text).replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
             QTest::qWait(100);
@@ -62,10 +51,9 @@ public:
     void ForgetOutput() const { QFile::remove(output_); }
 
 private:
-    QString name_;
     QTemporaryDir folder_;
     QString output_;
-    bool created_ = false;
+    PrivateQueue queue_;
 };
 
 } // namespace vantro::test

@@ -158,19 +158,25 @@ void PrivateCups::AddQueue(const QString &name, const QString &deviceUri, const 
         throw std::runtime_error("lpadmin could not add " + name.toStdString() + ": " + output.toStdString());
 }
 
-void PrivateCups::AddFileQueue(const QString &name, const QString &outputPath) const
-{
-    AddQueue(name, QStringLiteral("file://") + outputPath, QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd"));
-}
-
-void PrivateCups::AddRawQueue(const QString &name, const QString &deviceUri) const
-{
-    AddQueue(name, deviceUri, QStringLiteral("raw"));
-}
-
 void PrivateCups::RemoveQueue(const QString &name) const
 {
     Client(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name});
+}
+
+PrivateQueue::PrivateQueue(QString name, const QString &deviceUri, const QString &model) : name_(std::move(name))
+{
+    try {
+        PrivateCups::ForThisProcess().AddQueue(name_, deviceUri, model);
+        created_ = true;
+    } catch (const std::exception &error) {
+        qWarning("%s", error.what());
+    }
+}
+
+PrivateQueue::~PrivateQueue()
+{
+    if (created_)
+        PrivateCups::ForThisProcess().RemoveQueue(name_);
 }
 
 PrivateCups &PrivateCups::ForThisProcess()

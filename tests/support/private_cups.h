@@ -5,7 +5,7 @@
 // touched, and file devices are allowed here only.
 //
 //   PrivateCups &cups = PrivateCups::ForThisProcess(); // CUPS_SERVER now points at it
-//   cups.AddFileQueue("KITCHEN", dir + "/kitchen.pdf");  // PDF of each job lands there
+//   PrivateQueue kitchen("KITCHEN", "file://" + dir + "/kitchen.pdf", PrivateCups::kPdfModel);
 //
 // It runs as the user running the tests (external programs as lp when that is
 // root) and ends with the process that started it, even a killed one.
@@ -29,10 +29,11 @@ public:
     void Stop();
     // The value for CUPS_SERVER.
     QString Socket() const;
-    // A queue that prints PDF to outputPath; throws std::runtime_error with lpadmin's message.
-    void AddFileQueue(const QString &name, const QString &outputPath) const;
-    // A raw queue passing jobs unchanged to deviceUri ("socket://127.0.0.1:PORT").
-    void AddRawQueue(const QString &name, const QString &deviceUri) const;
+    // model: kPdfModel for a file:// device (the job lands as PDF), "raw" to
+    // pass jobs unchanged (socket://127.0.0.1:PORT). Throws
+    // std::runtime_error with lpadmin's message.
+    static constexpr const char *kPdfModel = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+    void AddQueue(const QString &name, const QString &deviceUri, const QString &model) const;
     void RemoveQueue(const QString &name) const;
 
     // One scheduler for the whole test process, started on first use and
@@ -42,11 +43,27 @@ public:
 private:
     QString Path(const QString &name) const { return folder_.filePath(name); }
     void WriteConfiguration() const;
-    void AddQueue(const QString &name, const QString &deviceUri, const QString &model) const;
     int Client(const QString &program, const QStringList &arguments, QByteArray *output = nullptr) const;
 
     QTemporaryDir folder_;
     QProcess scheduler_;
+};
+
+// A queue on the process's scheduler for the length of a test, removed by the
+// destructor; Created() is false, with the reason logged, when it was refused.
+class PrivateQueue {
+public:
+    PrivateQueue(QString name, const QString &deviceUri, const QString &model);
+    ~PrivateQueue();
+    PrivateQueue(const PrivateQueue &) = delete;
+    PrivateQueue &operator=(const PrivateQueue &) = delete;
+
+    bool Created() const { return created_; }
+    const QString &Name() const { return name_; }
+
+private:
+    QString name_;
+    bool created_ = false;
 };
 
 } // namespace vantro::test
