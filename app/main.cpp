@@ -1,6 +1,8 @@
-// vantro-interface: one copy per user, one main window, the event loop.
+// vantro-interface: one copy per user, one main window, the event loop; or,
+// with --no-window, the same relay as a service that logs to standard error.
 #include "app/form_palms.h"
 #include "app/qt_prompts.h"
+#include "app/service_host.h"
 #include "app/single_instance.h"
 #include "app/stop_signals.h"
 #include "print/qt_print_system.h"
@@ -9,20 +11,62 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <memory>
 
 namespace {
 
+const QString kInstanceLock = QStringLiteral("InterfaceVantroTablet22");
+const QString kAnotherCopy = QStringLiteral("Você não pode executar outra cópia do aplicativo.");
+const QString kSystemCaption = QStringLiteral("Informação do Sistema");
+
+bool HasArgument(int argc, char *argv[], std::initializer_list<QByteArrayView> names)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const QByteArrayView name : names)
+            if (name == argv[i])
+                return true;
+    }
+    return false;
+}
+
 // --help and --version print and exit; they need no display.
 bool OnlyPrints(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "-h" || arg == "--help" || arg == "--help-all" || arg == "-?" || arg == "-v" || arg == "--version")
-            return true;
+    return HasArgument(argc, argv, {"-h", "--help", "--help-all", "-?", "-v", "--version"});
+}
+
+// Printing through Qt needs a GUI application, never a screen: the service
+// draws its jobs off screen.
+std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char *argv[], bool withoutWindow)
+{
+    if (OnlyPrints(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (withoutWindow) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
     }
-    return false;
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+int RunWithoutWindow(const vantro::InstallRoot &root)
+{
+    using namespace vantro;
+    LogPrompts prompts;
+    if (!AcquireInstanceLock(kInstanceLock)) {
+        prompts.Information(kAnotherCopy, kSystemCaption);
+        return 1;
+    }
+    QtPrintSystem printers;
+    DetachedShell shell;
+    SystemClock clock;
+    ServiceHost host(root, printers, shell, clock);
+    if (!host.StartUp())
+        return 1;
+    // After the connections: the client library has set its handlers.
+    const StopSignals stopSignals(host, [&host] { host.Shutdown(); });
+    return QCoreApplication::exec();
 }
 
 } // namespace
@@ -30,8 +74,7 @@ bool OnlyPrints(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     using namespace vantro;
-    const std::unique_ptr<QCoreApplication> app =
-        OnlyPrints(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv, HasArgument(argc, argv, {"--no-window"}));
     QCoreApplication::setApplicationName(QStringLiteral("vantro-interface"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTRO_VERSION));
 
@@ -43,12 +86,19 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Installation folder (default %1).").arg(InstallRoot::DefaultRoot()),
                                         QStringLiteral("DIR"), InstallRoot::DefaultRoot());
     parser.addOption(rootOption);
+    const QCommandLineOption noWindowOption(
+        QStringLiteral("no-window"),
+        QStringLiteral("Run as a service: no window, settings from the installation's files, log on standard error; "
+                       "SIGTERM stops it."));
+    parser.addOption(noWindowOption);
     parser.process(*app);
+    const InstallRoot root(QFileInfo(parser.value(rootOption)).absoluteFilePath());
+    if (parser.isSet(noWindowOption))
+        return RunWithoutWindow(root);
 
     QtPrompts prompts;
-    if (!AcquireInstanceLock(QStringLiteral("InterfaceVantroTablet22"))) {
-        prompts.Information(QStringLiteral("Você não pode executar outra cópia do aplicativo."),
-                            QStringLiteral("Informação do Sistema"));
+    if (!AcquireInstanceLock(kInstanceLock)) {
+        prompts.Information(kAnotherCopy, kSystemCaption);
         return 0;
     }
 
@@ -56,8 +106,9 @@ int main(int argc, char *argv[])
     QtPrintSystem printers;
     DetachedShell shell;
     SystemClock clock;
-    TFormPalms form({InstallRoot(QFileInfo(parser.value(rootOption)).absoluteFilePath()), printers, prompts, shell, clock});
-    const StopSignals stopSignals(form); // after the connections: the client library has set its handlers
+    TFormPalms form({root, printers, prompts, shell, clock});
+    // After the connections: the client library has set its handlers.
+    const StopSignals stopSignals(form, [&form] { form.close(); });
     form.show();
     QApplication::exec();
     return 0;

@@ -3,10 +3,7 @@
 #include "app/form_palms.h"
 
 #include "app/settings_panel.h"
-#include "bill/item_grouping.h"
-#include "config/config_files.h"
-#include "db/connections.h"
-#include "db/schema_upgrade.h"
+#include "app/startup_steps.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,12 +12,6 @@
 namespace vantro {
 
 namespace {
-
-// NULL, or no row at all, reads as 0.
-long long FirstRowInteger(const Query &query, const QString &column)
-{
-    return query.Eof() ? 0 : query.FieldByName(column).AsInteger();
-}
 
 QString FirstRowText(const Query &query, const QString &column)
 {
@@ -37,33 +28,20 @@ int SecondItemUnless(const QString &flag)
 void TFormPalms::FormCreate()
 {
     web_.Create();
-    const QString serverAddress = ServerAddress(services_.root);
-    SetDatabaseStrings(datasets_, services_.root, serverAddress);
-    ConnectDatabases(datasets_, services_.root, serverAddress, services_.prompts, [this] { FormClose(); });
+    ConnectAtStartUp(datasets_, services_.root, services_.prompts, [this] { FormClose(); });
 
     for (QLineEdit *field : controls_.addressFields + controls_.portFields)
         field->clear();
     datasets_.LogonP.Connect();
 
-    Query &empresa = datasets_.Empresa;
-    empresa.Close();
-    empresa.Clear();
-    empresa.Add(QStringLiteral("select * from empresa"));
-    empresa.Open();
-    scc4_ = FirstRowInteger(empresa, QStringLiteral("SCC4"));
-    billOptions_.establishmentName = ReadEstablishmentName(datasets_);
-
-    RunSchemaUpgrade(datasets_, scc4_);
+    scc4_ = ReadCompanyAndUpgradeSchema(datasets_, billOptions_);
     QApplication::setApplicationDisplayName(QStringLiteral("Interface Vantro Tablet"));
 
     panel_->FillSelectors(services_.printers.PrinterNames());
     controls_.Edit22->setText(QStringLiteral("7"));
     controls_.Edit28->setText(QStringLiteral("8"));
-    const LineFile saved = ReadLineFile(PrinterSettingsPath(services_.root));
-    if (saved.exists) {
-        ApplyPrinterSettings(saved.lines, settings_);
+    if (RestorePrinterSettings(services_.root, settings_))
         panel_->ShowSettings();
-    }
     datasets_.LogonP.Connect();
 
     Query &permissions = datasets_.QAbrir;
@@ -90,11 +68,9 @@ void TFormPalms::FormShow()
 
     web_.StartUp();
 
-    Query &empresa = datasets_.Empresa;
-    empresa.Open();
-    scc5_ = FirstRowInteger(empresa, QStringLiteral("SCC5"));
-    scc4_ = FirstRowInteger(empresa, QStringLiteral("SCC4"));
-    billOptions_.mergeSwitch = MergeSwitch(scc5_);
+    const CompanyOptions options = ReadShowTimeOptions(datasets_, billOptions_);
+    scc5_ = options.scc5;
+    scc4_ = options.scc4;
 
     datasets_.Fechar.Open();
     datasets_.Promocao.Close();

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -23,16 +22,16 @@ extern "C" void OnStopSignal(int)
 
 } // namespace
 
-StopSignals::StopSignals(QWidget &window) : QObject(&window)
+StopSignals::StopSignals(QObject &owner, std::function<void()> stop) : QObject(&owner)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         return; // without the pipe the signals keep their current behaviour
     auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    connect(notifier, &QSocketNotifier::activated, this, [stop = std::move(stop)] {
         char byte;
         while (::read(g_pipe[0], &byte, 1) > 0) {
         }
-        window.close();
+        stop();
         QCoreApplication::quit(); // also ends a message box or viewer that was waiting
     });
     struct sigaction action = {};

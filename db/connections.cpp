@@ -26,6 +26,12 @@ QString ServerAddress(const InstallRoot &root)
 QString MainDatabasePath(const InstallRoot &root) { return root.Bares(QStringLiteral("QORVVANTRO26.FDB")); }
 QString HandheldDatabasePath(const InstallRoot &root) { return root.Bares(QStringLiteral("QORVPALMS.FDB")); }
 
+void SetDatabaseLogin(Datasets &datasets, const DatabaseLogin &login)
+{
+    datasets.Logon.SetLogin(login.user, login.password);
+    datasets.LogonP.SetLogin(login.user, login.password);
+}
+
 void SetDatabaseStrings(Datasets &datasets, const InstallRoot &root, const QString &serverAddress)
 {
     const QString prefix = InUse(serverAddress) ? serverAddress + QLatin1Char(':') : QString();

@@ -2,6 +2,7 @@
 // The two connections of the start-up sequence: the server address from
 // SetupRede.Ini, the database strings, and connecting with the local
 // fallback of the main database.
+#include "config/database_login.h"
 #include "config/install_root.h"
 #include "config/platform.h"
 #include "db/datasets.h"
@@ -18,6 +19,9 @@ QString ServerAddress(const InstallRoot &root);
 // Local paths of ROOT/bares/QORVVANTRO26.FDB and ROOT/bares/QORVPALMS.FDB.
 QString MainDatabasePath(const InstallRoot &root);
 QString HandheldDatabasePath(const InstallRoot &root);
+
+// Logon and LogonP log in as `login` at their next connect.
+void SetDatabaseLogin(Datasets &datasets, const DatabaseLogin &login);
 
 // Logon and LogonP get "address:path" when the trimmed address is not empty
 // (the address untrimmed), the local paths otherwise.

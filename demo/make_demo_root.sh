@@ -4,18 +4,21 @@
 # queues whose output lands in files. A root that already has its databases is
 # kept as it is; the queues are (re)made every time.
 #
-#   make_demo_root.sh --root DIR --tools DIR [--output DIR] [--queues PREFIX] [--web-port N]
+#   make_demo_root.sh --root DIR --tools DIR [--server ADDRESS] [--output DIR] [--queues PREFIX] [--web-port N]
 #
-# --tools is the build folder holding vantro-demo-db; the queues are named
-# PREFIX + CAIXA (bill receipts) and PREFIX + COZINHA (kitchen destination 1).
+# --tools is the build folder holding vantro-demo-db; --server the Firebird
+# server (default 127.0.0.1; "127.0.0.1/3057" for another port), written to
+# SetupRede.Ini every time; the queues, on the CUPS scheduler that CUPS_SERVER
+# names, are PREFIX + CAIXA (bill receipts) and PREFIX + COZINHA (kitchen 1).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root= tools= output= prefix=VANTRO_ port=8080
+root= tools= output= prefix=VANTRO_ port=8080 server=127.0.0.1
 while [ $# -gt 0 ]; do
   case "$1" in
     --root) root=$2 ;;
     --tools) tools=$2 ;;
+    --server) server=$2 ;;
     --output) output=$2 ;;
     --queues) prefix=$2 ;;
     --web-port) port=$2 ;;
@@ -23,7 +26,7 @@ while [ $# -gt 0 ]; do
   esac
   shift 2
 done
-[ -n "$root" ] && [ -n "$tools" ] || { echo "usage: make_demo_root.sh --root DIR --tools DIR [--output DIR] [--queues PREFIX] [--web-port N]" >&2; exit 2; }
+[ -n "$root" ] && [ -n "$tools" ] || { echo "usage: make_demo_root.sh --root DIR --tools DIR [--server ADDRESS] [--output DIR] [--queues PREFIX] [--web-port N]" >&2; exit 2; }
 mkdir -p "$root"
 root=$(cd "$root" && pwd)
 output=${output:-$root/output}
@@ -36,15 +39,12 @@ write_lines() {
   printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1252 >"$file"
 }
 
-# cupsd's file device writes as user lp; the port destination is written by the program.
 mkdir -p "$output" "$output/screenshots"
-chmod 1777 "$output"
 chmod a+rx "$root"
 
 if [ ! -e "$root/bares/QORVVANTRO26.FDB" ]; then
   mkdir -p "$root/bares"
-  chown firebird:firebird "$root/bares" # the server creates and opens the files
-  "$tools/vantro-demo-db" --root "$root" --schema "$here/../db/schema" --data "$here/demo_data.sql"
+  "$tools/vantro-demo-db" --root "$root" --schema "$here/../db/schema" --data "$here/demo_data.sql" --server "$server"
 
   # ImpPalm.INI: bill receipt and kitchen 1 on CUPS queues, kitchen 2 on a port
   # path, kitchen 3 on the kitchen monitor, kitchen 4 in the on-screen viewer.
@@ -64,6 +64,9 @@ if [ ! -e "$root/bares/QORVVANTRO26.FDB" ]; then
   cp -r "$here/webserver" "$root/webserver"
   sed -i "s|/opt/quorvel|$root|" "$root/webserver/apache/conf/httpd.conf"
 fi
+
+# The server the program and the simulator reach; its port may change between runs.
+write_lines "$root/bares/SetupRede.Ini" "$server"
 
 for queue in "$bill_queue" "$kitchen_queue"; do
   # lpadmin warns that drivers are deprecated at every call; show only real failures.

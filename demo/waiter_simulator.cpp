@@ -141,6 +141,7 @@ int main(int argc, char *argv[])
         // Reached like the program reaches them: through SetupRede.Ini's server, 127.0.0.1 by default.
         const InstallRoot installation(QFileInfo(parser.value(root)).absoluteFilePath());
         Datasets db;
+        SetDatabaseLogin(db, LoadDatabaseLogin(installation));
         SetDatabaseStrings(db, installation, ServerAddress(installation));
         db.Logon.Connect();
         db.LogonP.Connect();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds (when needed) and runs the poll cycle benchmark against the local
-# Firebird server: statements and wall time per cycle of both kitchen walks,
+# Builds (when needed) and runs the poll cycle benchmark against a private
+# Firebird server that it starts and stops: statements and wall time per cycle of both kitchen walks,
 # side by side, as a table. The 200 x 50 reference cycles take a few minutes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

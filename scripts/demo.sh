@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the program and starts it on a demo installation
-# while a simulated waiter places orders and asks for bills. Without a display
-# it runs on a virtual X server and saves a screenshot every few seconds.
+# while a simulated waiter places orders and asks for bills. The databases and
+# printer queues live on a Firebird server and a CUPS scheduler of the demo's
+# own, started here and stopped at the end; the machine's servers are left
+# alone. Without a display it runs on a virtual X server and saves a
+# screenshot every few seconds.
 #
 #   bash scripts/demo.sh
 #
@@ -15,21 +18,21 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
 build=${VANTRO_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vantro-interface vantro-waiter vantro-demo-db
+cmake --build "$build" -j"$(nproc)" --target vantro-interface vantro-waiter vantro-demo-db vantro-test-servers
 
 root=${VANTRO_DEMO_ROOT:-/var/tmp/vantro-demo}
-bash "$here/demo/make_demo_root.sh" --root "$root" --tools "$build/demo"
+mkdir -p "$root"
 root=$(cd "$root" && pwd)
 output=$root/output
 shots=$output/screenshots
 export LANG=pt_BR.UTF-8 # the regional formats of the restaurants' machines
 
 started=()
-# SIGTERM first; the Firebird client inside the program catches it and keeps
-# the process alive, so whatever still runs after 3 s is killed.
+servers= servers_env=
+# SIGTERM first; whatever still runs after the given seconds (default 3) is killed.
 stop() {
   kill -TERM "$1" 2>/dev/null || return 0
-  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq $((${2:-3} * 10))); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   kill -KILL "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }
@@ -38,11 +41,24 @@ stop_all() {
   # Newest first: the program goes before the X server it draws on.
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop "${started[i]}"; done
   # The program's close handler stops the web server; a killed program cannot.
-  sh "$root/webserver/apache_stop.sh"
+  [ -f "$root/webserver/apache_stop.sh" ] && sh "$root/webserver/apache_stop.sh"
+  # The servers go last, given time to stop theirs.
+  [ -n "$servers" ] && stop "$servers" 30
+  [ -n "$servers_env" ] && rm -f "$servers_env"
   echo "demo stopped; printed output stays in $output"
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
+
+# The demo's own database server and printer scheduler.
+servers_env=$(mktemp /tmp/vantro-demo-servers.XXXXXX)
+rm -f "$servers_env" # written whole once the servers answer
+"$build/tests/support/vantro-test-servers" --env "$servers_env" &
+servers=$!
+for _ in $(seq 300); do [ -s "$servers_env" ] && break; kill -0 "$servers" 2>/dev/null || break; sleep 0.1; done
+[ -s "$servers_env" ] || { echo "the demo's Firebird server and CUPS scheduler did not start"; exit 1; }
+set -a; . "$servers_env"; set +a # VANTRO_DB_SERVER, CUPS_SERVER
+bash "$here/demo/make_demo_root.sh" --root "$root" --tools "$build/demo" --server "$VANTRO_DB_SERVER"
 
 if [ -z "${DISPLAY:-}" ]; then
   mkdir -p "$shots"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up (packages, Firebird, CUPS), builds and runs every test.
+# Installs the packages, builds and runs every test. The tests start their own
+# Firebird server and CUPS scheduler; the machine's are left alone.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"

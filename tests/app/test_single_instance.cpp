@@ -2,6 +2,7 @@
 // information box and exits 0 without touching anything; after the first
 // one dies a new start may run.
 #include "app/single_instance.h"
+#include "tests/support/test_databases.h"
 #include "x_display.h"
 
 #include <QDir>
@@ -65,7 +66,13 @@ private slots:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         const QString lock = runtime.filePath(QStringLiteral("InterfaceVantroTablet22.lock"));
 
-        // The first copy finds no databases and waits on its error box, holding the lock.
+        // The first copy finds no databases on the test's own server and waits
+        // on its error box, holding the lock.
+        QVERIFY(QDir(firstRoot.path()).mkpath(QStringLiteral("bares")));
+        QFile setup(firstRoot.filePath(QStringLiteral("bares/SetupRede.Ini")));
+        QVERIFY(setup.open(QIODevice::WriteOnly));
+        setup.write(TestDatabases::Server().Address().toLatin1() + "\r\n");
+        setup.close();
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--root"), firstRoot.path()});

@@ -57,7 +57,9 @@ private slots:
         QFETCH(QByteArray, setupFile);
         QFETCH(QString, address);
         TestDatabases db;
-        if (!setupFile.isNull())
+        if (setupFile.isNull())
+            QFile::remove(db.Root() + QStringLiteral("/bares/SetupRede.Ini")); // the test installation names its server
+        else
             WriteSetup(db.Root(), setupFile);
         const InstallRoot root(db.Root());
         QCOMPARE(ServerAddress(root), address);

@@ -21,7 +21,8 @@ void RunIsql(const QString &database, const QByteArray &script)
     file.write(script);
     file.close();
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {"-q", "-user", "SYSDBA", "-password", "qelvorint", "-i", file.fileName(), database});
+    isql.setProcessEnvironment(TestDatabases::ClientEnvironment());
+    isql.start(QStringLiteral("isql-fb"), {"-q", "-i", file.fileName(), database});
     QVERIFY(isql.waitForFinished(30000));
     QCOMPARE(isql.exitCode(), 0);
     QVERIFY2(isql.readAllStandardError().isEmpty(), "isql reported an error");
@@ -179,9 +180,10 @@ private slots:
     {
         TestDatabases::Exec(db_.datasets.LogonP, QStringLiteral("insert into complemento (idmesa, complemento) values ('7', 'antes')"));
         QProcess other;
+        other.setProcessEnvironment(TestDatabases::ClientEnvironment());
         other.start(QStringLiteral("sh"), {QStringLiteral("-c"),
                                            QStringLiteral("(echo \"update complemento set complemento = 'outro' where idmesa = 7;\"; sleep 3; "
-                                                          "echo 'commit;') | isql-fb -q -user SYSDBA -password qelvorint ")
+                                                          "echo 'commit;') | isql-fb -q ")
                                                + db_.HandheldDatabase()});
         QVERIFY(other.waitForStarted());
         QTest::qWait(1000); // the other client now holds the row
@@ -226,9 +228,10 @@ private slots:
         QTest::addColumn<QString>("fragment");
         const QString path = db_.MainPath();
         const QString missing = db_.Root() + QStringLiteral("/bares/copa d'agua.fdb");
+        const QString server = TestDatabases::Server().Address() + QLatin1Char(':');
         QTest::addRow("server down") << "127.0.0.1/3099:" + path << "SYSDBA" << "qelvorint" << "Unable to complete network request";
-        QTest::addRow("wrong password") << "127.0.0.1:" + path << "SYSDBA" << "errada" << "user name and password are not defined";
-        QTest::addRow("missing file with an apostrophe") << "127.0.0.1:" + missing << "SYSDBA" << "qelvorint" << "copa d'agua.fdb";
+        QTest::addRow("wrong password") << server + path << "SYSDBA" << "errada" << "user name and password are not defined";
+        QTest::addRow("missing file with an apostrophe") << server + missing << "SYSDBA" << "qelvorint" << "copa d'agua.fdb";
         QTest::addRow("missing folder, embedded") << "/nao/existe/QORVPALMS.FDB" << "SYSDBA" << "qelvorint" << "/nao/existe/QORVPALMS.FDB";
     }
     void failuresCarryTheClientsText()

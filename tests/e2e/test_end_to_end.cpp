@@ -4,60 +4,17 @@
 // main database and prints the bill check on the bill queue.
 #include "config/text_codec.h"
 #include "db/connection.h"
-#include "tests/support/test_databases.h"
+#include "tests/e2e/demo_installation.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <cmath>
-#include <functional>
 #include <signal.h>
 
 using vantro::Connection;
-using vantro::test::TestDatabases;
+using namespace vantro::test;
 
 namespace {
-
-constexpr int kRelayTimeoutMs = 20000;
-
-// Runs a helper to its end; its standard output, or a failure naming it.
-QString Run(const QString &program, const QStringList &arguments, bool *ok)
-{
-    QProcess process;
-    process.start(program, arguments);
-    *ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!*ok)
-        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "failed:" << process.readAllStandardError();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-bool WaitFor(const std::function<bool()> &condition, int timeoutMs = kRelayTimeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(250);
-    }
-    return true;
-}
-
-// Text of a printed PDF with runs of blanks made one, empty while there is none.
-QString PrintedText(const QString &pdfPath)
-{
-    if (!QFile::exists(pdfPath))
-        return {};
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
-    pdftotext.waitForFinished();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput())
-        .replace(QRegularExpression(QStringLiteral("[ \\t]+\\n")), QStringLiteral("\n"))
-        .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
-}
 
 // A number as the database layer reads it out under pt_BR ("1,5").
 double Number(QString text)
@@ -102,16 +59,11 @@ void TestEndToEnd::initTestCase()
     QVERIFY(root_.isValid() && runtime_.isValid());
     const qint64 pid = QCoreApplication::applicationPid();
     queues_ = QStringLiteral("VANTRO_E2E%1_").arg(pid);
-    bool ok = false;
-    Run(QStringLiteral("bash"),
-        {QStringLiteral(VANTRO_MAKE_DEMO_ROOT), QStringLiteral("--root"), root_.path(), QStringLiteral("--tools"),
-         QStringLiteral(VANTRO_DEMO_TOOLS), QStringLiteral("--queues"), queues_, QStringLiteral("--web-port"),
-         QString::number(20000 + pid % 10000)},
-        &ok);
-    QVERIFY2(ok, "the demo installation could not be made");
+    QVERIFY2(MakeDemoInstallation(root_.path(), queues_), "the demo installation could not be made");
+    const QString server = TestDatabases::Server().Address();
 
-    main_.SetDatabase(QStringLiteral("127.0.0.1:") + root_.path() + QStringLiteral("/bares/QORVVANTRO26.FDB"));
-    handheld_.SetDatabase(QStringLiteral("127.0.0.1:") + root_.path() + QStringLiteral("/bares/QORVPALMS.FDB"));
+    main_.SetDatabase(server + QLatin1Char(':') + root_.path() + QStringLiteral("/bares/QORVVANTRO26.FDB"));
+    handheld_.SetDatabase(server + QLatin1Char(':') + root_.path() + QStringLiteral("/bares/QORVPALMS.FDB"));
     QCOMPARE(Rows(main_, QStringLiteral("select status from cabmesa where mesa = '123456'")), QStringList{QStringLiteral("0")});
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -257,8 +209,6 @@ void TestEndToEnd::cleanupTestCase()
     main_ = Connection();
     handheld_ = Connection();
     QProcess::execute(QStringLiteral("sh"), {root_.path() + QStringLiteral("/webserver/apache_stop.sh")});
-    for (const QString &queue : {queues_ + QStringLiteral("CAIXA"), queues_ + QStringLiteral("COZINHA")})
-        QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -13,6 +13,9 @@ class TestThermalCups : public QObject {
     Q_OBJECT
 
 private slots:
+    // Before the first CUPS call, which fixes the scheduler for the process.
+    void initTestCase() { PrivateCups::ForThisProcess(); }
+
     void rawQueueDeliversEscPos()
     {
         EscPosPrinter printer;

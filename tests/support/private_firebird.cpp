@@ -9,7 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -168,15 +168,23 @@ void PrivateFirebird::Start()
     environment.push_back(nullptr);
 
     const QByteArray log = QFile::encodeName(folder_.filePath(QStringLiteral("server.log")));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     char program[] = "/usr/sbin/firebird";
     char *argv[] = {program, nullptr};
-    const int failed = posix_spawn(&pid_, program, &actions, nullptr, argv, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        // Only async-signal-safe calls until exec. The server dies with the
+        // test process, even one killed by a time-out.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0)
+            _exit(127);
+        execve(program, argv, environment.data());
+        _exit(127);
+    }
+    if (pid_ < 0) {
         pid_ = 0;
         Fail(QStringLiteral("cannot start /usr/sbin/firebird"));
     }
@@ -189,10 +197,18 @@ void PrivateFirebird::Start()
     }
 }
 
+// A server that has not ended 10 s after SIGTERM (it may wait on a client
+// that is itself waiting for the server) is killed: its files are throwaway.
 void PrivateFirebird::Stop()
 {
     Signal(SIGTERM);
-    WaitForEnd();
+    for (int waited = 0; pid_ > 0 && waited < 10000; waited += 20) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+            pid_ = 0;
+        else
+            QThread::msleep(20);
+    }
+    Kill();
 }
 
 void PrivateFirebird::Kill()

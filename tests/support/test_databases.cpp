@@ -3,16 +3,15 @@
 #include "db/schema_upgrade.h"
 #include "db/sql_script.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <pwd.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace vantro::test {
 
 namespace {
 
-const QString kServer = QStringLiteral("127.0.0.1:");
+QString ServerPrefix() { return TestDatabases::Server().Address() + QLatin1Char(':'); }
 
 // Building from the scripts takes about a second, so each test program builds
 // the fixtures once and every instance copies the files.
@@ -20,9 +19,9 @@ QString Templates()
 {
     static QTemporaryDir folder;
     static const bool built = [] {
-        TestDatabases::GiveToServer(folder.path());
-        CreateDatabase(kServer + folder.path() + QStringLiteral("/main.fdb"), TestDatabases::Fixture(QStringLiteral("main.sql")));
-        CreateDatabase(kServer + folder.path() + QStringLiteral("/handheld.fdb"), TestDatabases::Fixture(QStringLiteral("handheld.sql")));
+        CreateDatabase(ServerPrefix() + folder.path() + QStringLiteral("/main.fdb"), TestDatabases::Fixture(QStringLiteral("main.sql")));
+        CreateDatabase(ServerPrefix() + folder.path() + QStringLiteral("/handheld.fdb"),
+                       TestDatabases::Fixture(QStringLiteral("handheld.sql")));
         return true;
     }();
     Q_UNUSED(built);
@@ -33,18 +32,41 @@ void CopyTemplate(const QString &name, const QString &path)
 {
     if (!QFile::copy(Templates() + QLatin1Char('/') + name, path))
         throw std::runtime_error("cannot copy the test database to " + path.toStdString());
-    TestDatabases::GiveToServer(path);
 }
 
 } // namespace
+
+PrivateFirebird &TestDatabases::Server()
+{
+    static PrivateFirebird *server = [] {
+        auto *started = new PrivateFirebird;
+        // Embedded access in this process shares the server's configuration and locks.
+        qputenv("FIREBIRD", QFile::encodeName(started->ConfigFolder()));
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(started->LockFolder()));
+        qAddPostRoutine([] { delete server; });
+        return started;
+    }();
+    return *server;
+}
+
+QProcessEnvironment TestDatabases::ClientEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    environment.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("qelvorint"));
+    return environment;
+}
 
 TestDatabases::TestDatabases(Schema schema)
 {
     if (!folder_.isValid())
         throw std::runtime_error("cannot create a temporary folder for the test databases");
     QDir(folder_.path()).mkpath(QStringLiteral("bares"));
-    GiveToServer(folder_.path());
-    GiveToServer(folder_.path() + QStringLiteral("/bares"));
+    // The program started on Root() finds the server as an installation does.
+    QFile setup(folder_.path() + QStringLiteral("/bares/SetupRede.Ini"));
+    if (!setup.open(QIODevice::WriteOnly) || setup.write(Server().Address().toLatin1() + "\r\n") < 0)
+        throw std::runtime_error("cannot write SetupRede.Ini of the test installation");
+    setup.close();
     CopyTemplate(QStringLiteral("main.fdb"), MainPath());
     CopyTemplate(QStringLiteral("handheld.fdb"), HandheldPath());
     datasets.Logon.SetDatabase(MainDatabase());
@@ -60,19 +82,12 @@ TestDatabases::~TestDatabases() = default;
 QString TestDatabases::Root() const { return folder_.path(); }
 QString TestDatabases::MainPath() const { return folder_.path() + QStringLiteral("/bares/QORVVANTRO26.FDB"); }
 QString TestDatabases::HandheldPath() const { return folder_.path() + QStringLiteral("/bares/QORVPALMS.FDB"); }
-QString TestDatabases::MainDatabase() const { return kServer + MainPath(); }
-QString TestDatabases::HandheldDatabase() const { return kServer + HandheldPath(); }
+QString TestDatabases::MainDatabase() const { return ServerPrefix() + MainPath(); }
+QString TestDatabases::HandheldDatabase() const { return ServerPrefix() + HandheldPath(); }
 
 QString TestDatabases::Fixture(const QString &fileName)
 {
     return QStringLiteral(VANTRO_SCHEMA_DIR "/") + fileName;
-}
-
-void TestDatabases::GiveToServer(const QString &path)
-{
-    const passwd *firebird = getpwnam("firebird");
-    if (!firebird || chown(QFile::encodeName(path).constData(), firebird->pw_uid, firebird->pw_gid) != 0)
-        throw std::runtime_error("cannot hand " + path.toStdString() + " to user firebird (run the tests as root)");
 }
 
 void TestDatabases::Exec(Connection &connection, const QString &sql)

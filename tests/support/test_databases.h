@@ -1,7 +1,7 @@
 #pragma once
-// Throwaway main and handheld databases on the real Firebird server
-// (127.0.0.1:3050), built from the fixtures db/schema/main.sql and
-// db/schema/handheld.sql.
+// Throwaway main and handheld databases on the test process's own Firebird
+// server (Server(), started on first use), built from the fixtures
+// db/schema/main.sql and db/schema/handheld.sql.
 //
 //   vantro::test::TestDatabases db;                 // fresh files, connected
 //   TestDatabases::Exec(db.datasets.LogonP, "insert into mesa (id, mesa, cozinha) values ('1', '12', '9')");
@@ -10,9 +10,8 @@
 //
 // The files sit in a fresh temporary installation root, as
 // Root()/bares/QORVVANTRO26.FDB and Root()/bares/QORVPALMS.FDB, so
-// InstallRoot(db.Root()) finds them as the program does. The folder is owned
-// by user firebird so the server can write it; the destructor disconnects
-// and removes everything.
+// InstallRoot(db.Root()) finds them as the program does; Root()/bares/SetupRede.Ini
+// names the server. The destructor disconnects and removes everything.
 //
 // The fixtures hold: main EMPRESA (NOME, SCC4, SCC5; no rows), CABMESA,
 // VENDEDOR, MESA (without IMPRESSORA), COZINHA2, GERAID (one row), generators
@@ -20,7 +19,9 @@
 // start-up schema upgrade has run too (SCC4 = 0): handheld FECHAR, CONFIG,
 // PROMOCAO, GERAID and main MESA.IMPRESSORA exist.
 #include "db/datasets.h"
+#include "tests/support/private_firebird.h"
 
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -37,13 +38,20 @@ public:
     QString Root() const;             // the installation root
     QString MainPath() const;         // local path of the main database
     QString HandheldPath() const;     // local path of the handheld database
-    QString MainDatabase() const;     // "127.0.0.1:" + MainPath()
-    QString HandheldDatabase() const; // "127.0.0.1:" + HandheldPath()
+    QString MainDatabase() const;     // "127.0.0.1/PORT:" + MainPath()
+    QString HandheldDatabase() const; // "127.0.0.1/PORT:" + HandheldPath()
+
+    // The test process's Firebird server, in SuperClassic mode, started on
+    // first use and stopped at exit. From then on FIREBIRD and FIREBIRD_LOCK
+    // point at its folders, so embedded access in this process shares its
+    // locks; call it before anything else opens a database.
+    static PrivateFirebird &Server();
+    // The environment for Firebird's command-line tools: the login travels in
+    // ISC_USER / ISC_PASSWORD, never on a command line.
+    static QProcessEnvironment ClientEnvironment();
 
     // Path of a fixture script in db/schema ("main.sql", "handheld.sql").
     static QString Fixture(const QString &fileName);
-    // Hands a folder or file to user firebird, so the server may write it.
-    static void GiveToServer(const QString &path);
     // Runs one statement on the connection and commits it.
     static void Exec(Connection &connection, const QString &sql);
     // The rows of a select, each row's fields as text joined with "|".

@@ -1,0 +1,62 @@
+#include "app/startup_steps.h"
+
+#include "bill/item_grouping.h"
+#include "config/config_files.h"
+#include "config/database_login.h"
+#include "db/connections.h"
+#include "db/schema_upgrade.h"
+
+namespace vantro {
+
+namespace {
+
+// NULL, or no row at all, reads as 0.
+long long FirstRowInteger(const Query &query, const QString &column)
+{
+    return query.Eof() ? 0 : query.FieldByName(column).AsInteger();
+}
+
+} // namespace
+
+void ConnectAtStartUp(Datasets &datasets, const InstallRoot &root, Prompts &prompts,
+                      const std::function<void()> &closeHandler)
+{
+    SetDatabaseLogin(datasets, LoadDatabaseLogin(root));
+    const QString serverAddress = ServerAddress(root);
+    SetDatabaseStrings(datasets, root, serverAddress);
+    ConnectDatabases(datasets, root, serverAddress, prompts, closeHandler);
+}
+
+long long ReadCompanyAndUpgradeSchema(Datasets &datasets, BillOptions &bill)
+{
+    Query &empresa = datasets.Empresa;
+    empresa.Close();
+    empresa.Clear();
+    empresa.Add(QStringLiteral("select * from empresa"));
+    empresa.Open();
+    const long long scc4 = FirstRowInteger(empresa, QStringLiteral("SCC4"));
+    bill.establishmentName = ReadEstablishmentName(datasets);
+    RunSchemaUpgrade(datasets, scc4);
+    return scc4;
+}
+
+bool RestorePrinterSettings(const InstallRoot &root, PanelSettings &settings)
+{
+    const LineFile saved = ReadLineFile(PrinterSettingsPath(root));
+    if (saved.exists)
+        ApplyPrinterSettings(saved.lines, settings);
+    return saved.exists;
+}
+
+CompanyOptions ReadShowTimeOptions(Datasets &datasets, BillOptions &bill)
+{
+    Query &empresa = datasets.Empresa;
+    empresa.Open();
+    CompanyOptions options;
+    options.scc5 = FirstRowInteger(empresa, QStringLiteral("SCC5"));
+    options.scc4 = FirstRowInteger(empresa, QStringLiteral("SCC4"));
+    bill.mergeSwitch = MergeSwitch(options.scc5);
+    return options;
+}
+
+} // namespace vantro

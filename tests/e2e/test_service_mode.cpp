@@ -1,0 +1,109 @@
+// vantro-interface --no-window, as the service unit runs it: no display, the
+// settings of the installation's files, the log on standard error. It relays
+// and prints as the window does and ends cleanly on SIGTERM; a start-up that
+// fails ends the process with status 1, so the service manager tries again.
+#include "tests/e2e/demo_installation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using namespace vantro::test;
+
+namespace {
+
+// The service's environment: no display at all, a lock folder of its own.
+QProcessEnvironment ServiceEnvironment(const QString &runtime)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return environment;
+}
+
+} // namespace
+
+class TestServiceMode : public QObject {
+    Q_OBJECT
+
+private slots:
+    void relaysPrintsAndEndsOnSigterm()
+    {
+        QTemporaryDir root, runtime;
+        QVERIFY(MakeDemoInstallation(root.path(), QStringLiteral("SERVICE_")));
+        QProcess service;
+        service.setProcessEnvironment(ServiceEnvironment(runtime.path()));
+        service.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--no-window"), QStringLiteral("--root"), root.path()});
+        QVERIFY(service.waitForStarted());
+
+        bool ok = false;
+        const QStringList waiter{QStringLiteral("--root"), root.path(), QStringLiteral("--once")};
+        Run(QStringLiteral(VANTRO_WAITER), waiter + QStringList{"--table", "12", "--slot", "2", "--waiter", "1", "--items", "2"}, &ok);
+        QVERIFY(ok);
+        Run(QStringLiteral(VANTRO_WAITER), waiter + QStringList{"--items", "0", "--bill", "15", "--persons", "2"}, &ok);
+        QVERIFY(ok);
+
+        QFile port(root.filePath(QStringLiteral("output/cozinha2-porta.txt")));
+        QVERIFY2(WaitFor([&] { return port.open(QIODevice::ReadOnly) && port.readAll().contains("COMANDA/MESA.:000012\r\n"); }),
+                 "no kitchen ticket on the port path");
+        const QString bill = root.filePath(QStringLiteral("output/SERVICE_CAIXA.out"));
+        QVERIFY2(WaitFor([&] { return PrintedText(bill).contains(QStringLiteral("Com/Mesa: 15")); }), "no bill check on the CUPS queue");
+        QVERIFY(QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))));
+
+        service.terminate();
+        QVERIFY2(service.waitForFinished(5000), "the service did not end on SIGTERM");
+        QCOMPARE(service.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(service.exitCode(), 0);
+        // Stopping runs the web server's stop script, as closing the window does.
+        QVERIFY(WaitFor([&] { return !QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))); }, 3000));
+        const QString log = QString::fromUtf8(service.readAllStandardError());
+        QVERIFY2(log.contains(QStringLiteral("vantro.service: relaying for ") + root.path()), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("vantro.relay: relayed order")), qPrintable(log));
+    }
+
+    void failedStartUpEndsWithStatus1_data()
+    {
+        QTest::addColumn<QByteArray>("setup");      // SetupRede.Ini; empty: the test's server
+        QTest::addColumn<int>("loginFileMode");     // 0: no login file
+        QTest::addColumn<QString>("password");      // ISC_PASSWORD; empty: unset
+        QTest::addColumn<QString>("fragment");
+        QTest::addRow("server unreachable") << QByteArray("127.0.0.1/1\r\n") << 0 << "" << "Unable to complete network request";
+        QTest::addRow("login file others may read") << QByteArray() << 0644 << "" << "chmod 600";
+        QTest::addRow("wrong password in ISC_PASSWORD") << QByteArray() << 0 << "errada" << "user name and password are not defined";
+    }
+    void failedStartUpEndsWithStatus1()
+    {
+        QFETCH(QByteArray, setup);
+        QFETCH(int, loginFileMode);
+        QFETCH(QString, password);
+        QFETCH(QString, fragment);
+        TestDatabases db;
+        QTemporaryDir runtime;
+        if (!setup.isEmpty()) {
+            QFile file(db.Root() + QStringLiteral("/bares/SetupRede.Ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(setup) == setup.size());
+        }
+        if (loginFileMode != 0) {
+            const QString path = db.Root() + QStringLiteral("/database-login.conf");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("ISC_PASSWORD=qelvorint\n") > 0);
+            file.close();
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(loginFileMode)), 0);
+        }
+        QProcessEnvironment environment = ServiceEnvironment(runtime.path());
+        if (!password.isEmpty())
+            environment.insert(QStringLiteral("ISC_PASSWORD"), password);
+        QProcess service;
+        service.setProcessEnvironment(environment);
+        service.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--no-window"), QStringLiteral("--root"), db.Root()});
+        QVERIFY(service.waitForFinished(30000));
+        QCOMPARE(service.exitCode(), 1);
+        const QString log = QString::fromUtf8(service.readAllStandardError());
+        QVERIFY2(log.contains(QStringLiteral("vantro.service: start-up failed:")) && log.contains(fragment), qPrintable(log));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceMode)
+#include "test_service_mode.moc"
