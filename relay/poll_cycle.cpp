@@ -44,7 +44,7 @@ void PollCycle::Run()
             WalkTicketGroups(context_);
         else
             WalkPendingGroups(context_);
-        DeleteMarkedRows(context_.datasets);
+        DeleteMarkedRows(context_);
         if (billPhase_)
             billPhase_();
         Succeeded();

@@ -34,6 +34,9 @@ struct RelayState {
     // per attach; nullopt until read.
     std::optional<QHash<QString, int>> columnWidths;
     std::function<void(RelayStep)> onStep;
+    // Rows marked "EXCLUIR" may await their delete: at start (an earlier run
+    // may have left some), after a cycle marked rows, while a delete fails.
+    bool marksToDelete = true;
 
     void Step(RelayStep step) const
     {
