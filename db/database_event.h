@@ -18,9 +18,9 @@ public:
         Fired,     // posted and committed since the count the registration carried
         Cancelled, // the server went away or dropped the link: re-attach, then Arm again
     };
-    // Called on a thread of the client library, not the owner's, at most once
-    // per Arm: hand the notice on (a queued signal) and return. Calling this
-    // object from it deadlocks.
+    // Called at most once per Arm, as a rule on the client library's event
+    // thread: hand the notice on (a queued signal) and return. It runs under
+    // this object's lock, so calling this object from it deadlocks.
     using Listener = std::function<void(Notice)>;
 
     // The connection must outlive this object.
