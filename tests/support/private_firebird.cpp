@@ -189,10 +189,19 @@ void PrivateFirebird::Start()
     }
 }
 
+// After a run of kills and restarts the server now and then ignores SIGTERM
+// for good (its listener idle in poll): past a grace period it is killed.
 void PrivateFirebird::Stop()
 {
     Signal(SIGTERM);
-    WaitForEnd();
+    for (int waited = 0; pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; waited += 20) {
+        if (waited >= 10000) {
+            Kill();
+            return;
+        }
+        QThread::msleep(20);
+    }
+    pid_ = 0;
 }
 
 void PrivateFirebird::Kill()

@@ -23,7 +23,7 @@ public:
     PrivateFirebird &operator=(const PrivateFirebird &) = delete;
 
     void Start(); // returns once the port accepts connections; nothing when running
-    void Stop();  // SIGTERM, waits for the end
+    void Stop();  // SIGTERM, waits for the end (SIGKILL after 10 s)
     void Kill();  // SIGKILL, waits for the end
     void Freeze();
     void Thaw();
