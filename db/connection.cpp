@@ -2,6 +2,7 @@
 
 #include "config/text_codec.h"
 #include "db/column_reader.h"
+#include "db/statement_watchdog.h"
 
 #include <memory>
 
@@ -103,6 +104,8 @@ void Connection::Impl::Attach(bool create)
         attachment = create ? fb::Provider()->createDatabase(&status, path.constData(), length, buffer)
                             : fb::Provider()->attachDatabase(&status, path.constData(), length, buffer);
     });
+    ++attachments;
+    SetCancelTarget(attachment);
 }
 
 void Connection::Impl::Connect()
@@ -122,6 +125,7 @@ void Connection::Impl::Detach() noexcept
     if (attachment && !fb::Quietly([this](auto *status) { attachment->detach(status); }))
         attachment->release();
     attachment = nullptr;
+    SetCancelTarget(nullptr);
 }
 
 void Connection::Impl::Sever() noexcept
@@ -129,9 +133,27 @@ void Connection::Impl::Sever() noexcept
     if (!attachment)
         return;
     fb::Quietly([this](auto *status) { attachment->cancelOperation(status, fb_cancel_abort); });
+    SetCancelTarget(nullptr);
     attachment->release();
     attachment = nullptr;
     sharedTransaction = nullptr;
+}
+
+void Connection::Impl::Cancel() noexcept
+{
+    std::lock_guard lock(cancelMutex);
+    if (cancelTarget)
+        fb::Quietly([this](auto *status) { cancelTarget->cancelOperation(status, fb_cancel_abort); });
+}
+
+void Connection::Impl::SetCancelTarget(Firebird::IAttachment *target) noexcept
+{
+    if (target)
+        target->addRef();
+    std::lock_guard lock(cancelMutex);
+    if (cancelTarget)
+        cancelTarget->release();
+    cancelTarget = target;
 }
 
 // A statement on a connection that was never made connects it first.
@@ -149,10 +171,15 @@ template <typename Run>
 auto Connection::Impl::InTransaction(const QString &sql, Run run)
 {
     Begin(sql);
-    if (sharedTransaction)
-        return fb::Guarded(sql, [&] { return run(sharedTransaction); });
+    if (sharedTransaction) {
+        return fb::Guarded(sql, [&] {
+            const WatchedCall watched(*this);
+            return run(sharedTransaction);
+        });
+    }
     return RetryingConflicts([&] {
         return fb::Guarded(sql, [&] {
+            const WatchedCall watched(*this);
             ++transactions;
             Transaction transaction(attachment);
             auto result = run(transaction.get());
@@ -225,8 +252,11 @@ void Connection::SetConnectTimeout(int seconds) { impl_->connectTimeoutSeconds =
 bool Connection::Alive() const
 {
     Firebird::IAttachment *attachment = impl_->attachment;
+    const WatchedCall watched(*impl_);
     return attachment && fb::Quietly([attachment](auto *status) { attachment->ping(status); });
 }
+
+void Connection::Cancel() { impl_->Cancel(); }
 
 void Connection::Reconnect()
 {

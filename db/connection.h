@@ -37,6 +37,10 @@ public:
     // Drops the attachment (a dead one without waiting for the server) and
     // attaches afresh to the same database.
     void Reconnect();
+    // Aborts the call under way from another thread (a statement waiting on
+    // a frozen server): it fails with DatabaseError, and the attachment is
+    // lost until Reconnect. Nothing happens when not connected.
+    void Cancel();
 
     // Statements prepared and run on this connection since it was made
     // (benchmarks count them).

@@ -6,9 +6,12 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <mutex>
 #include <vector>
 
 namespace vantro {
+
+class StatementWatchdog;
 
 // The rows of one SELECT, read at once.
 struct ResultSet {
@@ -31,6 +34,8 @@ struct Connection::Impl {
     long long statements = 0;
     long long transactions = 0;
     StatementObserver observer;
+    long long attachments = 0; // made so far: state kept per attachment tells a new one
+    StatementWatchdog *watchdog = nullptr;
 
     ~Impl() { Detach(); }
     void Connect();
@@ -40,6 +45,8 @@ struct Connection::Impl {
     // Cuts the link at once without asking the server: it rolls back what
     // was not prepared and keeps prepared transactions in limbo.
     void Sever() noexcept;
+    // Aborts the call under way on the attachment; from any thread.
+    void Cancel() noexcept;
 
     ResultSet Select(const QString &sql);
     // Runs a statement without rows and commits it. With countRows, returns
@@ -48,9 +55,15 @@ struct Connection::Impl {
 
 private:
     void Attach(bool create);
+    void SetCancelTarget(Firebird::IAttachment *target) noexcept;
     void Begin(const QString &sql);
     template <typename Run>
     auto InTransaction(const QString &sql, Run run);
+
+    // Cancel's own reference to the attachment, so that another thread never
+    // reaches one that is being released.
+    std::mutex cancelMutex;
+    Firebird::IAttachment *cancelTarget = nullptr;
 };
 
 } // namespace vantro

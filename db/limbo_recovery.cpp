@@ -1,6 +1,7 @@
 #include "db/limbo_recovery.h"
 
 #include "db/connection_impl.h"
+#include "db/statement_watchdog.h"
 
 #include <QMap>
 
@@ -27,6 +28,7 @@ LimboOutcome Resolve(Connection &connection, long long id, const QByteArray &des
 {
     const QString action = commit ? QStringLiteral("commit limbo transaction %1") : QStringLiteral("roll back limbo transaction %1");
     fb::Guarded(action.arg(id), [&] {
+        const WatchedCall watched(connection.Internals());
         fb::Status status;
         const quint32 shortId = quint32(id);
         const quint64 longId = quint64(id);

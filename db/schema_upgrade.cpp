@@ -1,6 +1,7 @@
 #include "db/schema_upgrade.h"
 
 #include "db/sql_text.h"
+#include "db/wakeup_trigger.h"
 #include "print/layout.h"
 
 namespace vantro {
@@ -82,6 +83,7 @@ void RunSchemaUpgrade(Datasets &d, long long scc4)
     Run(d.erro, {QStringLiteral("UPDATE CONFIG SET MAIOR = ") + QuoteSql(OptionFlag64(scc4))});
     d.Atualiza.Close();
     CreatePrintQueue(d);
+    EnsureWakeupTrigger(d);
 }
 
 // Tickets and bill checks wait here, written in the transaction that relays

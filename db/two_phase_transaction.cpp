@@ -1,6 +1,7 @@
 #include "db/two_phase_transaction.h"
 
 #include "db/connection_impl.h"
+#include "db/statement_watchdog.h"
 
 namespace vantro {
 
@@ -15,6 +16,13 @@ std::vector<unsigned char> TransactionOptions(int lockTimeoutSeconds)
             4,                   static_cast<unsigned char>(lockTimeoutSeconds), 0, 0, 0};
 }
 
+// The coordinator waits on both servers: each link's watchdog bounds it.
+struct BothWatched {
+    BothWatched(Connection &one, Connection &two) : first(one.Internals()), second(two.Internals()) {}
+    WatchedCall first;
+    WatchedCall second;
+};
+
 } // namespace
 
 TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, int lockTimeoutSeconds)
@@ -26,6 +34,7 @@ TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, 
     Connection::Impl &one = first_.Internals();
     Connection::Impl &two = second_.Internals();
     fb::Guarded(QStringLiteral("start transaction"), [&] {
+        const BothWatched watched(first_, second_);
         fb::Status status;
         Firebird::IDtcStart *builder = fb::Master()->getDtc()->startBuilder(&status);
         builder->addWithTpb(&status, one.attachment, unsigned(options.size()), options.data());
@@ -45,6 +54,7 @@ void TwoPhaseTransaction::Prepare(const QByteArray &description)
     preparing_ = true;
     try {
         fb::Guarded(QStringLiteral("prepare"), [&] {
+            const BothWatched watched(first_, second_);
             fb::Status status;
             transaction_->prepare(&status, unsigned(description.size()),
                                           reinterpret_cast<const unsigned char *>(description.constData()));
@@ -59,6 +69,7 @@ void TwoPhaseTransaction::Commit()
 {
     try {
         fb::Guarded(QStringLiteral("commit"), [&] {
+            const BothWatched watched(first_, second_);
             fb::Status status;
             transaction_->commit(&status);
         });
@@ -75,6 +86,7 @@ void TwoPhaseTransaction::Rollback() noexcept
     if (!transaction_)
         return;
     Firebird::ITransaction *transaction = transaction_;
+    const BothWatched watched(first_, second_);
     // A rollback after the first phase could undo one half while the other
     // stays in limbo, which recovery would then take for committed.
     if (preparing_ || !fb::Quietly([transaction](auto *status) { transaction->rollback(status); })) {

@@ -124,12 +124,17 @@ void TransferItem(CycleContext &context, const Query &item, const QString &table
     erro.SetSql(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where rdb$db_key = ")
                 + HexLiteral(CurrentHandheldRow(item).dbKey));
     erro.Execute();
+    context.relay.marksToDelete = true;
 }
 
-void DeleteMarkedRows(Datasets &datasets)
+void DeleteMarkedRows(CycleContext &context)
 {
-    datasets.erro.SetSql(QStringLiteral("delete from  mesa  where mesa = 'EXCLUIR'"));
-    datasets.erro.Execute();
+    if (!context.relay.marksToDelete)
+        return;
+    Query &erro = context.datasets.erro;
+    erro.SetSql(QStringLiteral("delete from  mesa  where mesa = 'EXCLUIR'"));
+    erro.Execute();
+    context.relay.marksToDelete = false;
 }
 
 } // namespace vantro

@@ -10,7 +10,8 @@ namespace vantro {
 // the slot's first destination, read when the slot's turn began.
 void TransferItem(CycleContext &context, const Query &item, const QString &tableKey, int slot,
                   const QString &firstDestination);
-// Removes every handheld row marked "EXCLUIR", whichever cycle marked it.
-void DeleteMarkedRows(Datasets &datasets);
+// Removes every handheld row marked "EXCLUIR", whichever cycle marked it;
+// nothing to run when no rows were marked since the last delete.
+void DeleteMarkedRows(CycleContext &context);
 
 } // namespace vantro

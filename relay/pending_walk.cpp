@@ -26,13 +26,13 @@ GroupCandidates ReadPendingItems(Query &mesaPalm)
 void WalkPendingGroups(CycleContext &context)
 {
     Datasets &data = context.datasets;
-    // Open tables first, as the reference walk: a room with none runs no
-    // other statement, and a failing main database fails the cycle as before.
-    OpenTables(data);
-    if (data.TabMesa.Eof())
-        return;
+    // Pending items first: an idle cycle runs this one statement and reads
+    // nothing of the main database, whatever the number of open tables and waiters.
     const GroupCandidates pending = ReadPendingItems(data.MesaPalm);
     if (pending.Empty())
+        return;
+    OpenTables(data);
+    if (data.TabMesa.Eof())
         return;
 
     std::vector<QString> tableKeys;

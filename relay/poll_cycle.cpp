@@ -48,7 +48,7 @@ void PollCycle::Run()
         else
             WalkPendingGroups(context_);
         CommitKitchenPhase(context_);
-        DeleteMarkedRows(context_.datasets);
+        DeleteMarkedRows(context_);
         if (billPhase_)
             billPhase_();
         Succeeded();

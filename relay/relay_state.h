@@ -46,6 +46,9 @@ struct RelayState {
     // it holds, written once it commits.
     std::unique_ptr<TwoPhaseTransaction> kitchenTransaction;
     QStringList relayedGroups;
+    // Rows marked "EXCLUIR" may await their delete: at start (an earlier run
+    // may have left some), after a cycle marked rows, while a delete fails.
+    bool marksToDelete = true;
 
     void Step(RelayStep step) const
     {

@@ -48,6 +48,9 @@ private slots:
         RunSchemaUpgrade(db.datasets, 0);
 
         const QString column = QStringLiteral(" AND  RDB$RELATION_FIELDS.RDB$FIELD_NAME = ");
+        // Last, the wake-up trigger (what it posts is tested with the events).
+        QVERIFY2(recorded.handheld.last().startsWith("CREATE TRIGGER VANTRO_PEDIDO FOR MESA "), qPrintable(recorded.handheld.last()));
+        recorded.handheld.removeLast();
         QCOMPARE(recorded.handheld, QStringList({
             kLookup + "'FECHAR'", "CREATE TABLE FECHAR (\nFECHAR VARCHAR(1)\n)",
             kLookup + "'CONFIG'", "CREATE TABLE CONFIG (\nCOVER VARCHAR(1),\nSERV  VARCHAR(1),\nVLRCOVER  FLOAT,\nVLRSERV   FLOAT\n)",
@@ -55,7 +58,8 @@ private slots:
             kLookup + "'GERAID'", "CREATE TABLE GERAID (\nID  INTEGER NOT NULL\n)", "insert into GERAID (ID) values ('0') ",
             kLookup + "'FECHAR'" + column + "'ABRIR'", "ALTER TABLE FECHAR  ADD ABRIR VARCHAR(1);",
             kLookup + "'CONFIG'" + column + "'MAIOR'", "ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);",
-            "UPDATE CONFIG SET MAIOR = 'N'"}));
+            "UPDATE CONFIG SET MAIOR = 'N'",
+            "select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"}));
         QCOMPARE(recorded.main.mid(0, 3), QStringList({kLookup + "'MESA'" + column + "'IMPRESSORA'",
                                                       "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);",
                                                       kLookup + "'FILA_IMPRESSAO'"}));

@@ -399,13 +399,71 @@ private slots:
         relay.cycle.Run();
 
         QCOMPARE(billPhases, 1);
-        // Each: the limbo look-up of the first cycle, then the open tables or
-        // the delete; the main database also the print jobs left waiting.
+        // Each: the limbo look-up of the first cycle; then the pending items,
+        // the open tables (an item is pending) and the first cycle's delete;
+        // the main database also the print jobs a previous run left.
         QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 3);
-        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 2);
+        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 3);
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{"1"});
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
         QCOMPARE(relay.status.errors, billFails ? QStringList{"Falha na conferência"} : QStringList());
+    }
+
+    // A cycle after the first with nothing pending runs one statement, the
+    // pending items, which finds no row, and nothing on the main database,
+    // however many tables are open and waiters work.
+    void idleCycle_data()
+    {
+        QTest::addColumn<int>("tables");
+        QTest::addColumn<int>("waiters");
+        QTest::addRow("1 table, 1 waiter") << 1 << 1;
+        QTest::addRow("200 tables, 50 waiters") << 200 << 50;
+    }
+    void idleCycle()
+    {
+        QFETCH(int, tables);
+        QFETCH(int, waiters);
+        RelayFixture relay;
+        for (int table = 1; table <= tables; ++table)
+            relay.OpenTable(QString::number(table));
+        for (int waiter = 1; waiter <= waiters; ++waiter)
+            relay.Waiter(waiter, QStringLiteral("GARCOM %1").arg(waiter));
+        relay.Item({1, "000001", 1, 1, "Suco"});
+        relay.cycle.Run(); // relays the item and deletes its mark
+        QStringList main, handheld;
+        relay.db.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.db.datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(main, QStringList{});
+        QCOMPARE(handheld, QStringList{"select mesa, vend, imp from mesa where COZINHA = '9'"});
+        QCOMPARE(relay.db.datasets.MesaPalm.RecordCount(), 0);
+        QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"1"});
+    }
+
+    // Marked rows whose delete failed are deleted by the next cycle, though
+    // it marks nothing itself.
+    void failedDeleteIsRunAgain()
+    {
+        RelayFixture relay;
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Item({1, "000012", 1, 1, "Suco"});
+        relay.Handheld(QStringLiteral("create exception boom 'falha simulada'"));
+        relay.Handheld(QStringLiteral("create trigger no_delete for mesa before delete as begin exception boom; end"));
+
+        relay.cycle.Run();
+        QCOMPARE(relay.status.errors.size(), 1);
+        QCOMPARE(relay.HandheldRows("select mesa from mesa"), QStringList{"EXCLUIR"});
+
+        relay.Handheld(QStringLiteral("drop trigger no_delete"));
+        relay.cycle.Run();
+        QVERIFY(!relay.status.last.failing);
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
+        QCOMPARE(relay.MainRows("select nomep from mesa"), QStringList{"Suco"});
+        QCOMPARE(relay.viewer.shown.size(), 1);
     }
 };
 

@@ -1,0 +1,72 @@
+#include "db/statement_watchdog.h"
+
+#include "db/connection_impl.h"
+#include "db/database_log.h"
+
+namespace vantro {
+
+StatementWatchdog::StatementWatchdog(Connection &connection, std::chrono::milliseconds limit)
+    : connection_(connection.Internals()), limit_(limit), thread_([this] { Watch(); })
+{
+    Q_ASSERT(!connection_.watchdog); // one per connection
+    connection_.watchdog = this;
+}
+
+StatementWatchdog::~StatementWatchdog()
+{
+    connection_.watchdog = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void StatementWatchdog::CallStarted()
+{
+    {
+        std::lock_guard lock(mutex_);
+        deadline_ = Clock::now() + limit_;
+    }
+    wake_.notify_one();
+}
+
+void StatementWatchdog::CallEnded() noexcept
+{
+    std::lock_guard lock(mutex_);
+    deadline_.reset();
+}
+
+// The cancel runs under the lock, so CallEnded waits for it: the call's
+// thread never detaches while the attachment is being cancelled.
+void StatementWatchdog::Watch()
+{
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!deadline_) {
+            wake_.wait(lock);
+        } else if (Clock::now() < *deadline_) {
+            wake_.wait_until(lock, *deadline_);
+        } else {
+            deadline_.reset();
+            qCWarning(databaseLog).noquote() << "a call on" << connection_.name << connection_.database << "waited more than" << limit_.count()
+                                             << "ms for the server: cancelled, the attachment is lost";
+            connection_.Cancel();
+        }
+    }
+}
+
+WatchedCall::WatchedCall(Connection::Impl &connection) : watchdog_(connection.watchdog)
+{
+    if (watchdog_)
+        watchdog_->CallStarted();
+}
+
+WatchedCall::~WatchedCall()
+{
+    if (watchdog_)
+        watchdog_->CallEnded();
+}
+
+} // namespace vantro
