@@ -4,6 +4,7 @@
 #include "app/print_queue_panel.h"
 #include "app/qr_image.h"
 #include "app/relay_status_panel.h"
+#include "app/relay_wakeup.h"
 #include "app/settings_panel.h"
 
 #include <QApplication>
@@ -35,9 +36,13 @@ TFormPalms::TFormPalms(AppServices services)
       background_(QStringLiteral(":/app/background.svg")),
       controls_(BuildPalmsControls(this)),
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
-      printQueuePanel_(new PrintQueuePanel(datasets_.Logon, RelayOwner(services_.root.Root()), [this] { RunCycleNow(); },
+      printQueuePanel_(new PrintQueuePanel(datasets_.Logon, RelayOwner(services_.root.Root()), [this] {
+                                               relay_.printQueueMayHoldJobs = true;
+                                               RunCycleSoon();
+                                           },
                                            this)),
       relayPanel_(new RelayStatusPanel(relay_.setAside, datasets_.LogonP, printQueuePanel_, this)),
+      wakeup_(new RelayWakeup(datasets_, pollCycle_, [this] { RunCycleSoon(); }, this)),
       Timer2(new QTimer(this)),
       Timer3(new QTimer(this))
 {
@@ -110,19 +115,20 @@ void TFormPalms::FormClose()
 void TFormPalms::Timer3Timer()
 {
     Timer3->stop();
+    wakeup_->Start();
     Timer2->start();
 }
 
 void TFormPalms::Timer2Timer()
 {
     Guarded(services_.prompts, [this] { pollCycle_.Run(); });
+    wakeup_->Rearm();
     relayPanel_->Refresh();
     printQueuePanel_->Refresh();
 }
 
-void TFormPalms::RunCycleNow()
+void TFormPalms::RunCycleSoon()
 {
-    relay_.printQueueMayHoldJobs = true;
     if (!Timer2->isActive())
         return; // a cycle is running, or polling has not started yet
     Timer2->stop();

@@ -35,6 +35,7 @@ struct AppServices {
 
 class PrintQueuePanel;
 class RelayStatusPanel;
+class RelayWakeup;
 
 class TFormPalms final : public QWidget, private WebAccessView, private PollTimer, private RelayStatusView {
     Q_OBJECT
@@ -61,7 +62,7 @@ private:
     void Timer3Timer();
     void Timer2Timer();
     // A cycle as soon as the event loop is free, unless one is running.
-    void RunCycleNow();
+    void RunCycleSoon();
     void ConnectControls();
 
     // WebAccessView
@@ -96,6 +97,7 @@ private:
     SettingsPanel *panel_;
     PrintQueuePanel *printQueuePanel_;
     RelayStatusPanel *relayPanel_;
+    RelayWakeup *wakeup_;
     QTimer *Timer2;
     QTimer *Timer3;
 };

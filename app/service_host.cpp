@@ -36,11 +36,12 @@ ServiceHost::ServiceHost(InstallRoot root, PrintSystem &printers, Shell &shell, 
       relay_(RelayOwner(root_.Root())),
       context_{datasets_, settings_, root_, buffer_, printers_, viewer_, clock_, relay_},
       pollCycle_(context_, *this, *this),
-      web_(root_, *this, shell, prompts_)
+      web_(root_, *this, shell, prompts_),
+      wakeup_(datasets_, pollCycle_, [this] { RunCycleSoon(); }, this)
 {
     pollTimer_.setInterval(5000);
     pollCycle_.SetBillPhase([this] { RunBillPhase(context_, billOptions_); });
-    connect(&pollTimer_, &QTimer::timeout, this, [this] { pollCycle_.Run(); });
+    connect(&pollTimer_, &QTimer::timeout, this, &ServiceHost::RunCycle);
 }
 
 bool ServiceHost::StartUp()
@@ -60,8 +61,27 @@ bool ServiceHost::StartUp()
         return false;
     }
     qCInfo(serviceLog).noquote() << "relaying for" << root_.Root() << "- first poll in 2 s, then every 5 s";
-    QTimer::singleShot(2000, &pollTimer_, qOverload<>(&QTimer::start));
+    QTimer::singleShot(2000, this, [this] {
+        wakeup_.Start();
+        pollTimer_.start();
+    });
     return true;
+}
+
+// A cycle as soon as the event loop is free; none while one runs (the poll
+// timer is stopped then, and the event is armed again after it).
+void ServiceHost::RunCycleSoon()
+{
+    if (!pollTimer_.isActive())
+        return;
+    pollTimer_.stop();
+    QTimer::singleShot(0, this, &ServiceHost::RunCycle);
+}
+
+void ServiceHost::RunCycle()
+{
+    pollCycle_.Run();
+    wakeup_.Rearm();
 }
 
 void ServiceHost::Shutdown()

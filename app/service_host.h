@@ -12,6 +12,7 @@
 #include "print/print_system.h"
 #include "relay/cycle_context.h"
 #include "relay/poll_cycle.h"
+#include "app/relay_wakeup.h"
 #include "web/web_access.h"
 
 #include <QObject>
@@ -45,6 +46,8 @@ public:
     void Shutdown();
 
 private:
+    void RunCycle();
+    void RunCycleSoon();
     // WebAccessView: the port comes from the web port file; the address and
     // the web server's state are logged.
     QString PortText() const override { return port_; }
@@ -74,6 +77,7 @@ private:
     BillOptions billOptions_;
     QString port_;
     QTimer pollTimer_;
+    RelayWakeup wakeup_;
 };
 
 } // namespace vantro

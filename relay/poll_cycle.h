@@ -33,6 +33,9 @@ public:
     // resolves this relay's limbo transactions before anything else.
     void Run();
     const RelayStatus &Status() const { return status_; }
+    // The next cycle checks both links and resolves limbo transactions first,
+    // as after a failure (the server went away while the relay was idle).
+    void RecoverBeforeNextCycle() { needsRecovery_ = true; }
 
 private:
     void Recover();

@@ -1,0 +1,59 @@
+#include "app/relay_wakeup.h"
+
+#include "db/database_event.h"
+#include "db/datasets.h"
+#include "db/statement_watchdog.h"
+#include "db/wakeup_trigger.h"
+#include "relay/poll_cycle.h"
+#include "relay/relay_log.h"
+
+namespace vantro {
+
+namespace {
+
+// Longer than the longest wait that is no fault: a row another client holds
+// is waited for up to 10 s.
+constexpr std::chrono::seconds kStatementLimit(15);
+
+} // namespace
+
+RelayWakeup::RelayWakeup(Datasets &datasets, PollCycle &cycle, std::function<void()> runCycleSoon, QObject *parent)
+    : QObject(parent), datasets_(datasets), cycle_(cycle), runCycleSoon_(std::move(runCycleSoon))
+{
+}
+
+RelayWakeup::~RelayWakeup() = default;
+
+void RelayWakeup::Start()
+{
+    mainWatchdog_ = std::make_unique<StatementWatchdog>(datasets_.Logon, kStatementLimit);
+    handheldWatchdog_ = std::make_unique<StatementWatchdog>(datasets_.LogonP, kStatementLimit);
+    // The listener runs on the client library's thread: it only posts.
+    event_ = std::make_unique<DatabaseEvent>(datasets_.LogonP, QByteArray(kWakeupEvent), [this](DatabaseEvent::Notice notice) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, notice] {
+                if (notice == DatabaseEvent::Notice::Cancelled) {
+                    qCInfo(relayLog) << "new-order event cancelled (server restarted or link dropped): attaching again";
+                    cycle_.RecoverBeforeNextCycle();
+                }
+                runCycleSoon_();
+            },
+            Qt::QueuedConnection);
+    });
+    Rearm();
+}
+
+void RelayWakeup::Rearm()
+{
+    if (!event_)
+        return;
+    try {
+        event_->Arm();
+    } catch (const std::exception &error) {
+        qCWarning(relayLog).noquote() << "waiting for new orders by the timer alone until the next cycle:"
+                                      << QString::fromUtf8(error.what()).simplified();
+    }
+}
+
+} // namespace vantro
