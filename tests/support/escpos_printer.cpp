@@ -211,16 +211,16 @@ void EscPosPrinter::Apply(Client &client, QByteArray &reply)
 
 void EscPosPrinter::Serve(Client &client)
 {
+    // Everything that has arrived, so a sender that already closed is seen to.
     char buffer[4096];
-    const ssize_t got = ::read(client.fd, buffer, sizeof buffer);
-    if (got > 0) {
+    ssize_t got;
+    while ((got = ::read(client.fd, buffer, sizeof buffer)) > 0) {
         client.job.bytes.append(buffer, got);
         client.unparsed.append(buffer, got);
         QByteArray reply;
         Apply(client, reply);
         if (!reply.isEmpty())
             (void)::send(client.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
-        return;
     }
     if (got < 0 && errno == EAGAIN)
         return;
@@ -273,6 +273,13 @@ void EscPosPrinter::Run()
         char drained[64];
         while (::read(wake_[0], drained, sizeof drained) > 0) {
         }
+        // Connections that ended go before new ones are counted: a sender
+        // closes before the next one connects, and both may be seen at once.
+        if (mode == Mode::Ready) {
+            for (Client &client : clients)
+                Serve(client);
+            clients.remove_if([](const Client &client) { return client.fd < 0; });
+        }
         if (listener_ >= 0 && (watched[1].revents & POLLIN)) {
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0) {
@@ -280,11 +287,6 @@ void EscPosPrinter::Run()
                 const std::lock_guard lock(mutex_);
                 peak_ = std::max(peak_, int(clients.size()));
             }
-        }
-        if (mode == Mode::Ready) {
-            for (Client &client : clients)
-                Serve(client);
-            clients.remove_if([](const Client &client) { return client.fd < 0; });
         }
     }
     for (Client &client : clients)
