@@ -26,12 +26,22 @@ build() { # source folder, build folder
 }
 build "$old_src" "$work/baseline"
 build "$here" "$work/current"
+cmake --build "$work/current" -j2 --target vantro-test-servers >/dev/null
+
+# The baseline's tests reach the server on the default port: a private server
+# whose configuration, given as the client's FIREBIRD, makes its port the default.
+servers_env=$(mktemp)
+"$work/current/tests/support/vantro-test-servers" --env "$servers_env" &
+servers=$!
+trap 'kill $servers 2>/dev/null; wait $servers 2>/dev/null; rm -f "$servers_env"' EXIT
+for _ in $(seq 200); do [ -s "$servers_env" ] && break; sleep 0.1; done
+baseline_firebird=$(sed -n 's/^VANTRO_DB_CONFIG=//p' "$servers_env")
 
 results=$(mktemp)
 for ((round = 1; round <= rounds; ++round)); do
   for items in 20 1000; do
     n=$([ "$items" -eq 20 ] && echo 5 || echo 1)
-    echo "autocommit $(LANG=pt_BR.UTF-8 "$work/baseline/bench/delivery_bench" "$items" "$n" 2>/dev/null)" >>"$results"
+    echo "autocommit $(FIREBIRD=$baseline_firebird LANG=pt_BR.UTF-8 "$work/baseline/bench/delivery_bench" "$items" "$n" 2>/dev/null)" >>"$results"
     echo "exactly-once $(LANG=pt_BR.UTF-8 "$work/current/bench/delivery_bench" "$items" "$n" 2>/dev/null)" >>"$results"
   done
 done

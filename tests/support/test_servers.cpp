@@ -1,6 +1,8 @@
 // vantro-test-servers: the tests' private Firebird server and CUPS scheduler
 // for shell scripts (the demo, the package check). Starts both, writes
-// VANTRO_DB_SERVER=127.0.0.1/PORT and CUPS_SERVER=SOCKET to the --env file
+// VANTRO_DB_SERVER=127.0.0.1/PORT, CUPS_SERVER=SOCKET and VANTRO_DB_CONFIG (the
+// server's configuration folder: as FIREBIRD of a client, its port becomes
+// the default one) to the --env file
 // once they answer, and stops them on SIGTERM or SIGINT.
 #include "tests/support/private_cups.h"
 #include "tests/support/private_firebird.h"
@@ -43,7 +45,9 @@ int main(int argc, char *argv[])
         QSaveFile file(parser.value(envFile));
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write " + parser.value(envFile).toStdString());
-        file.write(QStringLiteral("VANTRO_DB_SERVER=%1\nCUPS_SERVER=%2\n").arg(firebird.Address(), cups.Socket()).toUtf8());
+        file.write(QStringLiteral("VANTRO_DB_SERVER=%1\nCUPS_SERVER=%2\nVANTRO_DB_CONFIG=%3\n")
+                       .arg(firebird.Address(), cups.Socket(), firebird.ConfigFolder())
+                       .toUtf8());
         if (!file.commit())
             throw std::runtime_error("cannot write " + parser.value(envFile).toStdString());
         int signal = 0;
