@@ -76,9 +76,10 @@ struct QueuedJob {
 
     QString Describe() const
     {
-        return QStringLiteral("%1 do pedido %2, mesa %3, destino \"%4\"%5")
-            .arg(sender == Sender::Bill ? QStringLiteral("conferência") : QStringLiteral("cupom"), orderNumber, table,
-                 destination, portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
+        const QString what = sender == Sender::Bill ? QStringLiteral("conferência")
+                                                    : QStringLiteral("cupom do pedido %1,").arg(orderNumber);
+        return QStringLiteral("%1 mesa %2, destino \"%3\"%4")
+            .arg(what, table, destination, portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
     }
 };
 
@@ -127,7 +128,7 @@ public:
             ++atPrinters_;
             return true;
         }
-        MarkPrinted(job, sent.warning);
+        MarkPrinted(job, sent.warning, job.attempts > 0);
         return true;
     }
 
@@ -139,7 +140,7 @@ private:
         const PrintSystem::JobState state = context_.printers.Follow(job.printer, job.job);
         switch (state.phase) {
         case PrintSystem::JobState::Phase::Printed:
-            MarkPrinted(job, {});
+            MarkPrinted(job, {}, job.attempts > 1); // this job's own send is counted already
             return true;
         case PrintSystem::JobState::Phase::Failed:
             Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, ERRO = %2 where ID = %3")
@@ -164,7 +165,7 @@ private:
     }
 
     // The last job of each destination stays for a reprint.
-    void MarkPrinted(const QueuedJob &job, const QString &warning)
+    void MarkPrinted(const QueuedJob &job, const QString &warning, bool reprint)
     {
         Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, ERRO = %2 where ID = %3")
                        .arg(QuoteSql(Printed), Nullable(warning))
@@ -172,7 +173,7 @@ private:
         Run(main_, QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO = %2%3 and ID < %4")
                        .arg(Owner(context_.relay.owner), QuoteSql(Printed), SameDestination(job.destination, job.portPath))
                        .arg(job.id));
-        qCInfo(lcPrint).noquote() << job.Describe() << "- entregue" << (job.attempts > 0 ? "(reimpressão)" : "");
+        qCInfo(lcPrint).noquote() << job.Describe() << "- entregue" << (reprint ? "(reimpressão)" : "");
     }
 
     CycleContext &context_;
