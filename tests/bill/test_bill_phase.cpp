@@ -37,14 +37,6 @@ QStringList Totals(const QStringList &receipt)
     return block;
 }
 
-class CountingTimer final : public PollTimer {
-public:
-    void Stop() override { ++stops; }
-    void Start() override { ++starts; }
-    int stops = 0;
-    int starts = 0;
-};
-
 } // namespace
 
 class TestBillPhase : public QObject {

@@ -30,13 +30,6 @@ using namespace vantro::test;
 
 namespace {
 
-class NullTimer final : public PollTimer {
-public:
-    void Stop() override {}
-    void Start() override { ++starts; }
-    int starts = 0;
-};
-
 // One relay on the given databases and installation root. Slot 5 items get
 // a kitchen monitor row each and a ticket in the recording viewer.
 struct Relay {
@@ -64,7 +57,7 @@ struct Relay {
     FixedClock clock;
     RelayState relay;
     CycleContext context{datasets, settings, root, buffer, printers, viewer, clock, relay};
-    NullTimer timer;
+    CountingTimer timer;
     RecordingRelayStatus status;
     PollCycle cycle{context, timer, status};
     std::function<void(RelayStep)> onStep;

@@ -3,6 +3,7 @@
 // launched scripts and viewer openings.
 #include "config/platform.h"
 #include "print/print_system.h"
+#include "relay/poll_cycle.h"
 #include "relay/relay_health.h"
 
 #include <QStringList>
@@ -40,6 +41,15 @@ public:
     QStringList errors;
     QStringList alerts;
     RelayStatus last;
+};
+
+// The poll timer, counting how often the cycle stopped and started it.
+class CountingTimer final : public PollTimer {
+public:
+    void Stop() override { ++stops; }
+    void Start() override { ++starts; }
+    int stops = 0;
+    int starts = 0;
 };
 
 class RecordingShell final : public Shell {
