@@ -9,7 +9,6 @@
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
-
 namespace vantro {
 
 namespace {
