@@ -46,7 +46,9 @@ void RelayWakeup::Start()
 
 void RelayWakeup::Rearm()
 {
-    if (!event_)
+    // During an outage the next cycle attaches afresh; arming now would only
+    // wait for the same dead server a second time.
+    if (!event_ || cycle_.Status().failing)
         return;
     try {
         event_->Arm();

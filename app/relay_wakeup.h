@@ -25,8 +25,8 @@ public:
 
     // Once the start-up has connected both databases.
     void Start();
-    // After every cycle: wait for the next new work. A failure leaves the
-    // cycles to the timer until the next one.
+    // After every cycle: wait for the next new work. After a failed cycle,
+    // or when arming fails, the timer alone starts cycles until one succeeds.
     void Rearm();
 
 private:
