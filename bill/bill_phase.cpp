@@ -46,9 +46,9 @@ QString WaiterName(Query &waiters, const QString &code)
 
 // Removes the request inside the open transaction; false when another relay
 // holds it or has served it already.
-bool ClaimRequest(Query &statement, const HandheldRow &request)
+bool ClaimRequest(Query &statement, const QByteArray &requestKey)
 {
-    statement.SetSql(QStringLiteral("delete from mesa where rdb$db_key = ") + HexLiteral(request.dbKey));
+    statement.SetSql(QStringLiteral("delete from mesa where rdb$db_key = ") + HexLiteral(requestKey));
     try {
         return statement.ExecuteCountingRows() == 1;
     } catch (const DatabaseError &error) {
@@ -65,7 +65,7 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
 {
     Datasets &data = context.datasets;
     TwoPhaseTransaction transaction(data.Logon, data.LogonP, context.relay.lockTimeoutSeconds);
-    if (!ClaimRequest(data.erro, CurrentHandheldRow(request)))
+    if (!ClaimRequest(data.erro, CurrentRowKey(request)))
         return;
 
     BillReceipt receipt;

@@ -122,7 +122,7 @@ void TransferItem(CycleContext &context, const Query &item, const QString &table
     // or shared with another row).
     Query &erro = context.datasets.erro;
     erro.SetSql(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where rdb$db_key = ")
-                + HexLiteral(CurrentHandheldRow(item).dbKey));
+                + HexLiteral(CurrentRowKey(item)));
     erro.Execute();
     context.relay.marksToDelete = true;
 }

@@ -87,6 +87,9 @@ class QueueDelivery {
 public:
     explicit QueueDelivery(CycleContext &context) : context_(context), main_(context.datasets.Logon) {}
 
+    // Jobs a printer has and that are followed again next time.
+    int AtPrinters() const { return atPrinters_; }
+
     // False when the destination failed and its later jobs must wait.
     bool Send(const QueuedJob &job)
     {
@@ -179,10 +182,6 @@ private:
     CycleContext &context_;
     Connection &main_;
     int atPrinters_ = 0;
-
-public:
-    // Jobs a printer has and that are followed again next time.
-    int AtPrinters() const { return atPrinters_; }
 };
 
 } // namespace

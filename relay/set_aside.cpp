@@ -26,7 +26,12 @@ QString RowContents(const Query &row)
 
 HandheldRow CurrentHandheldRow(const Query &items)
 {
-    return {items.FieldByName(RelayKey).Raw().toByteArray(), RowContents(items)};
+    return {CurrentRowKey(items), RowContents(items)};
+}
+
+QByteArray CurrentRowKey(const Query &items)
+{
+    return items.FieldByName(RelayKey).Raw().toByteArray();
 }
 
 bool SetAsideOrders::Holds(const HandheldRow &row) const

@@ -23,6 +23,8 @@ struct HandheldRow {
 
 // The current row of a group query, which selects the row's RDB$DB_KEY as RELAY_KEY.
 HandheldRow CurrentHandheldRow(const Query &items);
+// Its RDB$DB_KEY alone.
+QByteArray CurrentRowKey(const Query &items);
 
 struct SetAsideOrder {
     QString tableKey;
