@@ -1,4 +1,5 @@
 #include "db/connection_impl.h"
+#include "db/database_log.h"
 
 #include "config/text_codec.h"
 #include "db/column_reader.h"
@@ -161,6 +162,7 @@ void Connection::Impl::Begin(const QString &sql)
 {
     Connect();
     ++statements;
+    qCDebug(databaseLog).noquote() << name << sql.left(90).simplified();
     if (observer)
         observer(sql);
 }

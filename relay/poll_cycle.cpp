@@ -38,6 +38,7 @@ void PollCycle::SetKitchenWalk(KitchenWalk walk)
 void PollCycle::Run()
 {
     timer_.Stop();
+    qCDebug(relayLog) << "cycle begins";
     try {
         if (needsRecovery_)
             Recover();

@@ -36,12 +36,13 @@ void RelayWakeup::Start()
                 if (notice == DatabaseEvent::Notice::Cancelled) {
                     qCInfo(relayLog) << "new-order event cancelled (server restarted or link dropped): attaching again";
                     cycle_.RecoverBeforeNextCycle();
+                } else {
+                    qCDebug(relayLog) << "new-order event";
                 }
                 runCycleSoon_();
             },
             Qt::QueuedConnection);
     });
-    Rearm();
 }
 
 void RelayWakeup::Rearm()

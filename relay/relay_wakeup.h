@@ -23,7 +23,7 @@ public:
     RelayWakeup(Datasets &datasets, PollCycle &cycle, std::function<void()> runCycleSoon, QObject *parent);
     ~RelayWakeup() override;
 
-    // Once the start-up has connected both databases.
+    // Before the first cycle; the event is armed after it.
     void Start();
     // After every cycle: wait for the next new work. After a failed cycle,
     // or when arming fails, the timer alone starts cycles until one succeeds.

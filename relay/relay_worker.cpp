@@ -52,16 +52,6 @@ void RelayWorker::CancelDatabaseCalls()
 
 void RelayWorker::StartRelaying()
 {
-    // An attach that fails here is made again by the first cycle, which
-    // reports it like any other failure.
-    for (Connection *connection : {&datasets_.Logon, &datasets_.LogonP}) {
-        try {
-            connection->Connect();
-        } catch (const std::exception &error) {
-            qCWarning(relayLog).noquote() << "relay could not attach" << connection->Name() << "yet:"
-                                          << QString::fromUtf8(error.what()).simplified();
-        }
-    }
     relaying_ = true;
     firstPollTimer_->start();
 }
@@ -102,7 +92,9 @@ void RelayWorker::Report(bool readPrintQueue)
     RelayReport report;
     report.status = cycle_.Status();
     report.setAside = relay_.setAside.Orders();
-    if (readPrintQueue) {
+    // During an outage the queue stays as last shown: reading it would only
+    // wait for the same dead server again.
+    if (readPrintQueue && !report.status.failing) {
         try {
             report.printQueue = PrintQueueSummary(datasets_.Logon, relay_.owner);
         } catch (const std::exception &error) {

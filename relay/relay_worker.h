@@ -65,7 +65,7 @@ public:
     void CancelDatabaseCalls();
 
     // The rest runs on the relay's thread (queued calls from elsewhere).
-    // Attaches; the first cycle comes after firstPoll, then one every
+    // The first cycle (which attaches) comes after firstPoll, then one every
     // pollInterval and as soon as new work is announced.
     void StartRelaying();
     // Stops polling and the event; the thread may end after it.
