@@ -1,4 +1,5 @@
 #include "config/line_file.h"
+#include "config/text.h"
 #include "tests/config/temp_files.h"
 
 #include <QRandomGenerator>

@@ -1,3 +1,4 @@
+#include "config/text.h"
 #include "db/sql_script.h"
 #include "db/sql_text.h"
 

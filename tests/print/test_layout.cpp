@@ -1,4 +1,6 @@
+#include "config/numbers.h"
 #include "config/regional.h"
+#include "config/text.h"
 #include "print/layout.h"
 
 #include <QScopeGuard>
@@ -254,26 +256,26 @@ private slots:
     {
         QTest::addColumn<qlonglong>("value");
         QTest::addColumn<qlonglong>("bit");
-        QTest::addColumn<QString>("answer");
-        QTest::addRow("2112 has 2048") << 2112LL << 2048LL << "S";
-        QTest::addRow("2112 has 64") << 2112LL << 64LL << "S";
-        QTest::addRow("2112 lacks 128") << 2112LL << 128LL << "N";
-        QTest::addRow("1 has 1") << 1LL << 1LL << "S";
-        QTest::addRow("0 lacks 1") << 0LL << 1LL << "N";
-        QTest::addRow("negative") << -1LL << 1LL << "N";
-        QTest::addRow("not a weight") << 5LL << 3LL << "N";
-        QTest::addRow("zero bit") << 5LL << 0LL << "N";
-        QTest::addRow("top weight") << 16383LL << 8192LL << "S";
-        QTest::addRow("above 16383 has 64") << 16448LL << 64LL << "S";
-        QTest::addRow("above 16383 lacks 128") << 16448LL << 128LL << "N";
-        QTest::addRow("above 16383 lacks 8192") << 16448LL << 8192LL << "N";
-        QTest::addRow("16384 is no flag") << 16384LL << 16384LL << "N";
+        QTest::addColumn<bool>("answer");
+        QTest::addRow("2112 has 2048") << 2112LL << 2048LL << true;
+        QTest::addRow("2112 has 64") << 2112LL << 64LL << true;
+        QTest::addRow("2112 lacks 128") << 2112LL << 128LL << false;
+        QTest::addRow("1 has 1") << 1LL << 1LL << true;
+        QTest::addRow("0 lacks 1") << 0LL << 1LL << false;
+        QTest::addRow("negative") << -1LL << 1LL << false;
+        QTest::addRow("not a weight") << 5LL << 3LL << false;
+        QTest::addRow("zero bit") << 5LL << 0LL << false;
+        QTest::addRow("top weight") << 16383LL << 8192LL << true;
+        QTest::addRow("above 16383 has 64") << 16448LL << 64LL << true;
+        QTest::addRow("above 16383 lacks 128") << 16448LL << 128LL << false;
+        QTest::addRow("above 16383 lacks 8192") << 16448LL << 8192LL << false;
+        QTest::addRow("16384 is no flag") << 16384LL << 16384LL << false;
     }
     void hasBit()
     {
         QFETCH(qlonglong, value);
         QFETCH(qlonglong, bit);
-        QFETCH(QString, answer);
+        QFETCH(bool, answer);
         QCOMPARE(HasBit(value, bit), answer);
     }
 };
