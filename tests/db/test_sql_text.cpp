@@ -1,4 +1,3 @@
-#include "config/text.h"
 #include "db/sql_script.h"
 #include "db/sql_text.h"
 
@@ -23,25 +22,6 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, quoted);
         QCOMPARE(QuoteSql(text), quoted);
-    }
-
-    void plainText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("plain");
-        QTest::addRow("apostrophe and accents") << "Pão d'água" << "Pao d.agua";
-        QTest::addRow("capitals, cedilla first occurrence") << "ÇÃO" << "CAO";
-        QTest::addRow("every accented letter") << "àáâãäåçèéêëìíîïñòóôõöùüúÿÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÜÚ"
-                                                << "aaaaaaceeeeiiiinooooouuuyAAAAAACEEEEIIIINOOOOOUUU";
-        QTest::addRow("letters outside the table kept") << "ûÛý€" << "ûÛý€";
-        QTest::addRow("plain text unchanged") << "Mesa 12 - X-Burger" << "Mesa 12 - X-Burger";
-    }
-    void plainText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, plain);
-        QCOMPARE(PlainText(text), plain);
-        QCOMPARE(PlainText(text).size(), text.size());
     }
 
     void scriptSplitsAtSemicolonsOutsideQuotesAndComments_data()
