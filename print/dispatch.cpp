@@ -12,7 +12,8 @@ PrintError::PrintError(const QString &message) : std::runtime_error(message.toSt
 bool Sends(const QString &destination, Sender sender)
 {
     const DestinationKind kind = KindOf(destination);
-    return !(sender == Sender::Kitchen && kind == DestinationKind::KitchenMonitor) && kind != DestinationKind::Nowhere;
+    return !(sender == Sender::Kitchen && kind == DestinationKind::KitchenMonitor)
+        && kind != DestinationKind::Nowhere;
 }
 
 Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
