@@ -4,17 +4,16 @@
 #include "app/print_queue_panel.h"
 #include "app/qr_image.h"
 #include "app/relay_status_panel.h"
-#include "app/relay_wakeup.h"
 #include "app/settings_panel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 
 namespace vantro {
@@ -30,35 +29,19 @@ TFormPalms::TFormPalms(AppServices services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       services_(std::move(services)),
       viewer_(services_.root, services_.printers, services_.prompts, this),
-      context_{datasets_, settings_, services_.root, buffer_, services_.printers, viewer_, services_.clock, relay_},
-      pollCycle_(context_, *this, *this),
+      relayViewer_(viewer_, *this),
       web_(services_.root, *this, services_.shell, services_.prompts),
       background_(QStringLiteral(":/app/background.svg")),
       controls_(BuildPalmsControls(this)),
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
-      printQueuePanel_(new PrintQueuePanel(datasets_.Logon, RelayOwner(services_.root.Root()), [this] {
-                                               relay_.printQueueMayHoldJobs = true;
-                                               RunCycleSoon();
-                                           },
-                                           this)),
-      relayPanel_(new RelayStatusPanel(relay_.setAside, datasets_.LogonP, printQueuePanel_, this)),
-      wakeup_(new RelayWakeup(datasets_, pollCycle_, [this] { RunCycleSoon(); }, this)),
-      Timer2(new QTimer(this)),
-      Timer3(new QTimer(this))
+      printQueuePanel_(new PrintQueuePanel(this)),
+      relayPanel_(new RelayStatusPanel(printQueuePanel_, this))
 {
     setObjectName(QStringLiteral("FormPalms"));
     setWindowTitle(QStringLiteral("Interface Vantro / Mobile"));
     // The picture keeps its size; the relay's status strip lies below it.
     setFixedSize(kPictureSize.width(), kPictureSize.height() + kStatusHeight);
     relayPanel_->setGeometry(0, kPictureSize.height(), kPictureSize.width(), kStatusHeight);
-    relay_.owner = RelayOwner(services_.root.Root());
-
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(2000);
-    Timer3->setSingleShot(true);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(5000);
-    pollCycle_.SetBillPhase([this] { RunBillPhase(context_, billOptions_); });
     ConnectControls();
 
     Guarded(services_.prompts, [this] { FormCreate(); });
@@ -71,8 +54,6 @@ TFormPalms::~TFormPalms() = default;
 
 void TFormPalms::ConnectControls()
 {
-    connect(Timer3, &QTimer::timeout, this, &TFormPalms::Timer3Timer);
-    connect(Timer2, &QTimer::timeout, this, &TFormPalms::Timer2Timer);
     connect(controls_.SpeedButton4, &QToolButton::clicked, this, &QWidget::close);
     connect(controls_.SpeedButton3, &QToolButton::clicked, this, &QWidget::showMinimized);
     connect(controls_.SpeedButton2, &QToolButton::clicked, this,
@@ -97,8 +78,8 @@ void TFormPalms::showEvent(QShowEvent *event)
         return;
     shown_ = true;
     Guarded(services_.prompts, [this] { FormShow(); });
-    // Armed only now, so no poll cycle starts while the start-up still waits on a message box.
-    Timer3->start();
+    // Only now, so no poll cycle starts while the start-up still waits on a message box.
+    StartRelay();
 }
 
 void TFormPalms::closeEvent(QCloseEvent *event)
@@ -112,47 +93,50 @@ void TFormPalms::FormClose()
     web_.Stop();
 }
 
-void TFormPalms::Timer3Timer()
+void TFormPalms::StartRelay()
 {
-    Timer3->stop();
-    wakeup_->Start();
-    Timer2->start();
+    RelaySetup setup{services_.root, services_.printers, relayViewer_, services_.clock, billOptions_, services_.timing};
+    relay_ = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(setup, datasets_.Logon, datasets_.LogonP));
+    RelayWorker &worker = relay_->Worker();
+    connect(&worker, &RelayWorker::Reported, this, &TFormPalms::ShowRelayReport);
+    connect(&worker, &RelayWorker::OutageBegan, relayPanel_, &RelayStatusPanel::AlertOutage);
+    connect(&worker, &RelayWorker::ActionFailed, this,
+            [this](const QString &title, const QString &message) { QMessageBox::critical(this, title, message); });
+    connect(&worker, &RelayWorker::NothingToReprint, this, [this] {
+        QMessageBox::information(this, QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
+    });
+    connect(panel_, &SettingsPanel::Changed, this, &TFormPalms::HandSettingsToRelay);
+    connect(relayPanel_, &RelayStatusPanel::RetryRequested, this,
+            [this](int order) { relay_->Invoke([order](RelayWorker &relay) { relay.RetrySetAside(order); }); });
+    connect(relayPanel_, &RelayStatusPanel::DiscardRequested, this,
+            [this](int order) { relay_->Invoke([order](RelayWorker &relay) { relay.DiscardSetAside(order); }); });
+    connect(printQueuePanel_, &PrintQueuePanel::SendNowRequested, this,
+            [this] { relay_->Invoke([](RelayWorker &relay) { relay.SendQueueNow(); }); });
+    connect(printQueuePanel_, &PrintQueuePanel::DiscardRequested, this,
+            [this](const QString &destination, const QString &port) {
+                relay_->Invoke([=](RelayWorker &relay) { relay.DiscardQueued(destination, port); });
+            });
+    connect(printQueuePanel_, &PrintQueuePanel::ReprintRequested, this,
+            [this](const QString &destination, const QString &port) {
+                relay_->Invoke([=](RelayWorker &relay) { relay.ReprintLast(destination, port); });
+            });
+    HandSettingsToRelay();
+    relay_->Start();
 }
 
-void TFormPalms::Timer2Timer()
+void TFormPalms::HandSettingsToRelay()
 {
-    Guarded(services_.prompts, [this] { pollCycle_.Run(); });
-    wakeup_->Rearm();
-    relayPanel_->Refresh();
-    printQueuePanel_->Refresh();
+    relay_->Invoke([settings = settings_](RelayWorker &relay) { relay.SetSettings(settings); });
 }
 
-void TFormPalms::RunCycleSoon()
+void TFormPalms::ShowRelayReport(const RelayReport &report)
 {
-    if (!Timer2->isActive())
-        return; // a cycle is running, or polling has not started yet
-    Timer2->stop();
-    QTimer::singleShot(0, this, &TFormPalms::Timer2Timer);
-}
-
-void TFormPalms::Stop()
-{
-    Timer2->stop();
-}
-
-void TFormPalms::Start()
-{
-    Timer2->start();
-}
-
-void TFormPalms::ShowRelayStatus(const RelayStatus &status)
-{
-    relayPanel_->ShowRelayStatus(status);
-}
-
-void TFormPalms::AlertOutage(const RelayStatus &status)
-{
-    relayPanel_->AlertOutage(status);
+    relayPanel_->ShowRelayStatus(report.status);
+    relayPanel_->ShowSetAside(report.setAside);
+    if (!report.printQueueError.isEmpty())
+        printQueuePanel_->ShowUnreadable(report.printQueueError);
+    else if (report.printQueue)
+        printQueuePanel_->Show(*report.printQueue);
 }
 
 QString TFormPalms::PortText() const

@@ -1,24 +1,23 @@
 #pragma once
-// The main window: owns the connections and datasets, the live settings, the
-// print buffer, the web access and the timers for the whole run. Creating it
+// The main window: owns the window's connections and datasets, the live
+// settings, the web access and the relay's thread for the whole run. Creating it
 // runs the creation half of the start-up; its first showing runs the rest.
 #include "app/palms_controls.h"
 #include "app/report_viewer.h"
-#include "bill/bill_phase.h"
+#include "app/window_thread_viewer.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
 #include "db/datasets.h"
-#include "print/print_buffer.h"
 #include "print/print_system.h"
-#include "relay/cycle_context.h"
-#include "relay/poll_cycle.h"
+#include "relay/bill_phase.h"
+#include "relay/relay_thread.h"
 #include "web/web_access.h"
 
 #include <QSvgRenderer>
 #include <QWidget>
 
-class QTimer;
+#include <memory>
 
 namespace vantro {
 
@@ -31,13 +30,13 @@ struct AppServices {
     Prompts &prompts;
     Shell &shell;
     const Clock &clock;
+    RelayTiming timing = {};
 };
 
 class PrintQueuePanel;
 class RelayStatusPanel;
-class RelayWakeup;
 
-class TFormPalms final : public QWidget, private WebAccessView, private PollTimer, private RelayStatusView {
+class TFormPalms final : public QWidget, private WebAccessView {
     Q_OBJECT
 public:
     explicit TFormPalms(AppServices services);
@@ -49,6 +48,8 @@ public:
     const BillOptions &Bill() const { return billOptions_; }
     const WebAccess &Web() const { return web_; }
     const PanelSettings &Settings() const { return settings_; }
+    // The relay, once the start-up has run (tests wait for its reports).
+    RelayThread *Relay() { return relay_.get(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,10 +60,10 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void Timer3Timer();
-    void Timer2Timer();
-    // A cycle as soon as the event loop is free, unless one is running.
-    void RunCycleSoon();
+    // On its own thread, with its own connections, after the start-up.
+    void StartRelay();
+    void ShowRelayReport(const RelayReport &report);
+    void HandSettingsToRelay();
     void ConnectControls();
 
     // WebAccessView
@@ -71,21 +72,12 @@ private:
     void SetAddressLabel(const QString &text) override;
     void SetConnectionCode(const QString &url, const QrMatrix &code) override;
     void SetButtonLook(const WebButtonLook &look) override;
-    // PollTimer (Timer2)
-    void Stop() override;
-    void Start() override;
-    // RelayStatusView, shown by the strip under the picture
-    void ShowRelayStatus(const RelayStatus &status) override;
-    void AlertOutage(const RelayStatus &status) override;
 
     AppServices services_;
     Datasets datasets_;
     PanelSettings settings_;
-    PrintBuffer buffer_;
     QtReportViewer viewer_;
-    RelayState relay_;
-    CycleContext context_;
-    PollCycle pollCycle_;
+    WindowThreadViewer relayViewer_;
     WebAccess web_;
     BillOptions billOptions_;
     long long scc4_ = 0;
@@ -97,9 +89,8 @@ private:
     SettingsPanel *panel_;
     PrintQueuePanel *printQueuePanel_;
     RelayStatusPanel *relayPanel_;
-    RelayWakeup *wakeup_;
-    QTimer *Timer2;
-    QTimer *Timer3;
+    // Last: it ends, and stops calling the viewer, before the rest goes.
+    std::unique_ptr<RelayThread> relay_;
 };
 
 } // namespace vantro

@@ -1,7 +1,5 @@
 #include "app/print_queue_panel.h"
 
-#include "relay/print_queue.h"
-
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMessageBox>
@@ -28,11 +26,8 @@ QString DestinationText(const QueuedDestination &queued)
 
 } // namespace
 
-PrintQueuePanel::PrintQueuePanel(Connection &main, QByteArray owner, std::function<void()> sendNow, QWidget *parent)
+PrintQueuePanel::PrintQueuePanel(QWidget *parent)
     : QWidget(parent),
-      main_(main),
-      owner_(std::move(owner)),
-      sendNow_(std::move(sendNow)),
       destinations_(new QListWidget(this)),
       retryButton_(new QPushButton(QStringLiteral("Tentar agora"), this)),
       discardButton_(new QPushButton(QStringLiteral("Descartar"), this)),
@@ -53,27 +48,36 @@ PrintQueuePanel::PrintQueuePanel(Connection &main, QByteArray owner, std::functi
     layout->addWidget(destinations_, 1);
     layout->addLayout(buttons);
 
-    connect(retryButton_, &QPushButton::clicked, this, [this] { sendNow_(); });
+    connect(retryButton_, &QPushButton::clicked, this, &PrintQueuePanel::SendNowRequested);
     connect(discardButton_, &QPushButton::clicked, this, &PrintQueuePanel::DiscardSelected);
     connect(reprintButton_, &QPushButton::clicked, this, &PrintQueuePanel::ReprintSelected);
 }
 
-void PrintQueuePanel::Refresh()
+void PrintQueuePanel::Show(const std::vector<QueuedDestination> &queue)
 {
     const int selected = destinations_->currentRow();
     destinations_->clear();
-    try {
-        for (const QueuedDestination &queued : PrintQueueSummary(main_, owner_)) {
-            auto *item = new QListWidgetItem(DestinationText(queued), destinations_);
-            item->setData(DestinationRole, queued.destination);
-            item->setData(PortRole, queued.portPath);
-            if (queued.waiting > 0)
-                item->setForeground(QColor(0xb0, 0, 0));
-        }
-    } catch (const std::exception &error) {
-        destinations_->addItem(QStringLiteral("Fila de impressão indisponível: %1").arg(QString::fromUtf8(error.what())));
+    for (const QueuedDestination &queued : queue) {
+        auto *item = new QListWidgetItem(DestinationText(queued), destinations_);
+        item->setData(DestinationRole, queued.destination);
+        item->setData(PortRole, queued.portPath);
+        if (queued.waiting > 0)
+            item->setForeground(QColor(0xb0, 0, 0));
     }
-    destinations_->setCurrentRow(qMin(selected, destinations_->count() - 1));
+    KeepSelection(selected);
+}
+
+void PrintQueuePanel::ShowUnreadable(const QString &error)
+{
+    const int selected = destinations_->currentRow();
+    destinations_->clear();
+    destinations_->addItem(QStringLiteral("Fila de impressão indisponível: %1").arg(error));
+    KeepSelection(selected);
+}
+
+void PrintQueuePanel::KeepSelection(int row)
+{
+    destinations_->setCurrentRow(qMin(row, destinations_->count() - 1));
 }
 
 void PrintQueuePanel::DiscardSelected()
@@ -87,12 +91,7 @@ void PrintQueuePanel::DiscardSelected()
                                   .arg(destination))
         != QMessageBox::Yes)
         return;
-    try {
-        DiscardWaitingJobs(main_, owner_, destination, item->data(PortRole).toString());
-    } catch (const std::exception &error) {
-        QMessageBox::critical(window(), QStringLiteral("Descartar cupons"), QString::fromUtf8(error.what()));
-    }
-    Refresh();
+    emit DiscardRequested(destination, item->data(PortRole).toString());
 }
 
 void PrintQueuePanel::ReprintSelected()
@@ -100,14 +99,7 @@ void PrintQueuePanel::ReprintSelected()
     const QListWidgetItem *item = destinations_->currentItem();
     if (!item || item->data(DestinationRole).isNull())
         return;
-    try {
-        if (!ReprintLastJob(main_, owner_, item->data(DestinationRole).toString(), item->data(PortRole).toString()))
-            QMessageBox::information(window(), QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
-    } catch (const std::exception &error) {
-        QMessageBox::critical(window(), QStringLiteral("Reimprimir"), QString::fromUtf8(error.what()));
-    }
-    sendNow_();
-    Refresh();
+    emit ReprintRequested(item->data(DestinationRole).toString(), item->data(PortRole).toString());
 }
 
 } // namespace vantro

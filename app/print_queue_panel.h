@@ -2,32 +2,35 @@
 // The print queue as the staff see it: per destination, how many tickets
 // wait and the last error; try again now, discard what waits (after a
 // confirmation), reprint the last ticket.
-#include <QByteArray>
+#include "relay/print_queue.h"
+
 #include <QWidget>
-#include <functional>
+#include <vector>
 
 class QListWidget;
 class QPushButton;
 
 namespace vantro {
 
-class Connection;
-
 class PrintQueuePanel final : public QWidget {
     Q_OBJECT
 public:
-    // sendNow asks the relay to send waiting tickets at once.
-    PrintQueuePanel(Connection &main, QByteArray owner, std::function<void()> sendNow, QWidget *parent);
-    // Reads the queue afresh; a failing read is shown in place of the list.
-    void Refresh();
+    explicit PrintQueuePanel(QWidget *parent);
+    void Show(const std::vector<QueuedDestination> &queue);
+    // Shown in place of the list when the queue could not be read.
+    void ShowUnreadable(const QString &error);
+
+signals:
+    void SendNowRequested();
+    // Asked after the staff confirmed it.
+    void DiscardRequested(const QString &destination, const QString &portPath);
+    void ReprintRequested(const QString &destination, const QString &portPath);
 
 private:
     void DiscardSelected();
     void ReprintSelected();
+    void KeepSelection(int row);
 
-    Connection &main_;
-    QByteArray owner_;
-    std::function<void()> sendNow_;
     QListWidget *destinations_;
     QPushButton *retryButton_;
     QPushButton *discardButton_;

@@ -1,7 +1,6 @@
 #include "app/relay_status_panel.h"
 
 #include "config/regional.h"
-#include "relay/set_aside.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,10 +33,8 @@ QString RelayStatusText(const RelayStatus &status)
         .arg(QString(status.error).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
 }
 
-RelayStatusPanel::RelayStatusPanel(SetAsideOrders &setAside, Connection &handheld, QWidget *printQueue, QWidget *parent)
+RelayStatusPanel::RelayStatusPanel(QWidget *printQueue, QWidget *parent)
     : QWidget(parent),
-      setAside_(setAside),
-      handheld_(handheld),
       statusLine_(new QLabel(this)),
       setAsideList_(new QListWidget(this)),
       retryButton_(new QPushButton(QStringLiteral("Tentar agora"), this)),
@@ -64,10 +61,13 @@ RelayStatusPanel::RelayStatusPanel(SetAsideOrders &setAside, Connection &handhel
     layout->addWidget(statusLine_);
     layout->addLayout(orders, 1);
 
-    connect(retryButton_, &QPushButton::clicked, this, &RelayStatusPanel::RetrySelected);
+    connect(retryButton_, &QPushButton::clicked, this, [this] {
+        if (setAsideList_->currentRow() >= 0)
+            emit RetryRequested(setAsideList_->currentRow());
+    });
     connect(discardButton_, &QPushButton::clicked, this, &RelayStatusPanel::DiscardSelected);
     ShowRelayStatus({});
-    Refresh();
+    ShowSetAside({});
 }
 
 void RelayStatusPanel::ShowRelayStatus(const RelayStatus &status)
@@ -89,9 +89,8 @@ void RelayStatusPanel::AlertOutage(const RelayStatus &status)
     box->open();
 }
 
-void RelayStatusPanel::Refresh()
+void RelayStatusPanel::ShowSetAside(const std::vector<SetAsideOrder> &orders)
 {
-    const std::vector<SetAsideOrder> orders = setAside_.Orders();
     const int selected = setAsideList_->currentRow();
     setAsideList_->clear();
     for (const SetAsideOrder &order : orders)
@@ -100,12 +99,6 @@ void RelayStatusPanel::Refresh()
     setAsideList_->setVisible(!orders.empty());
     retryButton_->setVisible(!orders.empty());
     discardButton_->setVisible(!orders.empty());
-}
-
-void RelayStatusPanel::RetrySelected()
-{
-    setAside_.Retry(setAsideList_->currentRow());
-    Refresh();
 }
 
 void RelayStatusPanel::DiscardSelected()
@@ -118,14 +111,8 @@ void RelayStatusPanel::DiscardSelected()
         QStringLiteral("Descartar este pedido? Os itens serão apagados do celular e não irão para a cozinha nem para a "
                        "conta.\n\n%1")
             .arg(setAsideList_->item(row)->text()));
-    if (answer != QMessageBox::Yes)
-        return;
-    try {
-        setAside_.Discard(row, handheld_);
-    } catch (const std::exception &error) {
-        QMessageBox::critical(window(), QStringLiteral("Descartar pedido"), QString::fromUtf8(error.what()));
-    }
-    Refresh();
+    if (answer == QMessageBox::Yes)
+        emit DiscardRequested(row);
 }
 
 } // namespace vantro

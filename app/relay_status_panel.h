@@ -3,6 +3,7 @@
 // since when they are not), the print queue, and the orders set aside for
 // their own data, which the staff may try again or discard.
 #include "relay/relay_health.h"
+#include "relay/set_aside.h"
 
 #include <QWidget>
 
@@ -12,27 +13,26 @@ class QPushButton;
 
 namespace vantro {
 
-class Connection;
-class SetAsideOrders;
-
-class RelayStatusPanel final : public QWidget, public RelayStatusView {
+class RelayStatusPanel final : public QWidget {
     Q_OBJECT
 public:
     // printQueue sits beside the set-aside orders.
-    RelayStatusPanel(SetAsideOrders &setAside, Connection &handheld, QWidget *printQueue, QWidget *parent);
+    RelayStatusPanel(QWidget *printQueue, QWidget *parent);
 
-    void ShowRelayStatus(const RelayStatus &status) override;
+    void ShowRelayStatus(const RelayStatus &status);
     // A box that does not wait: the relay goes on while it is open.
-    void AlertOutage(const RelayStatus &status) override;
-    // Shows the set-aside orders as they are now.
-    void Refresh();
+    void AlertOutage(const RelayStatus &status);
+    void ShowSetAside(const std::vector<SetAsideOrder> &orders);
+
+signals:
+    // The row of the order in the list last shown.
+    void RetryRequested(int order);
+    // Asked after the staff confirmed it.
+    void DiscardRequested(int order);
 
 private:
-    void RetrySelected();
     void DiscardSelected();
 
-    SetAsideOrders &setAside_;
-    Connection &handheld_;
     QLabel *statusLine_;
     QListWidget *setAsideList_;
     QPushButton *retryButton_;

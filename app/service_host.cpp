@@ -33,15 +33,8 @@ ServiceHost::ServiceHost(InstallRoot root, PrintSystem &printers, Shell &shell, 
     : root_(std::move(root)),
       printers_(printers),
       clock_(clock),
-      relay_(RelayOwner(root_.Root())),
-      context_{datasets_, settings_, root_, buffer_, printers_, viewer_, clock_, relay_},
-      pollCycle_(context_, *this, *this),
-      web_(root_, *this, shell, prompts_),
-      wakeup_(datasets_, pollCycle_, [this] { RunCycleSoon(); }, this)
+      web_(root_, *this, shell, prompts_)
 {
-    pollTimer_.setInterval(5000);
-    pollCycle_.SetBillPhase([this] { RunBillPhase(context_, billOptions_); });
-    connect(&pollTimer_, &QTimer::timeout, this, &ServiceHost::RunCycle);
 }
 
 bool ServiceHost::StartUp()
@@ -60,34 +53,20 @@ bool ServiceHost::StartUp()
         qCCritical(serviceLog).noquote() << "start-up failed:" << QString::fromUtf8(error.what()).replace('\n', ' ');
         return false;
     }
+    RelaySetup setup{root_, printers_, viewer_, clock_, billOptions_, {}};
+    relay_ = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(setup, datasets_.Logon, datasets_.LogonP));
+    connect(&relay_->Worker(), &RelayWorker::OutageBegan, this, &ServiceHost::AlertOutage);
+    relay_->Invoke([settings = settings_](RelayWorker &relay) { relay.SetSettings(settings); });
+    relay_->Start();
     qCInfo(serviceLog).noquote() << "relaying for" << root_.Root() << "- first poll in 2 s, then every 5 s";
-    QTimer::singleShot(2000, this, [this] {
-        wakeup_.Start();
-        pollTimer_.start();
-    });
     return true;
-}
-
-// A cycle as soon as the event loop is free; none while one runs (the poll
-// timer is stopped then, and the event is armed again after it).
-void ServiceHost::RunCycleSoon()
-{
-    if (!pollTimer_.isActive())
-        return;
-    pollTimer_.stop();
-    QTimer::singleShot(0, this, &ServiceHost::RunCycle);
-}
-
-void ServiceHost::RunCycle()
-{
-    pollCycle_.Run();
-    wakeup_.Rearm();
 }
 
 void ServiceHost::Shutdown()
 {
-    pollTimer_.stop();
     web_.Stop();
+    if (relay_)
+        relay_->Stop();
 }
 
 void ServiceHost::SetAddressLabel(const QString &text)

@@ -23,9 +23,12 @@ namespace {
 
 const QString kSaved = QStringLiteral("   Configuração Gravada ....     ");
 
-void BindEdit(QLineEdit *edit, QString &value, QObject *context)
+void BindEdit(QLineEdit *edit, QString &value, SettingsPanel *panel)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, context, [&value](const QString &text) { value = text; });
+    QObject::connect(edit, &QLineEdit::textChanged, panel, [&value, panel](const QString &text) {
+        value = text;
+        emit panel->Changed();
+    });
 }
 
 } // namespace
@@ -45,7 +48,10 @@ void SettingsPanel::Bind()
 {
     for (int n = 0; n < 5; ++n) {
         connect(c_.selectors[n], &QComboBox::currentTextChanged, this,
-                [this, n](const QString &text) { settings_.destinations[n] = text; });
+                [this, n](const QString &text) {
+                    settings_.destinations[n] = text;
+                    emit Changed();
+                });
         c_.selectors[n]->installEventFilter(this);
         BindEdit(c_.portFields[n], settings_.portPaths[n], this);
         BindEdit(c_.addressFields[n], settings_.networkAddresses[n], this);
@@ -53,7 +59,10 @@ void SettingsPanel::Bind()
     }
     BindEdit(c_.Edit22, settings_.feedLines, this);
     BindEdit(c_.Edit28, settings_.fontSize, this);
-    connect(c_.CheckBox1, &QCheckBox::toggled, this, [this](bool checked) { settings_.groupItems = checked; });
+    connect(c_.CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+        settings_.groupItems = checked;
+        emit Changed();
+    });
 
     for (RadioGroup *group : {c_.RadioGroup1, c_.RadioGroup2, c_.RadioGroup3}) {
         connect(group, &RadioGroup::itemClicked, this,

@@ -33,6 +33,10 @@ public:
 
     QTimer *const Timer1; // address-box rule, once a selector had the focus
 
+signals:
+    // The settings changed: the relay takes them from its next cycle on.
+    void Changed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

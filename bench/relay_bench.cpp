@@ -3,6 +3,8 @@
 // tables and W waiters. Prints statements executed and wall time per cycle,
 // and how many times cheaper the pending-items walk is.
 #include "config/regional.h"
+#include "relay/pending_walk.h"
+#include "tests/relay/reference_walk.h"
 #include "tests/relay/relay_fixture.h"
 
 #include <QCoreApplication>
@@ -92,8 +94,8 @@ int main(int argc, char **argv)
     for (const auto &[tables, waiters] : {std::pair{10, 5}, std::pair{50, 30}, std::pair{200, 50}}) {
         Bench bench(tables, waiters);
         for (const int items : {0, ItemsPerCycle}) {
-            const Sample reference = bench.Measure(KitchenWalk::Reference, items);
-            const Sample pending = bench.Measure(KitchenWalk::PendingGroups, items);
+            const Sample reference = bench.Measure(WalkTicketGroups, items);
+            const Sample pending = bench.Measure(WalkPendingGroups, items);
             std::printf("%6d %7d  %-8s | %10.0f %11.1f | %10.0f %11.1f | %6.0fx %7.0fx\n", tables, waiters,
                         items ? "20 items" : "idle", reference.statements, reference.milliseconds, pending.statements,
                         pending.milliseconds, reference.statements / pending.statements,

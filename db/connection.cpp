@@ -245,6 +245,13 @@ void Connection::SetLogin(const QString &user, const QString &password)
     impl_->password = password;
 }
 
+void Connection::CopyLoginFrom(const Connection &other)
+{
+    impl_->user = other.impl_->user;
+    impl_->password = other.impl_->password;
+    impl_->connectTimeoutSeconds = other.impl_->connectTimeoutSeconds;
+}
+
 void Connection::Connect() { impl_->Connect(); }
 bool Connection::Connected() const { return impl_->attachment != nullptr; }
 void Connection::SetConnectTimeout(int seconds) { impl_->connectTimeoutSeconds = seconds; }

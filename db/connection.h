@@ -27,6 +27,9 @@ public:
     const QString &Database() const;
     // "SYSDBA" / "qelvorint" unless set otherwise; used at the next Connect.
     void SetLogin(const QString &user, const QString &password);
+    // The login and connect time-out of another connection (a second
+    // attachment to the same server for another thread).
+    void CopyLoginFrom(const Connection &other);
     // Nothing happens when already connected; raises DatabaseError on failure.
     // A statement run on a connection never made connects it first.
     void Connect();

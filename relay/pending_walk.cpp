@@ -1,34 +1,32 @@
 #include "relay/pending_walk.h"
 
 #include "db/sql_text.h"
-#include "relay/group_candidates.h"
 #include "relay/walk_steps.h"
 
 namespace vantro {
 
-namespace {
-
-// Every row a group query can return has COZINHA "9", marked rows included.
-GroupCandidates ReadPendingItems(Query &mesaPalm)
+PendingWork ReadPendingWork(Query &mesaPalm)
 {
-    mesaPalm.SetSql(QStringLiteral("select mesa, vend, imp from mesa where COZINHA = ") + QuoteSql(QStringLiteral("9")));
+    mesaPalm.SetSql(QStringLiteral("select mesa, vend, imp, cozinha from mesa where COZINHA in (")
+                    + QuoteSql(QStringLiteral("9")) + QStringLiteral(", ") + QuoteSql(QStringLiteral("7"))
+                    + QStringLiteral(")"));
     mesaPalm.Open();
-    GroupCandidates pending;
+    PendingWork work;
     for (; !mesaPalm.Eof(); mesaPalm.Next()) {
-        pending.Add(mesaPalm.FieldByName(QStringLiteral("mesa")), mesaPalm.FieldByName(QStringLiteral("vend")),
-                    mesaPalm.FieldByName(QStringLiteral("imp")));
+        // Every row a group query can return has COZINHA "9", marked rows included.
+        if (mesaPalm.FieldByName(QStringLiteral("cozinha")).AsText() == QStringLiteral("7")) {
+            work.billRequested = true;
+            continue;
+        }
+        work.kitchenItems.Add(mesaPalm.FieldByName(QStringLiteral("mesa")), mesaPalm.FieldByName(QStringLiteral("vend")),
+                              mesaPalm.FieldByName(QStringLiteral("imp")));
     }
-    return pending;
+    return work;
 }
 
-} // namespace
-
-void WalkPendingGroups(CycleContext &context)
+void WalkPendingGroups(CycleContext &context, const GroupCandidates &pending)
 {
     Datasets &data = context.datasets;
-    // Pending items first: an idle cycle runs this one statement and reads
-    // nothing of the main database, whatever the number of open tables and waiters.
-    const GroupCandidates pending = ReadPendingItems(data.MesaPalm);
     if (pending.Empty())
         return;
     OpenTables(data);

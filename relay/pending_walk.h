@@ -1,13 +1,22 @@
 #pragma once
-// The kitchen phase's walk with the reference walk's effects, whose cost
-// follows the pending items rather than open tables x waiters: the pending
-// items are read first, the open tables and the waiters only when some are
-// pending, once each, and only the group queries that may return rows run,
-// in the reference walk's order.
+// The kitchen phase's walk whose cost follows the pending items rather than
+// open tables x waiters: the pending work is read first, in one statement
+// that also tells whether a bill is asked for; the open tables and the
+// waiters are read only when items are pending, once each, and only the
+// group queries that may return rows run, in table, waiter and slot order.
 #include "relay/cycle_context.h"
+#include "relay/group_candidates.h"
 
 namespace vantro {
 
-void WalkPendingGroups(CycleContext &context);
+struct PendingWork {
+    GroupCandidates kitchenItems; // rows with COZINHA "9"
+    bool billRequested = false;   // a row with COZINHA "7"
+};
+
+// One statement on the handheld database; an idle room reads no row.
+PendingWork ReadPendingWork(Query &mesaPalm);
+
+void WalkPendingGroups(CycleContext &context, const GroupCandidates &pending);
 
 } // namespace vantro

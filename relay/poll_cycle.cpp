@@ -6,7 +6,6 @@
 #include "relay/pending_walk.h"
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
-#include "relay/ticket_walk.h"
 
 #include <exception>
 
@@ -22,7 +21,7 @@ QString OneLine(QString text)
 } // namespace
 
 PollCycle::PollCycle(CycleContext &context, PollTimer &timer, RelayStatusView &statusView)
-    : context_(context), timer_(timer), statusView_(statusView)
+    : context_(context), timer_(timer), statusView_(statusView), walk_(WalkPendingGroups)
 {
 }
 
@@ -43,13 +42,11 @@ void PollCycle::Run()
         if (needsRecovery_)
             Recover();
         DeliverPrintQueue(context_); // what failed or was left before goes first
-        if (walk_ == KitchenWalk::Reference)
-            WalkTicketGroups(context_);
-        else
-            WalkPendingGroups(context_);
+        const PendingWork pending = ReadPendingWork(context_.datasets.MesaPalm);
+        walk_(context_, pending.kitchenItems);
         CommitKitchenPhase(context_);
         DeleteMarkedRows(context_);
-        if (billPhase_)
+        if (pending.billRequested && billPhase_)
             billPhase_();
         Succeeded();
     } catch (const std::exception &error) {

@@ -1,9 +1,11 @@
 #pragma once
-// One poll cycle (the poll timer's handler): the kitchen phase, the delete of
-// relayed rows, then the bill phase, with polling off meanwhile. A failure
+// One poll cycle (the poll timer's handler): the pending work read in one
+// statement, the kitchen phase, the delete of relayed rows, then the bill
+// phase when a bill was asked for, with polling off meanwhile. A failure
 // ends the cycle, never polling: the next tick attaches afresh where a link
 // is dead, resolves limbo transactions and carries on.
 #include "relay/cycle_context.h"
+#include "relay/group_candidates.h"
 #include "relay/relay_health.h"
 
 #include <functional>
@@ -18,16 +20,15 @@ public:
     virtual void Start() = 0;
 };
 
-// How the kitchen phase finds its ticket groups; both have the same effects.
-enum class KitchenWalk {
-    PendingGroups, // group queries only where pending items may match
-    Reference,     // a group query for every open table, waiter and slot
-};
+// How the kitchen phase finds its ticket groups among the pending items.
+using KitchenWalk = std::function<void(CycleContext &, const GroupCandidates &)>;
 
 class PollCycle {
 public:
     PollCycle(CycleContext &context, PollTimer &timer, RelayStatusView &statusView);
+    // Runs in a cycle whose pending work holds a bill request.
     void SetBillPhase(std::function<void()> billPhase);
+    // The pending-groups walk unless set (tests compare it with a reference).
     void SetKitchenWalk(KitchenWalk walk);
     // The first cycle, and the first after a failure, checks both links and
     // resolves this relay's limbo transactions before anything else.
@@ -46,7 +47,7 @@ private:
     PollTimer &timer_;
     RelayStatusView &statusView_;
     std::function<void()> billPhase_;
-    KitchenWalk walk_ = KitchenWalk::PendingGroups;
+    KitchenWalk walk_;
     bool needsRecovery_ = true;
     RelayStatus status_;
 };

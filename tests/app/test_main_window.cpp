@@ -13,9 +13,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
 
 using namespace vantro;
 using namespace vantro::test;
@@ -29,7 +32,7 @@ struct Start {
     void Run()
     {
         QApplication::setApplicationDisplayName(QStringLiteral("Interface Vantro 22 plus"));
-        form = std::make_unique<TFormPalms>(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock});
+        form = std::make_unique<TFormPalms>(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock, timing});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -56,6 +59,8 @@ struct Start {
     RecordingPrompts prompts;
     RecordingShell shell;
     FixedClock clock;
+    // The first cycle at once, then a short poll: tests wait for cycles, not for the clock.
+    RelayTiming timing{std::chrono::milliseconds(0), std::chrono::milliseconds(200)};
     std::unique_ptr<TFormPalms> form;
 };
 
@@ -114,8 +119,7 @@ private slots:
         QVERIFY(!start.form->Web().Online());
         QVERIFY(start.Find<QLabel>("Label45")->text().startsWith(QStringLiteral("IP Servidor: ")));
         QCOMPARE(start.Find<QLabel>("Image1")->pixmap().size(), QSize(200, 200));
-        QVERIFY(start.Find<QTimer>("Timer3")->isActive());
-        QVERIFY(!start.Find<QTimer>("Timer2")->isActive());
+        QVERIFY(start.form->Relay());
         QVERIFY(!start.Find<QTimer>("Timer1")->isActive());
 
         // Saving with nothing restored writes empty address and port lines.
@@ -318,7 +322,8 @@ private slots:
         QCOMPARE(start.Find<RadioGroup>("RadioGroup1")->ItemIndex(), 1);
         QCOMPARE(start.Find<RadioGroup>("RadioGroup2")->ItemIndex(), -1);
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro 22 plus"));
-        QTRY_VERIFY_WITH_TIMEOUT(start.Find<QTimer>("Timer2")->isActive(), 4000);
+        QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
+        QVERIFY(reports.wait());
     }
 
     void pollsWhileMinimised()
@@ -331,8 +336,36 @@ private slots:
         QTest::mouseClick(start.Find<QToolButton>("SpeedButton3"), Qt::LeftButton);
         QVERIFY(start.form->isMinimized());
         QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select ID from MESA")), QStringList(), 10000);
-        QVERIFY(start.Find<QTimer>("Timer2")->isActive());
         QCOMPARE(start.prompts.errors, QStringList());
+    }
+
+    // The relay's cycle waits on a server that stopped answering; the window
+    // goes on handling its events meanwhile.
+    void answersWhileRelayWaitsOnFrozenServer()
+    {
+        Start start;
+        start.timing.pollInterval = std::chrono::hours(1);
+        start.Run();
+        RelayThread &relay = *start.form->Relay();
+        QSignalSpy reports(&relay.Worker(), &RelayWorker::Reported);
+        QVERIFY(reports.wait()); // the first cycle
+        auto sent = std::make_shared<std::atomic<bool>>(false);
+        relay.Invoke([sent](RelayWorker &worker) {
+            worker.Databases().LogonP.SetStatementObserver([sent](const QString &) { *sent = true; });
+        });
+        TestDatabases::Server().Freeze();
+        relay.Invoke([](RelayWorker &worker) { worker.RunCycleSoon(); });
+        QTRY_VERIFY(*sent); // the cycle's first statement went to the frozen server
+
+        bool handled = false;
+        QTimer::singleShot(0, start.form.get(), [&handled] { handled = true; });
+        start.Find<QLineEdit>("Edit22")->setText(QStringLiteral("3"));
+        QTRY_VERIFY(handled);
+        const qsizetype whileFrozen = reports.size();
+        TestDatabases::Server().Thaw();
+        QCOMPARE(whileFrozen, 1); // the cycle was still waiting
+        QVERIFY(reports.wait());
+        QCOMPARE(start.form->Settings().feedLines, QStringLiteral("3"));
     }
 
     void closeRunsStopScriptOnce()

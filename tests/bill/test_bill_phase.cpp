@@ -1,6 +1,6 @@
 // The bill phase against real databases, real configuration files, a real
 // port file and a real CUPS queue.
-#include "bill/bill_phase.h"
+#include "relay/bill_phase.h"
 #include "bill/bill_receipt.h"
 #include "bill/item_grouping.h"
 #include "config/config_files.h"

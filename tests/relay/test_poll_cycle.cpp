@@ -5,6 +5,7 @@
 #include "config/text.h"
 #include "db/sql_text.h"
 #include "tests/config/temp_files.h"
+#include "tests/relay/reference_walk.h"
 #include "tests/relay/relay_fixture.h"
 
 #include <QFile>
@@ -17,6 +18,8 @@ using namespace vantro::test;
 
 namespace {
 
+// Every cycle reads its pending work first: kitchen items and bill requests.
+const QString PendingQuery = QStringLiteral("select mesa, vend, imp, cozinha from mesa where COZINHA in ('9', '7')");
 const QString LimboQuery = QStringLiteral("select RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION from RDB$TRANSACTIONS "
                                           "where RDB$TRANSACTION_STATE = 1");
 
@@ -164,7 +167,7 @@ private slots:
     void statementsOfOneItem()
     {
         RelayFixture relay;
-        relay.cycle.SetKitchenWalk(KitchenWalk::Reference);
+        relay.cycle.SetKitchenWalk(WalkTicketGroups);
         relay.settings.destinations[1] = QStringLiteral("Monitor Cozinha");
         relay.OpenTable(QStringLiteral("12"));
         relay.Waiter(1, QStringLiteral("ANA"));
@@ -197,7 +200,7 @@ private slots:
                            "insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values "
                            "('1','1','15','4.500','2.000','000012','Sem gelo','1','Suco d''uva','1')",
                        }));
-        QStringList expected;
+        QStringList expected{PendingQuery};
         for (int slot = 0; slot <= 5; ++slot) {
             expected << QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = '000012' and "
                                        "imp = '%1' and COZINHA = '9' and vend = '1' order by imp,mesa with lock")
@@ -351,15 +354,16 @@ private slots:
     // An open table named like the mark of relayed rows must not relay them again.
     void markedRowsAreNotRelayedTwice_data()
     {
-        QTest::addColumn<int>("walk");
-        QTest::addRow("pending walk") << int(KitchenWalk::PendingGroups);
-        QTest::addRow("reference walk") << int(KitchenWalk::Reference);
+        QTest::addColumn<bool>("referenceWalk");
+        QTest::addRow("pending walk") << false;
+        QTest::addRow("reference walk") << true;
     }
     void markedRowsAreNotRelayedTwice()
     {
-        QFETCH(int, walk);
+        QFETCH(bool, referenceWalk);
         RelayFixture relay;
-        relay.cycle.SetKitchenWalk(KitchenWalk(walk));
+        if (referenceWalk)
+            relay.cycle.SetKitchenWalk(WalkTicketGroups);
         relay.OpenTable(QStringLiteral("12"));
         relay.OpenTable(QStringLiteral("EXCLUIR "));
         relay.Waiter(1, QStringLiteral("ANA"));
@@ -374,7 +378,8 @@ private slots:
     }
 
     // No open tables: no group query, yet the marked rows are deleted and the
-    // bill phase runs; an error there ends the cycle like any other.
+    // bill phase runs for the bill asked for; an error there ends the cycle
+    // like any other.
     void cycleWithoutTables_data()
     {
         QTest::addColumn<bool>("billFails");
@@ -388,6 +393,7 @@ private slots:
         relay.Waiter(1, QStringLiteral("ANA"));
         relay.Item({1, "000012", 1, 1, "Pendente"});
         relay.Item({2, "EXCLUIR", 1, 1, "Marcado"});
+        relay.Handheld(QStringLiteral("insert into mesa (id, mesa, cozinha) values (3, '000012', '7')")); // a bill asked for
         int billPhases = 0;
         relay.cycle.SetBillPhase([&] {
             ++billPhases;
@@ -405,13 +411,13 @@ private slots:
         // the main database also the print jobs a previous run left.
         QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 3);
         QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 3);
-        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{"1"});
+        QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
         QCOMPARE(relay.status.errors, billFails ? QStringList{"Falha na conferência"} : QStringList());
     }
 
     // A cycle after the first with nothing pending runs one statement, the
-    // pending items, which finds no row, and nothing on the main database,
+    // pending work, which finds no row, no bill phase, nothing on the main database,
     // however many tables are open and waiters work.
     void idleCycle_data()
     {
@@ -430,6 +436,8 @@ private slots:
         for (int waiter = 1; waiter <= waiters; ++waiter)
             relay.Waiter(waiter, QStringLiteral("GARCOM %1").arg(waiter));
         relay.Item({1, "000001", 1, 1, "Suco"});
+        int billPhases = 0;
+        relay.cycle.SetBillPhase([&] { ++billPhases; });
         relay.cycle.Run(); // relays the item and deletes its mark
         QStringList main, handheld;
         relay.db.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
@@ -439,7 +447,8 @@ private slots:
 
         QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(main, QStringList{});
-        QCOMPARE(handheld, QStringList{"select mesa, vend, imp from mesa where COZINHA = '9'"});
+        QCOMPARE(handheld, QStringList{PendingQuery});
+        QCOMPARE(billPhases, 0);
         QCOMPARE(relay.db.datasets.MesaPalm.RecordCount(), 0);
         QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"1"});
     }

@@ -6,6 +6,7 @@
 #include "db/sql_text.h"
 #include "tests/config/temp_files.h"
 #include "relay/table_key.h"
+#include "tests/relay/reference_walk.h"
 #include "tests/relay/relay_fixture.h"
 
 #include <QTest>
@@ -159,9 +160,10 @@ struct Outcome {
 // One installation folder with its two databases, walking one way.
 class Side {
 public:
-    Side(KitchenWalk walk, bool textCodes)
+    Side(bool referenceWalk, bool textCodes)
     {
-        relay.cycle.SetKitchenWalk(walk);
+        if (referenceWalk)
+            relay.cycle.SetKitchenWalk(WalkTicketGroups);
         relay.printers.names = {QStringLiteral("COZINHA")};
         if (textCodes) {
             relay.Main(QStringLiteral("drop table vendedor"));
@@ -266,8 +268,8 @@ private slots:
         QFETCH(bool, textCodes);
         QFETCH(unsigned, firstSeed);
         QFETCH(int, cases);
-        Side reference(KitchenWalk::Reference, textCodes);
-        Side pending(KitchenWalk::PendingGroups, textCodes);
+        Side reference(true, textCodes);
+        Side pending(false, textCodes);
         int withTickets = 0, withMonitorRows = 0, withErrors = 0;
         long long referenceStatements = 0, pendingStatements = 0;
 

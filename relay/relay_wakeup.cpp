@@ -1,4 +1,4 @@
-#include "app/relay_wakeup.h"
+#include "relay/relay_wakeup.h"
 
 #include "db/database_event.h"
 #include "db/datasets.h"
@@ -56,6 +56,13 @@ void RelayWakeup::Rearm()
         qCWarning(relayLog).noquote() << "waiting for new orders by the timer alone until the next cycle:"
                                       << QString::fromUtf8(error.what()).simplified();
     }
+}
+
+void RelayWakeup::Stop()
+{
+    event_.reset();
+    handheldWatchdog_.reset();
+    mainWatchdog_.reset();
 }
 
 } // namespace vantro

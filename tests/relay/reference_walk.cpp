@@ -1,10 +1,10 @@
-#include "relay/ticket_walk.h"
+#include "tests/relay/reference_walk.h"
 
 #include "relay/walk_steps.h"
 
-namespace vantro {
+namespace vantro::test {
 
-void WalkTicketGroups(CycleContext &context)
+void WalkTicketGroups(CycleContext &context, const GroupCandidates &)
 {
     Datasets &data = context.datasets;
     for (OpenTables(data); !data.TabMesa.Eof(); data.TabMesa.Next()) {
@@ -17,4 +17,4 @@ void WalkTicketGroups(CycleContext &context)
     }
 }
 
-} // namespace vantro
+} // namespace vantro::test

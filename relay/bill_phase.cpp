@@ -1,4 +1,4 @@
-#include "bill/bill_phase.h"
+#include "relay/bill_phase.h"
 
 #include "bill/bill_receipt.h"
 #include "bill/item_grouping.h"

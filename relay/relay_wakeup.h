@@ -28,6 +28,8 @@ public:
     // After every cycle: wait for the next new work. After a failed cycle,
     // or when arming fails, the timer alone starts cycles until one succeeds.
     void Rearm();
+    // Drops the event registration and the watchdogs.
+    void Stop();
 
 private:
     Datasets &datasets_;

@@ -1,0 +1,38 @@
+#pragma once
+// Runs a RelayWorker on a thread of its own for as long as this object lives.
+#include "relay/relay_worker.h"
+
+#include <QThread>
+
+#include <memory>
+
+namespace vantro {
+
+class RelayThread {
+public:
+    explicit RelayThread(std::unique_ptr<RelayWorker> worker);
+    // Stop()s.
+    ~RelayThread();
+    RelayThread(const RelayThread &) = delete;
+    RelayThread &operator=(const RelayThread &) = delete;
+
+    // Connect to its signals before Start; call it through Invoke.
+    RelayWorker &Worker() { return *worker_; }
+    // Starts the thread and the relay on it.
+    void Start();
+    // Runs a member of the worker on its thread, after what was asked before.
+    template <typename Call>
+    void Invoke(Call call)
+    {
+        QMetaObject::invokeMethod(worker_.get(), [worker = worker_.get(), call] { call(*worker); }, Qt::QueuedConnection);
+    }
+    // Lets the cycle under way end (cutting its database calls when that
+    // takes longer than a moment), then ends the thread.
+    void Stop();
+
+private:
+    std::unique_ptr<RelayWorker> worker_;
+    QThread thread_;
+};
+
+} // namespace vantro

@@ -1,0 +1,180 @@
+#include "relay/relay_worker.h"
+
+#include "relay/relay_log.h"
+#include "relay/relay_wakeup.h"
+
+namespace vantro {
+
+namespace {
+
+void UseSameDatabase(Connection &connection, const Connection &model)
+{
+    connection.SetDatabase(model.Database());
+    connection.CopyLoginFrom(model);
+}
+
+} // namespace
+
+RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connection &handheld)
+    : setup_(std::move(setup)),
+      relay_(RelayOwner(setup_.root.Root())),
+      context_{datasets_, settings_, setup_.root, buffer_, setup_.printers, setup_.viewer, setup_.clock, relay_},
+      cycle_(context_, *this, *this),
+      firstPollTimer_(new QTimer(this)),
+      pollTimer_(new QTimer(this)),
+      wakeup_(new RelayWakeup(datasets_, cycle_, [this] { RunCycleSoon(); }, this))
+{
+    qRegisterMetaType<RelayReport>();
+    qRegisterMetaType<RelayStatus>();
+    qRegisterMetaType<PanelSettings>();
+    UseSameDatabase(datasets_.Logon, main);
+    UseSameDatabase(datasets_.LogonP, handheld);
+    pollTimer_->setObjectName(QStringLiteral("pollTimer"));
+    pollTimer_->setInterval(setup_.timing.pollInterval);
+    firstPollTimer_->setSingleShot(true);
+    firstPollTimer_->setInterval(setup_.timing.firstPoll);
+    connect(firstPollTimer_, &QTimer::timeout, this, [this] {
+        wakeup_->Start();
+        pollTimer_->start();
+        RunCycleSoon();
+    });
+    cycle_.SetBillPhase([this] { RunBillPhase(context_, setup_.bill); });
+    connect(pollTimer_, &QTimer::timeout, this, &RelayWorker::RunCycle);
+}
+
+RelayWorker::~RelayWorker() = default;
+
+void RelayWorker::CancelDatabaseCalls()
+{
+    datasets_.Logon.Cancel();
+    datasets_.LogonP.Cancel();
+}
+
+void RelayWorker::StartRelaying()
+{
+    // An attach that fails here is made again by the first cycle, which
+    // reports it like any other failure.
+    for (Connection *connection : {&datasets_.Logon, &datasets_.LogonP}) {
+        try {
+            connection->Connect();
+        } catch (const std::exception &error) {
+            qCWarning(relayLog).noquote() << "relay could not attach" << connection->Name() << "yet:"
+                                          << QString::fromUtf8(error.what()).simplified();
+        }
+    }
+    relaying_ = true;
+    firstPollTimer_->start();
+}
+
+void RelayWorker::StopRelaying()
+{
+    relaying_ = false;
+    firstPollTimer_->stop();
+    pollTimer_->stop();
+    wakeup_->Stop();
+}
+
+void RelayWorker::SetSettings(const PanelSettings &settings)
+{
+    settings_ = settings;
+}
+
+void RelayWorker::RunCycleSoon()
+{
+    if (!pollTimer_->isActive())
+        return; // a cycle is running, or polling has not started or has ended
+    pollTimer_->stop();
+    QTimer::singleShot(0, this, &RelayWorker::RunCycle);
+}
+
+void RelayWorker::RunCycle()
+{
+    if (!relaying_)
+        return; // stopped meanwhile
+    const bool queueMayHaveChanged = relay_.printQueueMayHoldJobs;
+    cycle_.Run();
+    wakeup_->Rearm();
+    Report(queueMayHaveChanged || relay_.printQueueMayHoldJobs);
+}
+
+void RelayWorker::Report(bool readPrintQueue)
+{
+    RelayReport report;
+    report.status = cycle_.Status();
+    report.setAside = relay_.setAside.Orders();
+    if (readPrintQueue) {
+        try {
+            report.printQueue = PrintQueueSummary(datasets_.Logon, relay_.owner);
+        } catch (const std::exception &error) {
+            report.printQueueError = QString::fromUtf8(error.what()).simplified();
+            qCWarning(relayLog).noquote() << "print queue could not be read:" << report.printQueueError;
+        }
+    }
+    emit Reported(report);
+}
+
+template <typename Action>
+void RelayWorker::Act(const QString &title, Action action)
+{
+    try {
+        action();
+    } catch (const std::exception &error) {
+        qCWarning(relayLog).noquote() << title << "failed:" << QString::fromUtf8(error.what()).simplified();
+        emit ActionFailed(title, QString::fromUtf8(error.what()));
+    }
+    Report(true);
+}
+
+void RelayWorker::RetrySetAside(int index)
+{
+    relay_.setAside.Retry(index);
+    Report(false);
+    RunCycleSoon();
+}
+
+void RelayWorker::DiscardSetAside(int index)
+{
+    Act(QStringLiteral("Descartar pedido"), [this, index] { relay_.setAside.Discard(index, datasets_.LogonP); });
+}
+
+void RelayWorker::SendQueueNow()
+{
+    relay_.printQueueMayHoldJobs = true;
+    RunCycleSoon();
+}
+
+void RelayWorker::DiscardQueued(const QString &destination, const QString &portPath)
+{
+    Act(QStringLiteral("Descartar cupons"),
+        [&] { DiscardWaitingJobs(datasets_.Logon, relay_.owner, destination, portPath); });
+}
+
+void RelayWorker::ReprintLast(const QString &destination, const QString &portPath)
+{
+    Act(QStringLiteral("Reimprimir"), [&] {
+        if (!ReprintLastJob(datasets_.Logon, relay_.owner, destination, portPath))
+            emit NothingToReprint();
+    });
+    SendQueueNow();
+}
+
+void RelayWorker::Stop()
+{
+    pollTimer_->stop();
+}
+
+void RelayWorker::Start()
+{
+    if (relaying_)
+        pollTimer_->start();
+}
+
+// The report after each cycle carries the status.
+void RelayWorker::ShowRelayStatus(const RelayStatus &) {}
+
+void RelayWorker::AlertOutage(const RelayStatus &status)
+{
+    emit OutageBegan(status);
+}
+
+} // namespace vantro

@@ -1,0 +1,125 @@
+#pragma once
+// The relay on a thread of its own: its own attachments to both databases,
+// the poll timer, the new-order event, the poll cycle and the bill phase.
+// Whoever shows the relay (the window, the service's log) hands it the
+// settings and asks for actions through queued calls; it answers with queued
+// signals, so a slow or frozen server never holds the window.
+#include "relay/bill_phase.h"
+#include "config/install_root.h"
+#include "config/panel_settings.h"
+#include "config/platform.h"
+#include "db/datasets.h"
+#include "print/print_buffer.h"
+#include "print/print_system.h"
+#include "relay/cycle_context.h"
+#include "relay/poll_cycle.h"
+#include "relay/print_queue.h"
+#include "relay/relay_health.h"
+#include "relay/relay_state.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+namespace vantro {
+
+class RelayWakeup;
+
+// What a person sees of the relay, sent after every cycle and action.
+struct RelayReport {
+    RelayStatus status;
+    std::vector<SetAsideOrder> setAside;
+    // Read again only when it may have changed (jobs were queued, waited or
+    // were sent): nullopt leaves the last one shown.
+    std::optional<std::vector<QueuedDestination>> printQueue;
+    QString printQueueError; // the queue could not be read
+};
+
+struct RelayTiming {
+    std::chrono::milliseconds firstPoll{2000};
+    std::chrono::milliseconds pollInterval{5000};
+};
+
+struct RelaySetup {
+    InstallRoot root;
+    PrintSystem &printers;
+    // Called on the relay's thread; it returns once the report was seen.
+    ReportViewer &viewer;
+    const Clock &clock;
+    BillOptions bill;
+    RelayTiming timing;
+};
+
+class RelayWorker final : public QObject, private PollTimer, private RelayStatusView {
+    Q_OBJECT
+public:
+    // Attaches later, on its own thread, to the databases of main and
+    // handheld with their login and connect time-out.
+    RelayWorker(RelaySetup setup, const Connection &main, const Connection &handheld);
+    ~RelayWorker() override;
+
+    // From any thread: ends the database calls under way (shutting down
+    // while a server does not answer).
+    void CancelDatabaseCalls();
+
+    // The rest runs on the relay's thread (queued calls from elsewhere).
+    // Attaches; the first cycle comes after firstPoll, then one every
+    // pollInterval and as soon as new work is announced.
+    void StartRelaying();
+    // Stops polling and the event; the thread may end after it.
+    void StopRelaying();
+    // Counts from the next cycle on: a cycle works with the settings it
+    // started with.
+    void SetSettings(const vantro::PanelSettings &settings);
+    // A cycle as soon as the thread is free, unless one is running.
+    void RunCycleSoon();
+    void RetrySetAside(int index);
+    void DiscardSetAside(int index);
+    // Sends waiting tickets now.
+    void SendQueueNow();
+    void DiscardQueued(const QString &destination, const QString &portPath);
+    void ReprintLast(const QString &destination, const QString &portPath);
+
+    // For tests: the databases this relay works on.
+    Datasets &Databases() { return datasets_; }
+
+signals:
+    void Reported(const vantro::RelayReport &report);
+    // Once per outage, at its first failure.
+    void OutageBegan(const vantro::RelayStatus &status);
+    // An action asked for could not be done; title and message for a person.
+    void ActionFailed(const QString &title, const QString &message);
+    void NothingToReprint();
+
+private:
+    void RunCycle();
+    void Report(bool readPrintQueue);
+    template <typename Action>
+    void Act(const QString &title, Action action);
+    // PollTimer: the cycle stops polling while it runs.
+    void Stop() override;
+    void Start() override;
+    // RelayStatusView: the cycle logs every change itself.
+    void ShowRelayStatus(const RelayStatus &status) override;
+    void AlertOutage(const RelayStatus &status) override;
+
+    RelaySetup setup_;
+    Datasets datasets_;
+    PanelSettings settings_;
+    PrintBuffer buffer_;
+    RelayState relay_;
+    CycleContext context_;
+    PollCycle cycle_;
+    QTimer *firstPollTimer_;
+    QTimer *pollTimer_;
+    RelayWakeup *wakeup_;
+    bool relaying_ = false;
+};
+
+} // namespace vantro
+
+Q_DECLARE_METATYPE(vantro::RelayReport)
+Q_DECLARE_METATYPE(vantro::RelayStatus)
+Q_DECLARE_METATYPE(vantro::PanelSettings)

@@ -1,0 +1,12 @@
+#pragma once
+// The kitchen walk over open tables, waiters and printer slots 0..5: one
+// group query per combination, every cycle, whatever is pending. The relay's
+// own walk must have the same effects.
+#include "relay/cycle_context.h"
+#include "relay/group_candidates.h"
+
+namespace vantro::test {
+
+void WalkTicketGroups(CycleContext &context, const GroupCandidates &pending);
+
+} // namespace vantro::test
