@@ -3,6 +3,7 @@
 #include "app/guarded.h"
 #include "app/rtf_writer.h"
 #include "config/config_files.h"
+#include "config/text.h"
 #include "print/dispatch.h"
 
 #include <QComboBox>

@@ -3,6 +3,8 @@
 #include "app/guarded.h"
 #include "app/radio_group.h"
 #include "config/config_files.h"
+#include "config/fixed_choices.h"
+#include "config/text.h"
 #include "print/dispatch.h"
 #include "print/test_page.h"
 
@@ -87,11 +89,7 @@ void SettingsPanel::FillSelectors(const QStringList &printers)
     for (int n = 0; n < 5; ++n) {
         QComboBox *selector = c_.selectors[n];
         const QString text = selector->currentText();
-        QStringList items = printers;
-        items << QStringLiteral("Informar Porta");
-        if (n > 0)
-            items << QStringLiteral("Monitor Cozinha");
-        items << QStringLiteral("Nao Imprimir") << QStringLiteral("Visualizar");
+        const QStringList items = printers + FixedDestinationTexts(n > 0);
         selector->clear();
         selector->addItems(items);
         selector->setCurrentIndex(-1);
@@ -125,7 +123,7 @@ void SettingsPanel::ApplyAddressRule()
 
 void SettingsPanel::ApplyPortRule(const QString &selectorText)
 {
-    if (selectorText == QStringLiteral("Informar Porta"))
+    if (KindOf(selectorText) == DestinationKind::Port)
         c_.portPanel->show();
 }
 
@@ -174,10 +172,8 @@ void SettingsPanel::StoreSelection(RadioGroup *group)
                                                      : QStringLiteral("PROMOCAO");
     table.Open();
     table.Edit();
-    table.SetField(column, group->ItemIndex() == 1 ? QStringLiteral("N") : QStringLiteral("S"));
+    table.SetField(column, FlagText(group->ItemIndex() != 1));
     table.Post();
-    table.ApplyUpdates();
-    table.CommitUpdates();
     table.Close();
 }
 

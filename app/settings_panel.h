@@ -22,8 +22,8 @@ public:
 
     // Puts the settings into the controls.
     void ShowSettings();
-    // The installed printers, then "Informar Porta", "Monitor Cozinha" (kitchen
-    // selectors only), "Nao Imprimir" and "Visualizar"; each text stays.
+    // The installed printers, then the fixed destinations (the kitchen monitor
+    // for kitchen selectors only); each selector's text stays.
     void FillSelectors(const QStringList &printers);
     // Chooses an item from the program; a change stores it as a click does.
     // Errors go to the caller.

@@ -4,6 +4,7 @@
 
 #include "app/settings_panel.h"
 #include "app/startup_steps.h"
+#include "config/fixed_choices.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,7 +21,7 @@ QString FirstRowText(const Query &query, const QString &column)
 
 int SecondItemUnless(const QString &flag)
 {
-    return flag == QStringLiteral("S") ? 0 : 1;
+    return FlagSet(flag) ? 0 : 1;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "bill/bill_receipt.h"
 
+#include "config/numbers.h"
 #include "config/regional.h"
+#include "config/text.h"
 #include "db/mem_table.h"
 #include "print/layout.h"
 #include "print/print_buffer.h"

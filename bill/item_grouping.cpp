@@ -1,9 +1,10 @@
 #include "bill/item_grouping.h"
 
-#include "config/line_file.h"
+#include "config/fixed_choices.h"
+#include "config/numbers.h"
+#include "config/text.h"
 #include "db/mem_table.h"
 #include "db/query.h"
-#include "print/layout.h"
 
 namespace vantro {
 namespace {
@@ -12,7 +13,7 @@ constexpr int kKeyWidth = 60;
 
 QString MergeSwitch(long long scc5)
 {
-    return HasBit(scc5, 2048);
+    return FlagText(HasBit(scc5, 2048));
 }
 
 QString MergeKey(const BillItem &item)
@@ -39,7 +40,7 @@ void ResetGrouping(MemTable &grouping)
 void AddToGrouping(MemTable &grouping, const BillItem &item, const QString &mergeSwitch)
 {
     const QString key = MergeKey(item);
-    if (mergeSwitch == QLatin1String("S") && key.size() <= kKeyWidth && grouping.Locate(QStringLiteral("INDEX"), key)) {
+    if (FlagSet(mergeSwitch) && key.size() <= kKeyWidth && grouping.Locate(QStringLiteral("INDEX"), key)) {
         grouping.SetField(QStringLiteral("quant"), grouping.FieldValue(QStringLiteral("quant")).toDouble() + item.quantity);
         grouping.Post();
         return;

@@ -1,5 +1,8 @@
 #include "config/config_files.h"
 
+#include "config/fixed_choices.h"
+#include "config/text.h"
+
 namespace vantro {
 namespace {
 
@@ -51,7 +54,7 @@ void ApplyPrinterSettings(const QStringList &lines, PanelSettings &settings)
     for (int row : kFeedLineRows)
         if (const auto count = WholeNumber(file.Line(row)))
             settings.feedLines = QString::number(*count);
-    settings.groupItems = file.Line(kGroupItemsRow) == QLatin1String("S");
+    settings.groupItems = FlagSet(file.Line(kGroupItemsRow));
     for (int printer = 0; printer < 5; ++printer) {
         settings.networkAddresses[printer] = Trimmed(file.Line(kFirstAddressRow + printer));
         settings.portPaths[printer] = Trimmed(file.Line(kFirstPortRow + printer));
@@ -71,7 +74,7 @@ QStringList PrinterSettingsLines(const PanelSettings &settings)
     }
     for (int row : kFeedLineRows)
         lines[row] = settings.feedLines;
-    lines[kGroupItemsRow] = settings.groupItems ? QStringLiteral("S") : QStringLiteral("N");
+    lines[kGroupItemsRow] = FlagText(settings.groupItems);
     lines[kFontSizeRow] = settings.fontSize;
     return lines;
 }

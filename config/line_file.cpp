@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <limits>
 
 namespace vantro {
 namespace {
@@ -14,10 +13,6 @@ namespace {
 {
     throw FileError(QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(action), path, reason));
 }
-
-bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
-
-bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Lines end at CR LF, LF or a lone CR; a final line break adds no empty line.
 QStringList SplitLines(const QString &text)
@@ -42,42 +37,6 @@ QStringList SplitLines(const QString &text)
 } // namespace
 
 FileError::FileError(const QString &message) : std::runtime_error(message.toStdString()) {}
-
-QString Trimmed(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlankOrControl(text[begin]))
-        ++begin;
-    while (end > begin && IsBlankOrControl(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-std::optional<int> WholeNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    if (i == text.size())
-        return std::nullopt;
-    // One past the largest value, so that the 32-bit minimum still fits.
-    constexpr qint64 limit = qint64(std::numeric_limits<int>::max()) + 1;
-    qint64 magnitude = 0;
-    for (; i < text.size(); ++i) {
-        if (!IsAsciiDigit(text[i]))
-            return std::nullopt;
-        magnitude = magnitude * 10 + (text[i].unicode() - '0');
-        if (magnitude > limit)
-            return std::nullopt;
-    }
-    if (!negative && magnitude == limit)
-        return std::nullopt;
-    return int(negative ? -magnitude : magnitude);
-}
 
 LineFile ReadLineFile(const QString &path, FileText text)
 {

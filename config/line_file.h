@@ -2,7 +2,6 @@
 // Line-positional configuration files: line n holds setting n, counted from 0.
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <stdexcept>
 
 namespace vantro {
@@ -13,11 +12,6 @@ public:
     explicit FileError(const QString &message);
     QString Text() const { return QString::fromUtf8(what()); }
 };
-
-// Every character of code 32 or less removed from both ends.
-QString Trimmed(const QString &text);
-// A 32-bit signed integer: optional leading blanks, optional sign, digits, nothing after.
-std::optional<int> WholeNumber(const QString &text);
 
 struct LineFile {
     bool exists = false;

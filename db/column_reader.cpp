@@ -131,7 +131,8 @@ QVariant ColumnReader::Value(const Column &column, const unsigned char *data) co
     case SQL_NULL:
         return QVariant();
     default:
-        throw DatabaseError(QStringLiteral("Column %1 has a type this program cannot read (%2)").arg(column.name).arg(column.type));
+        throw DatabaseError(
+            QStringLiteral("A coluna %1 tem um tipo que este programa não lê (%2)").arg(column.name).arg(column.type));
     }
 }
 

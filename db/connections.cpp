@@ -2,6 +2,7 @@
 
 #include "config/config_files.h"
 #include "config/line_file.h"
+#include "config/text.h"
 
 namespace vantro {
 

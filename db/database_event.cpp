@@ -42,7 +42,7 @@ std::optional<quint32> CountIn(const unsigned char *answer, unsigned length, con
 
 QString Description(const QByteArray &name)
 {
-    return QStringLiteral("wait for event %1").arg(QString::fromLatin1(name));
+    return QStringLiteral("espera do evento %1").arg(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -153,7 +153,7 @@ void DatabaseEvent::LearnCount()
     lock.unlock();
     Drop();
     if (cancelled)
-        throw DatabaseError(QStringLiteral("The event registration was cancelled"), 0, {}, Description(name_));
+        throw DatabaseError(QStringLiteral("O registro do evento foi cancelado"), 0, {}, Description(name_));
 }
 
 void DatabaseEvent::Register(bool learning)

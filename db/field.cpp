@@ -1,9 +1,9 @@
 #include "db/field.h"
 
+#include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text_codec.h"
 #include "db/database_error.h"
-#include "print/layout.h"
 
 #include <cmath>
 
@@ -48,7 +48,7 @@ double Field::AsFloat() const
             return 0.0;
         if (const auto number = TryReadNumber(AsText()))
             return *number;
-        throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value (field %2)").arg(AsText(), name_), 0,
+        throw DatabaseError(QStringLiteral("'%1' não é um número decimal válido (campo %2)").arg(AsText(), name_), 0,
                             kInvalidCast);
     }
 }
@@ -67,7 +67,7 @@ long long Field::AsInteger() const
         bool ok = false;
         const long long number = AsText().trimmed().toLongLong(&ok);
         if (!ok)
-            throw DatabaseError(QStringLiteral("'%1' is not a valid integer value (field %2)").arg(AsText(), name_), 0,
+            throw DatabaseError(QStringLiteral("'%1' não é um número inteiro válido (campo %2)").arg(AsText(), name_), 0,
                                 kInvalidCast);
         return number;
     }

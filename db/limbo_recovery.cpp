@@ -26,7 +26,8 @@ QMap<QByteArray, long long> LimboTransactions(Connection &connection, const QByt
 
 LimboOutcome Resolve(Connection &connection, long long id, const QByteArray &description, bool commit)
 {
-    const QString action = commit ? QStringLiteral("commit limbo transaction %1") : QStringLiteral("roll back limbo transaction %1");
+    const QString action = commit ? QStringLiteral("confirmar a transação em limbo %1")
+                                  : QStringLiteral("desfazer a transação em limbo %1");
     fb::Guarded(action.arg(id), [&] {
         const WatchedCall watched(connection.Internals());
         fb::Status status;

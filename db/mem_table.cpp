@@ -1,7 +1,5 @@
 #include "db/mem_table.h"
 
-#include "db/database_error.h"
-
 #include <algorithm>
 
 namespace vantro {
@@ -45,7 +43,7 @@ void MemTable::SetField(const QString &name, const QVariant &value)
     const int column = FieldIndex(name);
     if (!editing_) {
         if (Eof())
-            throw DatabaseError(QStringLiteral("TabJunta: no current row to edit"));
+            throw MemTableError(QStringLiteral("TabJunta: nenhuma linha atual para editar"));
         pending_ = rows_[current_];
         editing_ = true;
         editedRow_ = current_;
@@ -100,7 +98,7 @@ int MemTable::FieldIndex(const QString &name) const
     for (size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
-    throw DatabaseError(QStringLiteral("TabJunta: Field '%1' not found").arg(name));
+    throw MemTableError(QStringLiteral("TabJunta: campo '%1' não encontrado").arg(name));
 }
 
 QVariant MemTable::Stored(const FieldDef &field, const QVariant &value) const

@@ -3,9 +3,17 @@
 // grouping `TabJunta`). Text fields keep at most their declared width.
 #include <QString>
 #include <QVariant>
+#include <stdexcept>
 #include <vector>
 
 namespace vantro {
+
+// A field or row the table does not have: a fault of the caller, not of any
+// database.
+class MemTableError : public std::logic_error {
+public:
+    explicit MemTableError(const QString &message) : std::logic_error(message.toStdString()) {}
+};
 
 class MemTable {
 public:

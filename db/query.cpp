@@ -80,7 +80,7 @@ Field Query::FieldByName(const QString &name) const
 {
     const int column = impl_->result.ColumnIndex(name);
     if (!impl_->open || column < 0)
-        throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(impl_->name, name), 0, {}, Sql());
+        throw DatabaseError(QStringLiteral("%1: campo '%2' não encontrado").arg(impl_->name, name), 0, {}, Sql());
     const QString &columnName = impl_->result.names[column];
     return impl_->AtEnd() ? Field(columnName, QVariant()) : Field(columnName, impl_->result.rows[impl_->current][column]);
 }

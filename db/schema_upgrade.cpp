@@ -1,8 +1,9 @@
 #include "db/schema_upgrade.h"
 
+#include "config/fixed_choices.h"
+#include "config/numbers.h"
 #include "db/sql_text.h"
 #include "db/wakeup_trigger.h"
-#include "print/layout.h"
 
 namespace vantro {
 
@@ -57,7 +58,7 @@ void CreateTable(Datasets &d, const QString &table, const QStringList &definitio
 
 QString OptionFlag64(long long scc4)
 {
-    return HasBit(scc4, 64);
+    return FlagText(HasBit(scc4, 64));
 }
 
 void RunSchemaUpgrade(Datasets &d, long long scc4)

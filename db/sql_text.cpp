@@ -9,21 +9,6 @@ QString QuoteSql(const QString &text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString PlainText(const QString &text)
-{
-    // "Ç" and "ç" appear twice; indexOf finds the first, which decides.
-    static const QString accented = QStringLiteral("àáâãäåçèéêëìíîïñòóôõöùüúÿÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÜÚÇç");
-    static const QString plain = QStringLiteral("aaaaaaceeeeiiiinooooouuuyAAAAAACEEEEIIIINOOOOOUUUCc");
-    QString result = text;
-    result.replace(QLatin1Char('\''), QLatin1Char('.'));
-    for (QChar &c : result) {
-        const qsizetype at = accented.indexOf(c);
-        if (at >= 0)
-            c = plain[at];
-    }
-    return result;
-}
-
 QString HexLiteral(const QByteArray &bytes)
 {
     return QStringLiteral("x'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');

@@ -9,6 +9,8 @@ namespace vantro {
 
 namespace {
 
+const QString kClosed = QStringLiteral("operação impossível com a tabela fechada");
+
 QString Identifier(const QString &name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -53,7 +55,7 @@ struct Table::Impl {
     int Column(const QString &field) const
     {
         const int column = result.ColumnIndex(field);
-        Require(column >= 0, QStringLiteral("Field '%1' not found").arg(field));
+        Require(column >= 0, QStringLiteral("campo '%1' não encontrado").arg(field));
         return column;
     }
 
@@ -106,7 +108,7 @@ bool Table::Eof() const { return !impl_->open || impl_->result.rows.empty(); }
 
 Field Table::FieldByName(const QString &name) const
 {
-    impl_->Require(impl_->open, QStringLiteral("Cannot perform this operation on a closed dataset"));
+    impl_->Require(impl_->open, kClosed);
     const int column = impl_->Column(name);
     QVariant value;
     if (impl_->editing && impl_->changes.count(column))
@@ -118,7 +120,7 @@ Field Table::FieldByName(const QString &name) const
 
 void Table::Edit()
 {
-    impl_->Require(impl_->open, QStringLiteral("Cannot perform this operation on a closed dataset"));
+    impl_->Require(impl_->open, kClosed);
     impl_->editing = true;
     impl_->changes.clear();
 }
@@ -138,7 +140,7 @@ void Table::Post()
     if (append || !impl_->changes.empty()) {
         const unsigned changed = impl_->connection.Internals().Execute(sql, !append);
         if (!append && changed == 0)
-            throw DatabaseError(QStringLiteral("%1: the row was deleted by another user").arg(impl_->name), 0, {}, sql);
+            throw DatabaseError(QStringLiteral("%1: o registro foi excluído por outro usuário").arg(impl_->name), 0, {}, sql);
     }
     impl_->editing = false;
     impl_->changes.clear();

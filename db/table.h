@@ -25,9 +25,6 @@ public:
     void Edit();   // edit the first row, or append one on an empty table
     void SetField(const QString &name, const QString &value);
     void Post();   // writes and commits the row
-    // Post has already written and committed, so nothing is left to apply.
-    void ApplyUpdates() noexcept {}
-    void CommitUpdates() noexcept {}
 
 private:
     struct Impl;

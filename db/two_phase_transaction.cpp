@@ -33,7 +33,7 @@ TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, 
     const std::vector<unsigned char> options = TransactionOptions(lockTimeoutSeconds);
     Connection::Impl &one = first_.Internals();
     Connection::Impl &two = second_.Internals();
-    fb::Guarded(QStringLiteral("start transaction"), [&] {
+    fb::Guarded(QStringLiteral("iniciar a transação"), [&] {
         const BothWatched watched(first_, second_);
         fb::Status status;
         Firebird::IDtcStart *builder = fb::Master()->getDtc()->startBuilder(&status);
@@ -53,7 +53,7 @@ void TwoPhaseTransaction::Prepare(const QByteArray &description)
 {
     preparing_ = true;
     try {
-        fb::Guarded(QStringLiteral("prepare"), [&] {
+        fb::Guarded(QStringLiteral("preparar a transação"), [&] {
             const BothWatched watched(first_, second_);
             fb::Status status;
             transaction_->prepare(&status, unsigned(description.size()),
@@ -68,7 +68,7 @@ void TwoPhaseTransaction::Prepare(const QByteArray &description)
 void TwoPhaseTransaction::Commit()
 {
     try {
-        fb::Guarded(QStringLiteral("commit"), [&] {
+        fb::Guarded(QStringLiteral("confirmar a transação"), [&] {
             const BothWatched watched(first_, second_);
             fb::Status status;
             transaction_->commit(&status);

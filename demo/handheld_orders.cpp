@@ -1,9 +1,9 @@
 #include "demo/handheld_orders.h"
 
+#include "config/numbers.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/sql_text.h"
-#include "print/layout.h"
 
 namespace vantro::demo {
 

@@ -1,26 +1,19 @@
 #include "print/dispatch.h"
 
-#include "config/line_file.h"
+#include "config/fixed_choices.h"
+#include "config/text.h"
 
 #include <algorithm>
 
 namespace vantro {
 
-namespace {
-
-const QString MonitorCozinha = QStringLiteral("Monitor Cozinha");
-const QString Visualizar = QStringLiteral("Visualizar");
-const QString NaoImprimir = QStringLiteral("Nao Imprimir");
-const QString InformarPorta = QStringLiteral("Informar Porta");
-
-} // namespace
-
 PrintError::PrintError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 bool Sends(const QString &destination, Sender sender)
 {
-    const QString trimmed = Trimmed(destination);
-    return !(sender == Sender::Kitchen && trimmed == MonitorCozinha) && trimmed != NaoImprimir;
+    const DestinationKind kind = KindOf(destination);
+    return !(sender == Sender::Kitchen && kind == DestinationKind::KitchenMonitor)
+        && kind != DestinationKind::Nowhere;
 }
 
 Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
@@ -30,12 +23,16 @@ Delivery SendToDestination(const QString &destination, const QString &portPath, 
     if (!Sends(destination, sender))
         return delivery;
     delivery.sent = true;
-    if (Trimmed(destination) == Visualizar)
+    switch (KindOf(destination)) {
+    case DestinationKind::Viewer:
         viewer.Show(buffer);
-    else if (destination == InformarPorta)
+        break;
+    case DestinationKind::Port:
         delivery.warning = WriteToPort(portPath, buffer.lines).warning;
-    else
+        break;
+    default: // a printer, or the kitchen monitor's text naming one for the bill
         delivery = PrintToPrinter(printers, destination, buffer.lines, buffer.fontFamily, buffer.fontSize);
+    }
     return delivery;
 }
 
@@ -70,22 +67,6 @@ qint64 FeedLineCount(const QString &feedLines)
     // more than a page of feed.
     constexpr qint64 kMostFeedLines = 1000;
     return *count < 0 ? 0 : std::min(qint64(*count) + 1, kMostFeedLines);
-}
-
-int SlotFirstSelector(int slot)
-{
-    Q_ASSERT(slot >= 0 && slot <= 5);
-    return slot == 0 ? -1 : slot == 5 ? 1 : slot;
-}
-
-QString SlotFirstDestination(int slot, const PanelSettings &settings)
-{
-    return slot == 0 ? NaoImprimir : settings.destinations[SlotFirstSelector(slot)];
-}
-
-QString SlotFirstPortPath(int slot, const PanelSettings &settings)
-{
-    return slot == 0 ? QString() : settings.portPaths[SlotFirstSelector(slot)];
 }
 
 void AppendFeedLines(const PanelSettings &settings, PrintBuffer &buffer)

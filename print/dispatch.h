@@ -15,22 +15,23 @@ public:
     explicit PrintError(const QString &message);
 };
 
-// The kitchen tests "Monitor Cozinha"; for the bill receipt it is a printer name.
+// The kitchen monitor takes kitchen tickets only; for the bill receipt its text
+// names a printer.
 enum class Sender { Kitchen, Bill };
 
 // What a destination did with a ticket it took.
 struct Delivery {
-    bool sent = false;   // false: the kitchen monitor or "Nao Imprimir", nothing to send
+    bool sent = false;   // false: the kitchen monitor or nowhere, nothing to send
     QString printer;     // the printer that took the job, when a printer did
     int job = 0;         // its job number, to follow until it prints
     QString warning;     // it went out, but a person should know something
 };
 
-// Nothing happens for the kitchen monitor (kitchen only) and "Nao Imprimir".
+// Nothing happens for the kitchen monitor (kitchen only) and nowhere.
 // Throws PrintError when the destination does not take the ticket.
 Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
                            PrintSystem &printers, ReportViewer &viewer);
-// Whether a destination takes tickets at all (not the monitor or "Nao Imprimir").
+// Whether a destination takes tickets at all (not the monitor or nowhere).
 bool Sends(const QString &destination, Sender sender);
 // Name looked up without regard to case and untrimmed. A printer that is not
 // installed sends the job to the default printer, with a warning that says
@@ -56,15 +57,6 @@ PortReport WriteToPort(const QString &path, const QStringList &lines);
 // number N >= 0, none when negative, 5 when not a whole number.
 qint64 FeedLineCount(const QString &feedLines);
 
-// Selector (index into the panel's destinations and port paths, 0 being the
-// bill's) of a kitchen slot's first destination: 1..4 for slots 1..4, 1 for
-// slot 5; slot 0 has none (-1).
-int SlotFirstSelector(int slot);
-// Text of a kitchen slot's first destination: slot 0 "Nao Imprimir",
-// 1..4 ComboBox2..ComboBox5, 5 ComboBox2.
-QString SlotFirstDestination(int slot, const PanelSettings &settings);
-// Port path paired with the selector of that first destination (none for slot 0).
-QString SlotFirstPortPath(int slot, const PanelSettings &settings);
 // Appends the feed lines a kitchen ticket ends with.
 void AppendFeedLines(const PanelSettings &settings, PrintBuffer &buffer);
 

@@ -1,5 +1,6 @@
 #include "relay/group_candidates.h"
 
+#include "config/text.h"
 #include "config/text_codec.h"
 #include "db/sql_text.h"
 #include "relay/table_key.h"

@@ -1,9 +1,11 @@
 #include "relay/item_transfer.h"
 
-#include "config/line_file.h"
+#include "config/fixed_choices.h"
+#include "config/numbers.h"
 #include "config/regional.h"
+#include "config/text.h"
 #include "db/sql_text.h"
-#include "print/layout.h"
+#include "relay/kitchen_slots.h"
 #include "relay/relay_log.h"
 #include "relay/set_aside.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 bool IsMonitor(const QString &destination)
 {
-    return Trimmed(destination) == QStringLiteral("Monitor Cozinha");
+    return KindOf(destination) == DestinationKind::KitchenMonitor;
 }
 
 // Values of one item as both main-database statements write them.
@@ -108,7 +110,8 @@ void TransferItem(CycleContext &context, const Query &item, const QString &table
     const ItemValues values(item);
     const QString newId = QString::number(DrawItemId(context.datasets.Atualiza));
 
-    if (slot == 5 && IsMonitor(context.settings.destinations[2]))
+    const std::optional<int> second = SlotSecondSelector(slot);
+    if (second && IsMonitor(context.settings.destinations[*second]))
         InsertMonitorRow(context, values, newId, tableKey);
     if (IsMonitor(firstDestination))
         InsertMonitorRow(context, values, newId, tableKey);

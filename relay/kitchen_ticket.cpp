@@ -1,9 +1,10 @@
 #include "relay/kitchen_ticket.h"
 
 #include "config/config_files.h"
+#include "config/numbers.h"
 #include "config/regional.h"
+#include "config/text.h"
 #include "db/sql_text.h"
-#include "print/layout.h"
 
 #include <QFileInfo>
 

@@ -21,14 +21,14 @@ struct PrintJob {
     // selector (a printer replaced, a port corrected), waiting jobs follow.
     int selector = 0;
     QString destination; // the selector's text when the job was made
-    QString portPath;    // for "Informar Porta"
+    QString portPath;    // for a port destination
     QString orderNumber;
     QString table;
     PrintBuffer buffer;
 };
 
 // Writes the job in the open transaction of the main database; nothing for a
-// destination that takes no tickets (the kitchen monitor, "Nao Imprimir").
+// destination that takes no tickets (the kitchen monitor, nowhere).
 void EnqueuePrintJob(CycleContext &context, const PrintJob &job);
 
 // Sends this relay's waiting jobs, oldest first per destination, and follows

@@ -1,8 +1,8 @@
 #include "relay/table_key.h"
 
-#include "config/line_file.h"
+#include "config/numbers.h"
+#include "config/text.h"
 #include "db/sql_text.h"
-#include "print/layout.h"
 
 namespace vantro {
 

@@ -4,6 +4,7 @@
 #include "db/sql_text.h"
 #include "print/dispatch.h"
 #include "relay/item_transfer.h"
+#include "relay/kitchen_slots.h"
 #include "relay/kitchen_ticket.h"
 #include "relay/kitchen_transaction.h"
 #include "relay/print_queue.h"
@@ -78,10 +79,10 @@ void QueueTicket(CycleContext &context, const TicketGroup &group, const QString 
     PrintJob job{Sender::Kitchen,   SlotFirstSelector(group.slot), group.firstDestination,
                  SlotFirstPortPath(group.slot, context.settings), orderNumber, group.tableKey, context.buffer};
     EnqueuePrintJob(context, job);
-    if (group.slot == 5) { // its second destination is read now
-        job.selector = 2;
-        job.destination = context.settings.destinations[2];
-        job.portPath = context.settings.portPaths[2];
+    if (const std::optional<int> second = SlotSecondSelector(group.slot)) { // read now
+        job.selector = *second;
+        job.destination = context.settings.destinations[*second];
+        job.portPath = context.settings.portPaths[*second];
         EnqueuePrintJob(context, job);
     }
 }
@@ -143,8 +144,8 @@ void RelayTicketGroup(CycleContext &context, const TicketGroup &group)
         return;
     }
     QStringList destinations{group.firstDestination};
-    if (group.slot == 5)
-        destinations << context.settings.destinations[2];
+    if (const std::optional<int> second = SlotSecondSelector(group.slot))
+        destinations << context.settings.destinations[*second];
     context.relay.relayedGroups << QStringLiteral("relayed order %1 %2 items %3 destinations %4")
                                        .arg(orderNumber, Describe(group))
                                        .arg(rows.size())

@@ -1,6 +1,6 @@
 #include "relay/walk_steps.h"
 
-#include "print/dispatch.h"
+#include "relay/kitchen_slots.h"
 #include "relay/table_key.h"
 #include "relay/ticket_group.h"
 

@@ -1,6 +1,7 @@
 #include "web/server_config.h"
 
 #include "config/line_file.h"
+#include "config/text.h"
 #include "config/text_codec.h"
 
 #include <QFile>

@@ -9,9 +9,6 @@
 namespace vantro {
 namespace {
 
-const QString kOnline = QStringLiteral("S");
-const QString kOffline = QStringLiteral("N");
-
 #ifdef Q_OS_WIN
 const QString kStartScript = QStringLiteral("iniciaphp.vbs");
 const QString kStopScript = QStringLiteral("apache_stop.bat");
@@ -33,7 +30,7 @@ QString WebAccess::StopScriptPath() const { return root_.WebServer(kStopScript);
 
 void WebAccess::Create()
 {
-    flag_ = kOnline;
+    online_ = true;
     view_.SetButtonLook(WebButtonLook::Offline());
 }
 
@@ -45,12 +42,12 @@ void WebAccess::StartUp()
     LaunchIfPresent(StartScriptPath());
     // Off-line although the start script was just launched: the first press
     // runs the on-line step and launches it again.
-    flag_ = kOffline;
+    online_ = false;
 }
 
 void WebAccess::PressButton()
 {
-    if (flag_ == kOffline)
+    if (!online_)
         GoOnline();
     else
         GoOffline();
@@ -59,7 +56,7 @@ void WebAccess::PressButton()
 void WebAccess::Stop()
 {
     if (LaunchIfPresent(StopScriptPath()))
-        flag_ = kOffline;
+        online_ = false;
 }
 
 void WebAccess::ShowServerAddress(const QString &port)
@@ -83,14 +80,14 @@ void WebAccess::GoOnline()
     ShowServerAddress(port);
     view_.SetButtonLook(WebButtonLook::Online());
     if (LaunchIfPresent(StartScriptPath()))
-        flag_ = kOnline;
+        online_ = true;
 }
 
 void WebAccess::GoOffline()
 {
     view_.SetButtonLook(WebButtonLook::Offline());
     if (LaunchIfPresent(StopScriptPath()))
-        flag_ = kOffline;
+        online_ = false;
 }
 
 bool WebAccess::LaunchIfPresent(const QString &path)

@@ -1,8 +1,8 @@
 #pragma once
 // The web server button, the web port field, the server address and its QR
-// code. The controller holds the web server flag: "S" when the last script it
-// launched was the start script, "N" otherwise. It never checks whether a
-// script ran or whether the server answers.
+// code. The controller holds the web server flag: on-line when the last script
+// it launched was the start script, off-line otherwise. It never checks
+// whether a script ran or whether the server answers.
 #include "config/install_root.h"
 #include "config/platform.h"
 #include "web/qr_matrix.h"
@@ -47,22 +47,22 @@ class WebAccess {
 public:
     WebAccess(InstallRoot root, WebAccessView &view, Shell &shell, Prompts &prompts);
 
-    // Creation handler: flag "S", button off-line.
+    // Creation handler: flag on-line, button off-line.
     void Create();
     // Show handler: port from the web port file into the field, address and
-    // code, start script launched when present, flag "N". Errors reading the
+    // code, start script launched when present, flag off-line. Errors reading the
     // web port file go to the caller.
     void StartUp();
-    // BitBtn1: the on-line step when the flag is "N", else the off-line step.
-    // Errors of the on-line step are shown and end it, the flag staying "N".
+    // BitBtn1: the on-line step when the flag is off-line, else the off-line
+    // step. Errors of the on-line step are shown and end it, the flag staying off-line.
     void PressButton();
-    // Close handler: stop script launched when present, then flag "N".
+    // Close handler: stop script launched when present, then flag off-line.
     void Stop();
 
     // Label, URL and QR code for an effective port.
     void ShowServerAddress(const QString &port);
 
-    const QString &Flag() const { return flag_; }
+    bool Online() const { return online_; }
     QString StartScriptPath() const;
     QString StopScriptPath() const;
 
@@ -76,7 +76,7 @@ private:
     WebAccessView &view_;
     Shell &shell_;
     Prompts &prompts_;
-    QString flag_ = QStringLiteral("S");
+    bool online_ = true;
 };
 
 } // namespace vantro

@@ -116,7 +116,7 @@ private slots:
         for (int n : {23, 24, 25, 26, 27, 29, 30, 31, 32, 33})
             QCOMPARE(start.Find<QLineEdit>(QStringLiteral("Edit%1").arg(n))->text(), QString());
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro Tablet"));
-        QCOMPARE(start.form->Web().Flag(), QStringLiteral("N"));
+        QVERIFY(!start.form->Web().Online());
         QVERIFY(start.Find<QLabel>("Label45")->text().startsWith(QStringLiteral("IP Servidor: ")));
         QCOMPARE(start.Find<QLabel>("Image1")->pixmap().size(), QSize(200, 200));
         QVERIFY(start.form->Relay());

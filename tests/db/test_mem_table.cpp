@@ -1,4 +1,3 @@
-#include "db/database_error.h"
 #include "db/mem_table.h"
 
 #include <QTest>
@@ -88,8 +87,8 @@ private slots:
         table.Close();
         QVERIFY(table.Eof());
         QCOMPARE(table.RecordCount(), 0);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, table.SetField(QStringLiteral("quant"), 1));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, table.FieldValue(QStringLiteral("preco")));
+        QVERIFY_THROWS_EXCEPTION(MemTableError, table.SetField(QStringLiteral("quant"), 1));
+        QVERIFY_THROWS_EXCEPTION(MemTableError, table.FieldValue(QStringLiteral("preco")));
     }
 };
 

@@ -24,25 +24,6 @@ private slots:
         QCOMPARE(QuoteSql(text), quoted);
     }
 
-    void plainText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("plain");
-        QTest::addRow("apostrophe and accents") << "Pão d'água" << "Pao d.agua";
-        QTest::addRow("capitals, cedilla first occurrence") << "ÇÃO" << "CAO";
-        QTest::addRow("every accented letter") << "àáâãäåçèéêëìíîïñòóôõöùüúÿÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÜÚ"
-                                                << "aaaaaaceeeeiiiinooooouuuyAAAAAACEEEEIIIINOOOOOUUU";
-        QTest::addRow("letters outside the table kept") << "ûÛý€" << "ûÛý€";
-        QTest::addRow("plain text unchanged") << "Mesa 12 - X-Burger" << "Mesa 12 - X-Burger";
-    }
-    void plainText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, plain);
-        QCOMPARE(PlainText(text), plain);
-        QCOMPARE(PlainText(text).size(), text.size());
-    }
-
     void scriptSplitsAtSemicolonsOutsideQuotesAndComments_data()
     {
         QTest::addColumn<QString>("script");

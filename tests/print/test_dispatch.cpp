@@ -1,5 +1,5 @@
-// Delivery of the print buffer: feed lines, the destination table, the slot
-// table and raw port writes.
+// Delivery of the print buffer: feed lines, the destination table and raw
+// port writes.
 #include "config/regional.h"
 #include "print/dispatch.h"
 #include "tests/print/test_dispatch_support.h"

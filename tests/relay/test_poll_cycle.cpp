@@ -2,6 +2,7 @@
 // monitor rows, copies into the main database, set-aside orders and what an
 // error leaves.
 #include "config/regional.h"
+#include "config/text.h"
 #include "db/sql_text.h"
 #include "tests/config/temp_files.h"
 #include "tests/relay/reference_walk.h"

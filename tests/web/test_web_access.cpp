@@ -154,11 +154,12 @@ private slots:
         QCOMPARE(view.url, QStringLiteral("http://") + LocalAddress() + suffix);
         QVERIFY(view.codeSize >= 21 + 8);
         QCOMPARE(view.button, QStringLiteral("off"));
-        QCOMPARE(session.web.Flag(), QStringLiteral("N"));
+        QVERIFY(!session.web.Online());
         QVERIFY(session.shell.launched.isEmpty()); // no start script installed
     }
 
-    // create, show, then three presses of the button, then close.
+    // create, show, then three presses of the button, then close; flags:
+    // + on-line, - off-line.
     void buttonFollowsTheFlag_data()
     {
         QTest::addColumn<bool>("startScript");
@@ -168,10 +169,10 @@ private slots:
         QTest::addColumn<int>("startRuns");
         QTest::addColumn<int>("stopRuns");
 
-        QTest::addRow("both scripts") << true << true << "S N S N S N" << "off off on off on on" << 3 << 2;
-        QTest::addRow("no scripts") << false << false << "S N N N N N" << "off off on on on on" << 0 << 0;
-        QTest::addRow("start script only") << true << false << "S N S S S S" << "off off on off off off" << 2 << 0;
-        QTest::addRow("stop script only") << false << true << "S N N N N N" << "off off on on on on" << 0 << 1;
+        QTest::addRow("both scripts") << true << true << "+ - + - + -" << "off off on off on on" << 3 << 2;
+        QTest::addRow("no scripts") << false << false << "+ - - - - -" << "off off on on on on" << 0 << 0;
+        QTest::addRow("start script only") << true << false << "+ - + + + +" << "off off on off off off" << 2 << 0;
+        QTest::addRow("stop script only") << false << true << "+ - - - - -" << "off off on on on on" << 0 << 1;
     }
 
     void buttonFollowsTheFlag()
@@ -195,7 +196,7 @@ private slots:
         QStringList seenFlags;
         QStringList seenLooks;
         const auto note = [&] {
-            seenFlags << web.Flag();
+            seenFlags << (web.Online() ? "+" : "-");
             seenLooks << view.button;
         };
         QElapsedTimer elapsed;
@@ -250,7 +251,7 @@ private slots:
         QCOMPARE(session->view.label, QStringLiteral("IP Servidor: ") + LocalAddress() + suffix);
         QCOMPARE(session->view.url, QStringLiteral("http://") + LocalAddress() + suffix);
         QCOMPARE(session->view.button, QStringLiteral("on"));
-        QCOMPARE(session->web.Flag(), QStringLiteral("S"));
+        QVERIFY(session->web.Online());
         QCOMPARE(session->shell.launched, QStringList(2, session->web.StartScriptPath()));
         QVERIFY(session->prompts.errors.isEmpty() && session->prompts.messages.isEmpty());
     }
@@ -266,7 +267,7 @@ private slots:
         QCOMPARE(Contents(PortFile()), QByteArray("8080\r\n"));
         QVERIFY(session->view.url.endsWith(QStringLiteral(":8080")));
         QCOMPARE(session->view.button, QStringLiteral("on"));
-        QCOMPARE(session->web.Flag(), QStringLiteral("S"));
+        QVERIFY(session->web.Online());
         QVERIFY(!QFile::exists(ConfFile()));
     }
 
@@ -292,7 +293,7 @@ private slots:
         const QStringList &errors = session->prompts.errors;
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(path), qPrintable(errors.first()));
-        QCOMPARE(session->web.Flag(), QStringLiteral("N"));
+        QVERIFY(!session->web.Online());
         QCOMPARE(session->view.button, QStringLiteral("off"));
         QCOMPARE(session->view.label, QStringLiteral("IP Servidor: ") + LocalAddress());
         QCOMPARE(session->view.url, QStringLiteral("http://") + LocalAddress());

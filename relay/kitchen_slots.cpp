@@ -1,0 +1,28 @@
+#include "relay/kitchen_slots.h"
+
+#include "config/fixed_choices.h"
+
+namespace vantro {
+
+int SlotFirstSelector(int slot)
+{
+    Q_ASSERT(slot >= 0 && slot <= 5);
+    return slot == 0 ? -1 : slot == 5 ? 1 : slot;
+}
+
+std::optional<int> SlotSecondSelector(int slot)
+{
+    return slot == 5 ? std::optional<int>(2) : std::nullopt;
+}
+
+QString SlotFirstDestination(int slot, const PanelSettings &settings)
+{
+    return slot == 0 ? DestinationText(DestinationKind::Nowhere) : settings.destinations[SlotFirstSelector(slot)];
+}
+
+QString SlotFirstPortPath(int slot, const PanelSettings &settings)
+{
+    return slot == 0 ? QString() : settings.portPaths[SlotFirstSelector(slot)];
+}
+
+} // namespace vantro

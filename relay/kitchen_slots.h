@@ -1,0 +1,21 @@
+#pragma once
+// Kitchen slots: each pending item names one, and a slot stands for the
+// panel's selectors (index 0 being the bill's) whose destinations take its
+// ticket: slots 1..4 kitchen selectors 1..4, slot 5 selectors 1 and 2, slot 0
+// none.
+#include "config/panel_settings.h"
+
+#include <optional>
+
+namespace vantro {
+
+// Selector of the slot's first destination; -1 for slot 0.
+int SlotFirstSelector(int slot);
+// Selector of slot 5's second destination; none for the other slots.
+std::optional<int> SlotSecondSelector(int slot);
+// Text of the slot's first destination; nowhere for slot 0.
+QString SlotFirstDestination(int slot, const PanelSettings &settings);
+// Port path paired with the slot's first destination; none for slot 0.
+QString SlotFirstPortPath(int slot, const PanelSettings &settings);
+
+} // namespace vantro
