@@ -1,7 +1,7 @@
 // Tickets through a real CUPS raw queue whose device is the simulated ESC/POS
 // network printer, for kitchens that keep their printers in CUPS.
 #include "print/dispatch.h"
-#include "tests/print/cups_raw_queue.h"
+#include "tests/support/cups_queue.h"
 #include "tests/support/escpos_printer.h"
 
 #include <QTest>
@@ -32,7 +32,7 @@ private slots:
 
     void unknownQueue()
     {
-        const QString path = QStringLiteral("cups://VANTRO_NO_SUCH_QUEUE_%1").arg(QCoreApplication::applicationPid());
+        const QString path = QStringLiteral("cups://") + QueueName(QStringLiteral("VANTRO_NO_SUCH_QUEUE"));
         try {
             WriteToPort(path + QStringLiteral("?escpos"), {QStringLiteral("X-BURGER")});
             QFAIL("sent to a queue that does not exist");
