@@ -23,7 +23,7 @@ private slots:
         QVERIFY(queue.Created());
         const QStringList lines{QStringLiteral("PEDIDO :41"), QStringLiteral("Feijão tropeiro, maçã, pão de açúcar")};
         WriteToPort(QStringLiteral("cups://%1?codepage=860&cut=partial").arg(queue.Name()), lines);
-        QVERIFY(printer.WaitForJobs(1, 30000));
+        QVERIFY(printer.WaitForJobs(1));
         const EscPosPrinter::Job job = printer.Jobs().constFirst();
         QCOMPARE(job.codePages, QList<int>{3});
         QCOMPARE(job.lines, lines);
