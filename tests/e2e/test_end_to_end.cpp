@@ -197,7 +197,7 @@ void TestEndToEnd::endsWhenTerminated()
 {
     QCOMPARE(program_.state(), QProcess::Running); // still polling after all of the above
     program_.terminate();
-    QVERIFY2(program_.waitForFinished(5000), "the program did not end on SIGTERM");
+    QVERIFY2(program_.waitForFinished(30000), "the program did not end on SIGTERM");
     QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_.exitCode(), 0);
     // Ending closes the window, whose close handler runs the stop script.

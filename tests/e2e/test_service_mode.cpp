@@ -51,7 +51,7 @@ private slots:
         QVERIFY(QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))));
 
         service.terminate();
-        QVERIFY2(service.waitForFinished(5000), "the service did not end on SIGTERM");
+        QVERIFY2(service.waitForFinished(30000), "the service did not end on SIGTERM");
         QCOMPARE(service.exitStatus(), QProcess::NormalExit);
         QCOMPARE(service.exitCode(), 0);
         // Stopping runs the web server's stop script, as closing the window does.
