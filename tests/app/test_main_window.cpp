@@ -3,7 +3,6 @@
 #include "app/form_palms.h"
 #include "app/radio_group.h"
 #include "config/regional.h"
-#include "fake_printers.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_databases.h"
 
@@ -55,7 +54,7 @@ struct Start {
     QStringList Rows(const QString &sql) { return TestDatabases::Rows(db.datasets.LogonP, sql); }
 
     TestDatabases db;
-    FakePrinters printers;
+    RecordingPrinters printers{{QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA QUENTE")}};
     RecordingPrompts prompts;
     RecordingShell shell;
     FixedClock clock;

@@ -3,9 +3,8 @@
 #include "app/form_palms.h"
 #include "config/regional.h"
 #include "config/text_codec.h"
-#include "fake_printers.h"
 #include "print/test_page.h"
-#include "tests/config/temp_files.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_databases.h"
 
@@ -20,7 +19,7 @@ class PortTestPageTest : public QObject {
     Q_OBJECT
 
     TestDatabases db;
-    FakePrinters printers;
+    RecordingPrinters printers{{QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA QUENTE")}};
     RecordingPrompts prompts;
     RecordingShell shell;
     FixedClock clock;

@@ -3,7 +3,6 @@
 #include "app/report_viewer.h"
 #include "app/rtf_writer.h"
 #include "config/text_codec.h"
-#include "fake_printers.h"
 #include "tests/support/fakes.h"
 
 #include <QApplication>
@@ -117,7 +116,7 @@ private slots:
         QFETCH(QByteArray, line12);
         QFETCH(QString, selected);
         Installation install(line12, "11");
-        FakePrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01")});
+        RecordingPrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01")});
         RecordingPrompts prompts;
         TFormVisao viewer(install.Root(), printers, prompts);
         QCOMPARE(viewer.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(), selected);
@@ -127,7 +126,7 @@ private slots:
     void printsOnListedPrinterElseDefault()
     {
         Installation install("", "x");
-        FakePrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA")});
+        RecordingPrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA")});
         RecordingPrompts prompts;
         TFormVisao viewer(install.Root(), printers, prompts);
         viewer.SetText(kTicket.join(QLatin1Char('\n')));
@@ -160,7 +159,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         Installation install("", "9");
-        FakePrinters printers;
+        RecordingPrinters printers{{QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA QUENTE")}};
         RecordingPrompts prompts;
         TFormVisao viewer(install.Root(), printers, prompts);
         viewer.SetText(kTicket.join(QLatin1Char('\n')));
@@ -181,7 +180,7 @@ private slots:
     void unwritableFileIsReportedAndViewerStays()
     {
         Installation install("", "9");
-        FakePrinters printers;
+        RecordingPrinters printers{{QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA QUENTE")}};
         RecordingPrompts prompts;
         TFormVisao viewer(install.Root(), printers, prompts);
         viewer.show();
@@ -206,7 +205,7 @@ private slots:
     void screenshotOfTicket()
     {
         Installation install("CAIXA 01", "10");
-        FakePrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01")});
+        RecordingPrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01")});
         RecordingPrompts prompts;
         TFormVisao viewer(install.Root(), printers, prompts);
         viewer.SetText(kTicket.join(QLatin1Char('\n')));

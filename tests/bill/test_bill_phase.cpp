@@ -9,9 +9,8 @@
 #include "db/sql_text.h"
 #include "print/qt_print_system.h"
 #include "relay/poll_cycle.h"
-#include "tests/print/test_dispatch_cups_queue.h"
-#include "tests/config/temp_files.h"
-#include "tests/print/test_dispatch_support.h"
+#include "tests/support/cups_queue.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_databases.h"
 
@@ -404,7 +403,7 @@ private slots:
         Request(57, QStringLiteral("12"), QStringLiteral("0"));
         Request(58, QStringLiteral("15"), QStringLiteral("0"));
         CycleContext context = Context(printers);
-        CountingTimer timer;
+        RecordingTimer timer;
         RecordingRelayStatus status;
         PollCycle cycle(context, timer, status);
         cycle.SetBillPhase([&] { RunBillPhase(context, options); });

@@ -2,14 +2,19 @@
 #include "config/text_codec.h"
 #include "db/database_error.h"
 #include "db/sql_text.h"
+#include "tests/support/run_and_wait.h"
 #include "tests/support/test_databases.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace vantro;
 using test::TestDatabases;
+using test::WaitFor;
 
 namespace {
 
@@ -175,26 +180,51 @@ private slots:
     }
 
     // Another client's uncommitted change to the same row is waited for, not
-    // reported as a conflict.
+    // reported as a conflict. The other client says through a sequence (which
+    // no transaction hides) that it holds the row; it commits once the
+    // monitoring tables show our update running, that is waiting for it.
     void waitsForAnotherClientsLock()
     {
-        TestDatabases::Exec(db_.datasets.LogonP, QStringLiteral("insert into complemento (idmesa, complemento) values ('7', 'antes')"));
+        Connection &handheld = db_.datasets.LogonP;
+        TestDatabases::Exec(handheld, QStringLiteral("insert into complemento (idmesa, complemento) values ('7', 'antes')"));
+        TestDatabases::Exec(handheld, QStringLiteral("create sequence row_held"));
         QProcess other;
         other.setProcessEnvironment(TestDatabases::ClientEnvironment());
-        other.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                           QStringLiteral("(echo \"update complemento set complemento = 'outro' where idmesa = 7;\"; sleep 3; "
-                                                          "echo 'commit;') | isql-fb -q ")
-                                               + db_.HandheldDatabase()});
+        other.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), db_.HandheldDatabase()});
         QVERIFY(other.waitForStarted());
-        QTest::qWait(1000); // the other client now holds the row
+        other.write("update complemento set complemento = 'outro' where idmesa = 7;\n"
+                    "select gen_id(row_held, 1) from rdb$database;\n");
+        QVERIFY(other.waitForBytesWritten(30000));
+        QVERIFY(WaitFor([&] { return Single(handheld, QStringLiteral("select gen_id(row_held, 0) from rdb$database")) == "1"; }));
 
-        Query update(db_.datasets.LogonP, QStringLiteral("erro"));
+        const QString ourAttachment = Single(handheld, QStringLiteral("select current_connection from rdb$database"));
+        Query update(handheld, QStringLiteral("erro"));
         update.SetSql(QStringLiteral("update complemento set complemento = 'nosso' where idmesa = 7"));
-        update.Execute();
+        std::atomic<bool> returned = false;
+        QString failure;
+        std::jthread ours([&] {
+            try {
+                update.Execute();
+            } catch (const DatabaseError &e) {
+                failure = e.Message();
+            }
+            returned = true;
+        });
+        Connection monitor(QStringLiteral("Monitor"));
+        monitor.SetDatabase(db_.HandheldDatabase());
+        const QString running = QStringLiteral("select count(*) from mon$statements where mon$state = 1 and mon$attachment_id = %1")
+                                    .arg(ourAttachment);
+        const bool waiting = WaitFor([&] { return returned || Single(monitor, running) != "0"; });
+        const bool returnedWhileHeld = returned;
+        other.write("commit;\n");
+        other.waitForBytesWritten(30000);
+        other.closeWriteChannel();
+        ours.join();
 
         QVERIFY(other.waitForFinished(30000));
-        QCOMPARE(Single(db_.datasets.LogonP, QStringLiteral("select complemento from complemento where idmesa = 7")),
-                 QStringLiteral("nosso"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(waiting && !returnedWhileHeld, "our update did not wait for the other client's lock");
+        QCOMPARE(Single(handheld, QStringLiteral("select complemento from complemento where idmesa = 7")), QStringLiteral("nosso"));
     }
 
     void tableEditsItsOnlyRow()

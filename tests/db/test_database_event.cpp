@@ -229,12 +229,18 @@ private slots:
         else
             write();
 
+        // Until every item is taken, a notice must come; after that, none
+        // for a while ends the run.
         int cycles = 0;
         int taken = 0;
+        bool noticeLost = false;
         for (;;) {
-            const std::optional<Notices::Heard> heard = relay.notices.Next(kQuiet);
+            const bool writingDone = written;
+            const bool allTaken = writingDone && taken == items;
+            const std::optional<Notices::Heard> heard = relay.notices.Next(allTaken ? kQuiet : kFires);
             if (!heard) {
-                if (written)
+                noticeLost = writingDone && !allTaken;
+                if (allTaken || noticeLost)
                     break;
                 continue;
             }
@@ -247,6 +253,7 @@ private slots:
             phone.join();
 
         QCOMPARE(writeError, QString());
+        QVERIFY2(!noticeLost, qPrintable(QStringLiteral("%1 of %2 items taken, and no notice came").arg(taken).arg(items)));
         QCOMPARE(taken, items);
         QCOMPARE(TestDatabases::Rows(writer, QStringLiteral("select count(*) from mesa")), QStringList{"0"});
         if (!whileDraining)

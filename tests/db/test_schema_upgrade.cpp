@@ -35,6 +35,19 @@ QStringList Columns(Connection &connection, const QString &table)
     return TestDatabases::Rows(connection, QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = '%1' order by rdb$field_position").arg(table));
 }
 
+// What the upgrade left: the columns of each handheld table, GERAID's rows,
+// and whether the main database's MESA has its printer column.
+QString Outcome(Datasets &datasets)
+{
+    QStringList parts;
+    for (const char *table : {"FECHAR", "CONFIG", "PROMOCAO"})
+        parts << QStringLiteral("%1(%2)").arg(table, Columns(datasets.LogonP, table).join(','));
+    parts << "GERAID(" + TestDatabases::Rows(datasets.LogonP, "select * from geraid").join(',') + ')';
+    const QStringList mesa = Columns(datasets.Logon, "MESA");
+    parts << (mesa.isEmpty() ? "MESA()" : mesa.contains("IMPRESSORA") ? "MESA(with IMPRESSORA)" : "MESA(without IMPRESSORA)");
+    return parts.join(' ');
+}
+
 } // namespace
 
 class TestSchemaUpgrade : public QObject {
@@ -111,37 +124,42 @@ private slots:
         QCOMPARE(OptionFlag64(scc4), flag);
     }
 
-    void mainDatabaseWithoutMesaEndsTheUpgrade()
+    // A failed step ends the upgrade with the server's error, and what came
+    // before it stays done. A table that cannot be created is passed over;
+    // its column step then ends the upgrade.
+    void failedStepEndsTheUpgrade_data()
     {
-        TestDatabases db;
-        TestDatabases::Exec(db.datasets.Logon, "drop table mesa");
-        try {
-            RunSchemaUpgrade(db.datasets, 64);
-            QFAIL("upgrade went on");
-        } catch (const DatabaseError &e) {
-            QCOMPARE(e.Statement(), QStringLiteral("ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);"));
-            QVERIFY2(e.Message().contains("unsuccessful metadata update") && e.Message().contains("MESA"), qPrintable(e.Message()));
-        }
-        QVERIFY(!Columns(db.datasets.LogonP, "CONFIG").contains("MAIOR")); // steps after the failure did not run
-        QVERIFY(Columns(db.datasets.LogonP, "FECHAR").contains("ABRIR"));
-    }
+        QTest::addColumn<bool>("onMain");   // where the obstacle is made
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("failed"); // the statement that ends the upgrade
+        QTest::addColumn<QString>("outcome");
 
-    // A table that cannot be created is passed over; its column step then
-    // ends the upgrade.
-    void failedTableCreationIsIgnoredUntilItsColumnStep()
+        QTest::addRow("main database without MESA")
+            << true << "drop table mesa" << "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);"
+            << "FECHAR(FECHAR,ABRIR) CONFIG(COVER,SERV,VLRCOVER,VLRSERV) PROMOCAO(PROMOCAO) GERAID(0) MESA()";
+        QTest::addRow("CONFIG taken by a procedure")
+            << false << "create procedure config returns (x integer) as begin x = 1; suspend; end"
+            << "ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);"
+            << "FECHAR(FECHAR,ABRIR) CONFIG() PROMOCAO(PROMOCAO) GERAID(0) MESA(with IMPRESSORA)";
+    }
+    void failedStepEndsTheUpgrade()
     {
+        QFETCH(bool, onMain);
+        QFETCH(QString, obstacle);
+        QFETCH(QString, failed);
+        QFETCH(QString, outcome);
         TestDatabases db;
-        TestDatabases::Exec(db.datasets.LogonP, "create procedure config returns (x integer) as begin x = 1; suspend; end");
+        TestDatabases::Exec(onMain ? db.datasets.Logon : db.datasets.LogonP, obstacle);
         try {
             RunSchemaUpgrade(db.datasets, 64);
             QFAIL("upgrade went on");
         } catch (const DatabaseError &e) {
-            QCOMPARE(e.Statement(), QStringLiteral("ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);"));
+            QCOMPARE(e.Statement(), failed);
+            // The server's text, naming the table.
+            QVERIFY2(e.Message().contains("unsuccessful metadata update") && e.Message().contains(failed.section(' ', 2, 2)),
+                     qPrintable(e.Message()));
         }
-        QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select * from geraid"), QStringList({"0"}));
-        QCOMPARE(Columns(db.datasets.LogonP, "PROMOCAO"), QStringList({"PROMOCAO"}));
-        QCOMPARE(Columns(db.datasets.LogonP, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
-        QVERIFY(Columns(db.datasets.Logon, "MESA").contains("IMPRESSORA"));
+        QCOMPARE(Outcome(db.datasets), outcome);
     }
 };
 

@@ -44,7 +44,8 @@ private slots:
 private:
     QString Output(const QString &name) const { return root_.path() + QStringLiteral("/output/") + name; }
     QStringList Rows(Connection &connection, const QString &sql) { return TestDatabases::Rows(connection, sql); }
-    bool Waiter(const QStringList &arguments);
+    // One round of the waiter simulator: what it says it did, empty when it failed.
+    QString Waiter(const QStringList &arguments);
 
     QTemporaryDir root_;
     QTemporaryDir runtime_; // own lock folder: a running demo does not refuse this copy
@@ -57,8 +58,7 @@ private:
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(root_.isValid() && runtime_.isValid());
-    const qint64 pid = QCoreApplication::applicationPid();
-    queues_ = QStringLiteral("VANTRO_E2E%1_").arg(pid);
+    queues_ = QueueName(QStringLiteral("VANTRO_E2E")) + QLatin1Char('_');
     QVERIFY2(MakeDemoInstallation(root_.path(), queues_), "the demo installation could not be made");
     const QString server = TestDatabases::Server().Address();
 
@@ -76,12 +76,13 @@ void TestEndToEnd::initTestCase()
     QVERIFY(program_.waitForStarted());
 }
 
-bool TestEndToEnd::Waiter(const QStringList &arguments)
+QString TestEndToEnd::Waiter(const QStringList &arguments)
 {
-    bool ok = false;
-    Run(QStringLiteral(VANTRO_WAITER), QStringList{QStringLiteral("--root"), root_.path(), QStringLiteral("--once")} + arguments,
-        &ok);
-    return ok;
+    QByteArray said;
+    if (Run(QStringLiteral(VANTRO_WAITER), QStringList{QStringLiteral("--root"), root_.path(), QStringLiteral("--once")} + arguments, &said)
+        != 0)
+        return {};
+    return QString::fromUtf8(said);
 }
 
 void TestEndToEnd::startsTheWebServer()
@@ -92,19 +93,22 @@ void TestEndToEnd::startsTheWebServer()
     QVERIFY(pidFile.open(QIODevice::ReadOnly));
     const int pid = pidFile.readAll().trimmed().toInt();
     QVERIFY(pid > 0);
-    QVERIFY2(WaitFor([pid] { return kill(pid, 0) == 0; }, 2000), "the web server is not running");
+    QVERIFY2(WaitFor([pid] { return kill(pid, 0) == 0; }), "the web server is not running");
 }
 
 void TestEndToEnd::relaysOrdersToKitchenAndBackOffice()
 {
     // Kitchen 1 is a CUPS queue, kitchen 2 a port path, kitchen 3 the kitchen monitor.
+    // The running program may relay them at once: what was written is what the simulator says.
     QVERIFY(Waiter({QStringLiteral("--table"), QStringLiteral("12"), QStringLiteral("--slot"), QStringLiteral("1"),
-            QStringLiteral("--waiter"), QStringLiteral("1"), QStringLiteral("--items"), QStringLiteral("2")}));
+            QStringLiteral("--waiter"), QStringLiteral("1"), QStringLiteral("--items"), QStringLiteral("2")})
+                .startsWith(QStringLiteral("ordered 2 item(s)")));
     QVERIFY(Waiter({QStringLiteral("--table"), QStringLiteral("A12"), QStringLiteral("--slot"), QStringLiteral("2"),
-            QStringLiteral("--waiter"), QStringLiteral("3"), QStringLiteral("--items"), QStringLiteral("2")}));
+            QStringLiteral("--waiter"), QStringLiteral("3"), QStringLiteral("--items"), QStringLiteral("2")})
+                .startsWith(QStringLiteral("ordered 2 item(s)")));
     QVERIFY(Waiter({QStringLiteral("--table"), QStringLiteral("123456"), QStringLiteral("--slot"), QStringLiteral("3"),
-            QStringLiteral("--waiter"), QStringLiteral("2"), QStringLiteral("--items"), QStringLiteral("3")}));
-    QCOMPARE(Rows(handheld_, QStringLiteral("select count(*) from mesa where cozinha = '9'")), QStringList{QStringLiteral("7")});
+            QStringLiteral("--waiter"), QStringLiteral("2"), QStringLiteral("--items"), QStringLiteral("3")})
+                .startsWith(QStringLiteral("ordered 3 item(s)")));
 
     QVERIFY2(WaitFor([&] { return Rows(handheld_, QStringLiteral("select id from mesa")).isEmpty(); }),
              "the handheld items were not relayed");
@@ -163,7 +167,8 @@ void TestEndToEnd::printsTheBillCheckAndMarksTheBill()
     const double total = items + delivery + service + 5.00 * persons;
 
     QVERIFY(Waiter({QStringLiteral("--items"), QStringLiteral("0"), QStringLiteral("--bill"), QStringLiteral("123456"),
-            QStringLiteral("--persons"), QString::number(persons)}));
+            QStringLiteral("--persons"), QString::number(persons)})
+                .startsWith(QStringLiteral("asked for the bill of table 123456")));
 
     const QString bill = Output(queues_ + QStringLiteral("CAIXA.out"));
     QVERIFY2(WaitFor([&] { return PrintedText(bill).contains(QStringLiteral("SIMPLES CONFERENCIA DA CONTA")); }),
@@ -192,11 +197,11 @@ void TestEndToEnd::endsWhenTerminated()
 {
     QCOMPARE(program_.state(), QProcess::Running); // still polling after all of the above
     program_.terminate();
-    QVERIFY2(program_.waitForFinished(5000), "the program did not end on SIGTERM");
+    QVERIFY2(program_.waitForFinished(30000), "the program did not end on SIGTERM");
     QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_.exitCode(), 0);
     // Ending closes the window, whose close handler runs the stop script.
-    QVERIFY2(WaitFor([&] { return !QFile::exists(root_.path() + QStringLiteral("/webserver/webserver.pid")); }, 3000),
+    QVERIFY2(WaitFor([&] { return !QFile::exists(root_.path() + QStringLiteral("/webserver/webserver.pid")); }),
              "the web server's stop script did not run");
 }
 

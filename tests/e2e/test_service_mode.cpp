@@ -32,32 +32,30 @@ private slots:
     void relaysPrintsAndEndsOnSigterm()
     {
         QTemporaryDir root, runtime;
-        QVERIFY(MakeDemoInstallation(root.path(), QStringLiteral("SERVICE_")));
+        const QString queues = QueueName(QStringLiteral("VANTRO_SERVICE")) + QLatin1Char('_');
+        QVERIFY(MakeDemoInstallation(root.path(), queues));
         QProcess service;
         service.setProcessEnvironment(ServiceEnvironment(runtime.path()));
         service.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--no-window"), QStringLiteral("--root"), root.path()});
         QVERIFY(service.waitForStarted());
 
-        bool ok = false;
         const QStringList waiter{QStringLiteral("--root"), root.path(), QStringLiteral("--once")};
-        Run(QStringLiteral(VANTRO_WAITER), waiter + QStringList{"--table", "12", "--slot", "2", "--waiter", "1", "--items", "2"}, &ok);
-        QVERIFY(ok);
-        Run(QStringLiteral(VANTRO_WAITER), waiter + QStringList{"--items", "0", "--bill", "15", "--persons", "2"}, &ok);
-        QVERIFY(ok);
+        QCOMPARE(Run(QStringLiteral(VANTRO_WAITER), waiter + QStringList{"--table", "12", "--slot", "2", "--waiter", "1", "--items", "2"}), 0);
+        QCOMPARE(Run(QStringLiteral(VANTRO_WAITER), waiter + QStringList{"--items", "0", "--bill", "15", "--persons", "2"}), 0);
 
         QFile port(root.filePath(QStringLiteral("output/cozinha2-porta.txt")));
         QVERIFY2(WaitFor([&] { return port.open(QIODevice::ReadOnly) && port.readAll().contains("COMANDA/MESA.:000012\r\n"); }),
                  "no kitchen ticket on the port path");
-        const QString bill = root.filePath(QStringLiteral("output/SERVICE_CAIXA.out"));
+        const QString bill = root.filePath(QStringLiteral("output/") + queues + QStringLiteral("CAIXA.out"));
         QVERIFY2(WaitFor([&] { return PrintedText(bill).contains(QStringLiteral("Com/Mesa: 15")); }), "no bill check on the CUPS queue");
         QVERIFY(QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))));
 
         service.terminate();
-        QVERIFY2(service.waitForFinished(5000), "the service did not end on SIGTERM");
+        QVERIFY2(service.waitForFinished(30000), "the service did not end on SIGTERM");
         QCOMPARE(service.exitStatus(), QProcess::NormalExit);
         QCOMPARE(service.exitCode(), 0);
         // Stopping runs the web server's stop script, as closing the window does.
-        QVERIFY(WaitFor([&] { return !QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))); }, 3000));
+        QVERIFY(WaitFor([&] { return !QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))); }));
         const QString log = QString::fromUtf8(service.readAllStandardError());
         QVERIFY2(log.contains(QStringLiteral("vantro.service: relaying for ") + root.path()), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("vantro.relay: relayed order")), qPrintable(log));

@@ -2,8 +2,7 @@
 // port writes.
 #include "config/regional.h"
 #include "print/dispatch.h"
-#include "tests/print/test_dispatch_support.h"
-#include "tests/config/temp_files.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/fakes.h"
 
 #include <QTemporaryDir>

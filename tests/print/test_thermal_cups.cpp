@@ -1,7 +1,7 @@
 // Tickets through a real CUPS raw queue whose device is the simulated ESC/POS
 // network printer, for kitchens that keep their printers in CUPS.
 #include "print/dispatch.h"
-#include "tests/print/cups_raw_queue.h"
+#include "tests/support/cups_queue.h"
 #include "tests/support/escpos_printer.h"
 
 #include <QTest>
@@ -23,7 +23,7 @@ private slots:
         QVERIFY(queue.Created());
         const QStringList lines{QStringLiteral("PEDIDO :41"), QStringLiteral("Feijão tropeiro, maçã, pão de açúcar")};
         WriteToPort(QStringLiteral("cups://%1?codepage=860&cut=partial").arg(queue.Name()), lines);
-        QVERIFY(printer.WaitForJobs(1, 30000));
+        QVERIFY(printer.WaitForJobs(1));
         const EscPosPrinter::Job job = printer.Jobs().constFirst();
         QCOMPARE(job.codePages, QList<int>{3});
         QCOMPARE(job.lines, lines);
@@ -32,7 +32,7 @@ private slots:
 
     void unknownQueue()
     {
-        const QString path = QStringLiteral("cups://VANTRO_NO_SUCH_QUEUE_%1").arg(QCoreApplication::applicationPid());
+        const QString path = QStringLiteral("cups://") + QueueName(QStringLiteral("VANTRO_NO_SUCH_QUEUE"));
         try {
             WriteToPort(path + QStringLiteral("?escpos"), {QStringLiteral("X-BURGER")});
             QFAIL("sent to a queue that does not exist");

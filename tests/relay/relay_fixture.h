@@ -3,18 +3,10 @@
 // server, recording printers, viewer, relay status and timer.
 #include "db/sql_text.h"
 #include "relay/poll_cycle.h"
-#include "tests/print/test_dispatch_support.h"
 #include "tests/support/fakes.h"
 #include "tests/support/test_databases.h"
 
 namespace vantro::test {
-
-class RecordingTimer final : public PollTimer {
-public:
-    void Stop() override { calls << QStringLiteral("Stop"); }
-    void Start() override { calls << QStringLiteral("Start"); }
-    QStringList calls;
-};
 
 struct HandheldItem {
     int id;

@@ -4,8 +4,7 @@
 #include "config/text_codec.h"
 #include "relay/kitchen_ticket.h"
 #include "relay/table_key.h"
-#include "tests/config/temp_files.h"
-#include "tests/print/test_dispatch_support.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/fakes.h"
 
 #include <QDir>

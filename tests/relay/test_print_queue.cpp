@@ -6,10 +6,11 @@
 #include "config/regional.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
-#include "tests/config/temp_files.h"
-#include "tests/print/test_dispatch_cups_queue.h"
+#include "tests/support/temp_files.h"
+#include "tests/support/cups_queue.h"
 #include "tests/relay/relay_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,7 +96,7 @@ private slots:
         QFETCH(QString, stop);
         QFETCH(QString, resume);
         QFETCH(bool, reprint);
-        CupsQueue queue(QStringLiteral("VANTRO_QUEUE_%1_%2").arg(stop).arg(QCoreApplication::applicationPid()));
+        CupsQueue queue(QStringLiteral("VANTRO_QUEUE_") + stop);
         QVERIFY(queue.Created());
         QCOMPARE(Run(stop, {queue.Name()}), 0);
         RelayFixture relay;
@@ -119,7 +120,10 @@ private slots:
         const QString text = queue.WaitForText();
         QVERIFY2(text.contains(QStringLiteral("FEIJOADA")), qPrintable(text));
         QCOMPARE(text.contains(ReprintLine), reprint);
-        for (int i = 0; i < 50 && !relay.MainRows("select estado from fila_impressao").contains("IMPRESSO"); ++i) {
+        // The scheduler reports the job done in its own time: the cycle
+        // follows it until then.
+        const QDeadlineTimer deadline(30000);
+        while (!relay.MainRows("select estado from fila_impressao").contains("IMPRESSO") && !deadline.hasExpired()) {
             QTest::qWait(100);
             cycle.Run();
         }

@@ -12,7 +12,6 @@
 #include "db/two_phase_transaction.h"
 #include "relay/poll_cycle.h"
 #include "relay/print_queue.h"
-#include "tests/print/test_dispatch_support.h"
 #include "tests/support/fakes.h"
 #include "tests/support/private_firebird.h"
 #include "tests/support/test_databases.h"
@@ -57,7 +56,7 @@ struct Relay {
     FixedClock clock;
     RelayState relay;
     CycleContext context{datasets, settings, root, buffer, printers, viewer, clock, relay};
-    CountingTimer timer;
+    RecordingTimer timer;
     RecordingRelayStatus status;
     PollCycle cycle{context, timer, status};
     std::function<void(RelayStep)> onStep;

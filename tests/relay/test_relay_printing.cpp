@@ -2,7 +2,7 @@
 // CUPS queue named in another case, and its second kitchen feeds the monitor.
 #include "config/regional.h"
 #include "print/qt_print_system.h"
-#include "tests/print/test_dispatch_cups_queue.h"
+#include "tests/support/cups_queue.h"
 #include "tests/relay/relay_fixture.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 // rows, error text and groups left unread.
 #include "config/regional.h"
 #include "db/sql_text.h"
-#include "tests/config/temp_files.h"
+#include "tests/support/temp_files.h"
 #include "relay/table_key.h"
 #include "tests/relay/reference_walk.h"
 #include "tests/relay/relay_fixture.h"

@@ -55,8 +55,9 @@ public:
 
     // Connections the client has closed, in order.
     QList<Job> Jobs() const;
-    // Waits until that many jobs are done; false on time-out.
-    bool WaitForJobs(int count, int timeoutMs = 5000) const;
+    // Waits until that many jobs are done; false when they are not after
+    // timeoutMs, a bound that only keeps a lost job from hanging the test.
+    bool WaitForJobs(int count, int timeoutMs = 30000) const;
     // Most connections open at one moment.
     int PeakConnections() const;
 

@@ -1,11 +1,14 @@
 #pragma once
 // Test doubles for the core's ways out: a fixed clock, recorded prompts,
-// launched scripts and viewer openings.
+// printers, poll timer calls, launched scripts and viewer openings.
 #include "config/platform.h"
+#include "print/dispatch.h"
 #include "print/print_system.h"
 #include "relay/poll_cycle.h"
 #include "relay/relay_health.h"
 
+#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -43,13 +46,57 @@ public:
     RelayStatus last;
 };
 
-// The poll timer, counting how often the cycle stopped and started it.
-class CountingTimer final : public PollTimer {
+// The poll timer: the cycle's calls in order, and how often each came.
+class RecordingTimer final : public PollTimer {
 public:
-    void Stop() override { ++stops; }
-    void Start() override { ++starts; }
+    void Stop() override
+    {
+        calls << QStringLiteral("Stop");
+        ++stops;
+    }
+    void Start() override
+    {
+        calls << QStringLiteral("Start");
+        ++starts;
+    }
+    QStringList calls;
     int stops = 0;
     int starts = 0;
+};
+
+// Installed printers without CUPS: the jobs they are given, kept; they can
+// refuse every job, or report how a job ended.
+class RecordingPrinters final : public PrintSystem {
+public:
+    struct Job {
+        QString printer;
+        QStringList lines;
+        QString fontFamily;
+        int pointSize;
+    };
+
+    RecordingPrinters() = default;
+    // These printers, the last one the default.
+    explicit RecordingPrinters(QStringList installed) : names(std::move(installed)), defaultName(names.value(names.size() - 1))
+    {
+    }
+
+    QStringList PrinterNames() const override { return names; }
+    QString DefaultPrinter() const override { return defaultName; }
+    int Print(const QString &printer, const QStringList &lines, const QString &fontFamily, int pointSize) override
+    {
+        if (!rejecting.isEmpty())
+            throw PrintError(rejecting);
+        jobs.append({printer, lines, fontFamily, pointSize});
+        return int(jobs.size());
+    }
+    JobState Follow(const QString &, int job) const override { return states.value(job); }
+
+    QStringList names;
+    QString defaultName;
+    QList<Job> jobs;
+    QString rejecting;            // when set, every job is refused with this text
+    QHash<int, JobState> states;  // by job number; printed when missing
 };
 
 class RecordingShell final : public Shell {

@@ -163,7 +163,12 @@ void PrivateCups::RemoveQueue(const QString &name) const
     Client(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name});
 }
 
-PrivateQueue::PrivateQueue(QString name, const QString &deviceUri, const QString &model) : name_(std::move(name))
+QString QueueName(const QString &prefix)
+{
+    return QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+}
+
+PrivateQueue::PrivateQueue(const QString &prefix, const QString &deviceUri, const QString &model) : name_(QueueName(prefix))
 {
     try {
         PrivateCups::ForThisProcess().AddQueue(name_, deviceUri, model);

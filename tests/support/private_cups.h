@@ -5,7 +5,7 @@
 // touched, and file devices are allowed here only.
 //
 //   PrivateCups &cups = PrivateCups::ForThisProcess(); // CUPS_SERVER now points at it
-//   PrivateQueue kitchen("KITCHEN", "file://" + dir + "/kitchen.pdf", PrivateCups::kPdfModel);
+//   PrivateQueue kitchen("KITCHEN", "file://" + dir + "/kitchen.pdf", PrivateCups::kPdfModel); // KITCHEN_<pid>
 //
 // It runs as the user running the tests (external programs as lp when that is
 // root) and ends with the process that started it, even a killed one.
@@ -49,11 +49,15 @@ private:
     QProcess scheduler_;
 };
 
-// A queue on the process's scheduler for the length of a test, removed by the
-// destructor; Created() is false, with the reason logged, when it was refused.
+// prefix_PID: a queue name that no other test process on the machine uses.
+QString QueueName(const QString &prefix);
+
+// A queue on the process's scheduler for the length of a test, named
+// QueueName(prefix), removed by the destructor; Created() is false, with the
+// reason logged, when it was refused.
 class PrivateQueue {
 public:
-    PrivateQueue(QString name, const QString &deviceUri, const QString &model);
+    PrivateQueue(const QString &prefix, const QString &deviceUri, const QString &model);
     ~PrivateQueue();
     PrivateQueue(const PrivateQueue &) = delete;
     PrivateQueue &operator=(const PrivateQueue &) = delete;

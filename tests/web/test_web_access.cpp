@@ -5,7 +5,6 @@
 #include "web/web_access.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -79,10 +78,15 @@ class WebAccessTest : public QObject {
     QString Log(const QString &name) const { return dir_.filePath(name + QStringLiteral(".log")); }
     int Runs(const QString &name) const { return int(Contents(Log(name)).count('\n')); }
 
-    // A script that records its run two seconds after it starts.
+    QString Gate() const { return dir_.filePath(QStringLiteral("gate")); }
+
+    // A script that records its run once the test opens the gate; after 30 s
+    // it goes on regardless, so that a launch wrongly waited for still ends.
     bool PutScript(const QString &path, const QString &name) const
     {
-        return Put(path, QStringLiteral("sleep 2\necho %1 >> '%2'\n").arg(name, Log(name)).toUtf8());
+        return Put(path, QStringLiteral("for i in $(seq 600); do [ -e '%1' ] && break; sleep 0.05; done\necho %2 >> '%3'\n")
+                             .arg(Gate(), name, Log(name))
+                             .toUtf8());
     }
 
     // Created and shown with a start script installed, the field then set to typed.
@@ -199,8 +203,6 @@ private slots:
             seenFlags << (web.Online() ? "+" : "-");
             seenLooks << view.button;
         };
-        QElapsedTimer elapsed;
-        elapsed.start();
         web.Create();
         note();
         web.StartUp();
@@ -212,13 +214,13 @@ private slots:
         web.Stop();
         note();
 
-        // The scripts take two seconds each: none of them has been waited for.
-        QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+        // The scripts wait for the gate: none of them has been waited for.
         QVERIFY(!QFile::exists(Log(QStringLiteral("start"))) && !QFile::exists(Log(QStringLiteral("stop"))));
         QCOMPARE(seenFlags.join(QLatin1Char(' ')), flags);
         QCOMPARE(seenLooks.join(QLatin1Char(' ')), looks);
         QVERIFY(prompts.errors.isEmpty() && prompts.messages.isEmpty());
 
+        QVERIFY(Put(Gate(), {}));
         QTRY_COMPARE_WITH_TIMEOUT(Runs(QStringLiteral("start")), startRuns, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(Runs(QStringLiteral("stop")), stopRuns, 15000);
     }
