@@ -1,6 +1,6 @@
 // vantro-interface: one copy per user, one main window, the event loop; or,
 // with --no-window, the same relay as a service that logs to standard error.
-#include "app/form_palms.h"
+#include "app/main_window.h"
 #include "app/qt_prompts.h"
 #include "app/service_host.h"
 #include "app/single_instance.h"
@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
     QtPrintSystem printers;
     DetachedShell shell;
     SystemClock clock;
-    TFormPalms form({root, printers, prompts, shell, clock});
+    MainWindow form({root, printers, prompts, shell, clock});
     // After the connections: the client library has set its handlers.
     const StopSignals stopSignals(form, [&form] { form.close(); });
     form.show();

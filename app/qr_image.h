@@ -8,7 +8,7 @@
 namespace vantro {
 
 inline constexpr int kQrModulePixels = 7;
-// The area of Image1 beside the web server button.
+// The area of connectionCode beside the web server button.
 inline constexpr QSize kQrImageArea(200, 205);
 
 // 24-bit image of 7N × 7N pixels for a matrix of N modules per side; a null

@@ -42,7 +42,7 @@ QToolButton *FlatButton(QWidget *parent, const QString &name, const QString &ico
 
 } // namespace
 
-TFormVisao::TFormVisao(const InstallRoot &root, PrintSystem &printers, Prompts &prompts, QWidget *parent)
+ReportViewerDialog::ReportViewerDialog(const InstallRoot &root, PrintSystem &printers, Prompts &prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), printers_(printers), prompts_(prompts)
 {
     setObjectName(QStringLiteral("FormVisao"));
@@ -84,7 +84,7 @@ TFormVisao::TFormVisao(const InstallRoot &root, PrintSystem &printers, Prompts &
         move(parent->geometry().center() - rect().center());
 }
 
-void TFormVisao::BuildTopBar(QWidget *topBar)
+void ReportViewerDialog::BuildTopBar(QWidget *topBar)
 {
     topBar->setObjectName(QStringLiteral("TopBar"));
     topBar->setFixedHeight(43);
@@ -114,7 +114,7 @@ void TFormVisao::BuildTopBar(QWidget *topBar)
             &QToolButton::clicked, this, &QDialog::accept);
 }
 
-void TFormVisao::FillPrinters(const InstallRoot &root)
+void ReportViewerDialog::FillPrinters(const InstallRoot &root)
 {
     printerBox_->addItems(printers_.PrinterNames());
     printerBox_->setCurrentIndex(printerBox_->count() > 0 ? 0 : -1);
@@ -126,17 +126,17 @@ void TFormVisao::FillPrinters(const InstallRoot &root)
         printerBox_->setCurrentIndex(index);
 }
 
-void TFormVisao::SetText(const QString &text)
+void ReportViewerDialog::SetText(const QString &text)
 {
     text_->setPlainText(text);
 }
 
-QStringList TFormVisao::Lines() const
+QStringList ReportViewerDialog::Lines() const
 {
     return text_->toPlainText().split(QLatin1Char('\n'));
 }
 
-void TFormVisao::PrintClick()
+void ReportViewerDialog::PrintClick()
 {
     const int index = printerBox_->currentIndex();
     const bool listed = index >= 0 && printerBox_->itemText(index) == printerBox_->currentText();
@@ -144,7 +144,7 @@ void TFormVisao::PrintClick()
     PrintToPrinter(printers_, printer, Lines(), kTextFamily, fontSize_);
 }
 
-void TFormVisao::SaveClick()
+void ReportViewerDialog::SaveClick()
 {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -158,7 +158,7 @@ void TFormVisao::SaveClick()
 
 void QtReportViewer::Show(const PrintBuffer &buffer)
 {
-    TFormVisao viewer(root_, printers_, prompts_, parent_);
+    ReportViewerDialog viewer(root_, printers_, prompts_, parent_);
     viewer.SetText(buffer.Text());
     viewer.exec();
 }

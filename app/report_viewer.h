@@ -12,10 +12,10 @@ class QTextEdit;
 
 namespace vantro {
 
-class TFormVisao final : public QDialog {
+class ReportViewerDialog final : public QDialog {
     Q_OBJECT
 public:
-    TFormVisao(const InstallRoot &root, PrintSystem &printers, Prompts &prompts, QWidget *parent = nullptr);
+    ReportViewerDialog(const InstallRoot &root, PrintSystem &printers, Prompts &prompts, QWidget *parent = nullptr);
 
     void SetText(const QString &text);
 

@@ -42,7 +42,6 @@ bool ServiceHost::StartUp()
     try {
         web_.Create();
         ConnectAtStartUp(datasets_, root_, prompts_, [this] { Shutdown(); });
-        datasets_.LogonP.Connect();
         ReadCompanyAndUpgradeSchema(datasets_, billOptions_);
         if (!RestorePrinterSettings(root_, settings_))
             qCWarning(serviceLog).noquote() << "no printer settings in" << root_.Bares(QStringLiteral("ImpPalm.INI"))

@@ -33,13 +33,13 @@ void BindEdit(QLineEdit *edit, QString &value, SettingsPanel *panel)
 
 } // namespace
 
-SettingsPanel::SettingsPanel(const PalmsControls &controls, PanelSettings &settings, Datasets &datasets,
+SettingsPanel::SettingsPanel(const MainWindowControls &controls, PanelSettings &settings, Datasets &datasets,
                              const InstallRoot &root, Prompts &prompts, QObject *parent)
-    : QObject(parent), Timer1(new QTimer(this)), c_(controls), settings_(settings), datasets_(datasets), root_(root), prompts_(prompts)
+    : QObject(parent), addressRuleTimer(new QTimer(this)), c_(controls), settings_(settings), datasets_(datasets), root_(root), prompts_(prompts)
 {
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(400);
-    connect(Timer1, &QTimer::timeout, this, &SettingsPanel::ApplyAddressRule);
+    addressRuleTimer->setObjectName(QStringLiteral("Timer1"));
+    addressRuleTimer->setInterval(400);
+    connect(addressRuleTimer, &QTimer::timeout, this, &SettingsPanel::ApplyAddressRule);
     Bind();
     ShowSettings();
 }
@@ -57,14 +57,14 @@ void SettingsPanel::Bind()
         BindEdit(c_.addressFields[n], settings_.networkAddresses[n], this);
         connect(c_.testPortButtons[n], &QToolButton::clicked, this, [this, n] { PrintTestPage(n); });
     }
-    BindEdit(c_.Edit22, settings_.feedLines, this);
-    BindEdit(c_.Edit28, settings_.fontSize, this);
-    connect(c_.CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+    BindEdit(c_.feedLinesField, settings_.feedLines, this);
+    BindEdit(c_.fontSizeField, settings_.fontSize, this);
+    connect(c_.groupItemsBox, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.groupItems = checked;
         emit Changed();
     });
 
-    for (RadioGroup *group : {c_.RadioGroup1, c_.RadioGroup2, c_.RadioGroup3}) {
+    for (RadioGroup *group : {c_.closeBillChoice, c_.promotionChoice, c_.reopenBillChoice}) {
         connect(group, &RadioGroup::itemClicked, this,
                 [this, group] { Guarded(prompts_, [this, group] { StoreSelection(group); }); });
     }
@@ -79,9 +79,9 @@ void SettingsPanel::ShowSettings()
         c_.portFields[n]->setText(shown.portPaths[n]);
         c_.addressFields[n]->setText(shown.networkAddresses[n]);
     }
-    c_.Edit22->setText(shown.feedLines);
-    c_.Edit28->setText(shown.fontSize);
-    c_.CheckBox1->setChecked(shown.groupItems);
+    c_.feedLinesField->setText(shown.feedLines);
+    c_.fontSizeField->setText(shown.fontSize);
+    c_.groupItemsBox->setChecked(shown.groupItems);
 }
 
 void SettingsPanel::FillSelectors(const QStringList &printers)
@@ -99,8 +99,8 @@ void SettingsPanel::FillSelectors(const QStringList &printers)
 
 bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && !Timer1->isActive()) {
-        Timer1->start();
+    if (event->type() == QEvent::FocusIn && !addressRuleTimer->isActive()) {
+        addressRuleTimer->start();
     } else if (event->type() == QEvent::FocusOut) {
         // Opening the selector's own list is not leaving it.
         if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
@@ -166,9 +166,9 @@ void SettingsPanel::SelectItem(RadioGroup *group, int index)
 
 void SettingsPanel::StoreSelection(RadioGroup *group)
 {
-    Table &table = group == c_.RadioGroup2 ? datasets_.Promocao : datasets_.Fechar;
-    const QString column = group == c_.RadioGroup1   ? QStringLiteral("FECHAR")
-                           : group == c_.RadioGroup3 ? QStringLiteral("ABRIR")
+    Table &table = group == c_.promotionChoice ? datasets_.Promocao : datasets_.Fechar;
+    const QString column = group == c_.closeBillChoice   ? QStringLiteral("FECHAR")
+                           : group == c_.reopenBillChoice ? QStringLiteral("ABRIR")
                                                      : QStringLiteral("PROMOCAO");
     table.Open();
     table.Edit();
@@ -183,9 +183,9 @@ void SettingsPanel::Save()
     for (QWidget *box : c_.addressBoxes)
         box->hide();
     c_.addressPanel->hide();
-    Timer1->stop();
-    if (!WholeNumber(c_.Edit22->text()))
-        c_.Edit22->setText(QStringLiteral("7"));
+    addressRuleTimer->stop();
+    if (!WholeNumber(c_.feedLinesField->text()))
+        c_.feedLinesField->setText(QStringLiteral("7"));
     SavePrinterSettings(root_, settings_);
     prompts_.Message(kSaved);
 }

@@ -3,7 +3,7 @@
 // controls show, runs the address-box and port-panel rules, stores the
 // waiter permissions and the promotion at each click, and saves the print
 // settings.
-#include "app/palms_controls.h"
+#include "app/main_window_controls.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
@@ -17,7 +17,7 @@ namespace vantro {
 class SettingsPanel final : public QObject {
     Q_OBJECT
 public:
-    SettingsPanel(const PalmsControls &controls, PanelSettings &settings, Datasets &datasets, const InstallRoot &root,
+    SettingsPanel(const MainWindowControls &controls, PanelSettings &settings, Datasets &datasets, const InstallRoot &root,
                   Prompts &prompts, QObject *parent);
 
     // Puts the settings into the controls.
@@ -31,7 +31,7 @@ public:
     // Confirmar/Gravar.
     void Save();
 
-    QTimer *const Timer1; // address-box rule, once a selector had the focus
+    QTimer *const addressRuleTimer; // address-box rule, once a selector had the focus
 
 signals:
     // The settings changed: the relay takes them from its next cycle on.
@@ -48,7 +48,7 @@ private:
     void PrintTestPage(int printer);
     void StoreSelection(RadioGroup *group);
 
-    const PalmsControls &c_;
+    const MainWindowControls &c_;
     PanelSettings &settings_;
     Datasets &datasets_;
     const InstallRoot &root_;

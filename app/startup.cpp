@@ -1,6 +1,6 @@
 // The start-up sequence: the creation handler runs inside the window's
 // construction, the show handler when the window is first shown.
-#include "app/form_palms.h"
+#include "app/main_window.h"
 
 #include "app/settings_panel.h"
 #include "app/startup_steps.h"
@@ -14,11 +14,6 @@ namespace vantro {
 
 namespace {
 
-QString FirstRowText(const Query &query, const QString &column)
-{
-    return query.Eof() ? QString() : query.FieldByName(column).AsText();
-}
-
 int SecondItemUnless(const QString &flag)
 {
     return FlagSet(flag) ? 0 : 1;
@@ -26,41 +21,39 @@ int SecondItemUnless(const QString &flag)
 
 } // namespace
 
-void TFormPalms::FormCreate()
+void MainWindow::StartUpAtCreation()
 {
     web_.Create();
-    ConnectAtStartUp(datasets_, services_.root, services_.prompts, [this] { FormClose(); });
+    ConnectAtStartUp(datasets_, services_.root, services_.prompts, [this] { RunCloseHandler(); });
 
     for (QLineEdit *field : controls_.addressFields + controls_.portFields)
         field->clear();
-    datasets_.LogonP.Connect();
 
     scc4_ = ReadCompanyAndUpgradeSchema(datasets_, billOptions_);
     QApplication::setApplicationDisplayName(QStringLiteral("Interface Vantro Tablet"));
 
     panel_->FillSelectors(services_.printers.PrinterNames());
-    controls_.Edit22->setText(QStringLiteral("7"));
-    controls_.Edit28->setText(QStringLiteral("8"));
+    controls_.feedLinesField->setText(QStringLiteral("7"));
+    controls_.fontSizeField->setText(QStringLiteral("8"));
     if (RestorePrinterSettings(services_.root, settings_))
         panel_->ShowSettings();
-    datasets_.LogonP.Connect();
 
-    Query &permissions = datasets_.QAbrir;
+    Query &permissions = datasets_.permissionsQuery;
     permissions.SetSql(QStringLiteral("select * from fechar"));
     permissions.Open();
-    const QString mayClose = FirstRowText(permissions, QStringLiteral("FECHAR"));
-    const QString mayReopen = FirstRowText(permissions, QStringLiteral("ABRIR"));
+    const QString mayClose = permissions.FieldByName(QStringLiteral("FECHAR")).AsText();
+    const QString mayReopen = permissions.FieldByName(QStringLiteral("ABRIR")).AsText();
     permissions.Close();
-    panel_->SelectItem(controls_.RadioGroup1, SecondItemUnless(mayClose));
-    panel_->SelectItem(controls_.RadioGroup3, SecondItemUnless(mayReopen));
+    panel_->SelectItem(controls_.closeBillChoice, SecondItemUnless(mayClose));
+    panel_->SelectItem(controls_.reopenBillChoice, SecondItemUnless(mayReopen));
 
     Table &promotion = datasets_.Promocao;
     promotion.Open();
     const QString active = promotion.Eof() ? QString() : promotion.FieldByName(QStringLiteral("PROMOCAO")).AsText();
-    panel_->SelectItem(controls_.RadioGroup2, SecondItemUnless(active));
+    panel_->SelectItem(controls_.promotionChoice, SecondItemUnless(active));
 }
 
-void TFormPalms::FormShow()
+void MainWindow::StartUpAtFirstShow()
 {
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), 12.5, 12.5);

@@ -8,16 +8,6 @@
 
 namespace vantro {
 
-namespace {
-
-// NULL, or no row at all, reads as 0.
-long long FirstRowInteger(const Query &query, const QString &column)
-{
-    return query.Eof() ? 0 : query.FieldByName(column).AsInteger();
-}
-
-} // namespace
-
 void ConnectAtStartUp(Datasets &datasets, const InstallRoot &root, Prompts &prompts,
                       const std::function<void()> &closeHandler)
 {
@@ -34,7 +24,7 @@ long long ReadCompanyAndUpgradeSchema(Datasets &datasets, BillOptions &bill)
     empresa.Clear();
     empresa.Add(QStringLiteral("select * from empresa"));
     empresa.Open();
-    const long long scc4 = FirstRowInteger(empresa, QStringLiteral("SCC4"));
+    const long long scc4 = empresa.FieldByName(QStringLiteral("SCC4")).AsInteger();
     bill.establishmentName = ReadEstablishmentName(datasets);
     RunSchemaUpgrade(datasets, scc4);
     return scc4;
@@ -53,8 +43,8 @@ CompanyOptions ReadShowTimeOptions(Datasets &datasets, BillOptions &bill)
     Query &empresa = datasets.Empresa;
     empresa.Open();
     CompanyOptions options;
-    options.scc5 = FirstRowInteger(empresa, QStringLiteral("SCC5"));
-    options.scc4 = FirstRowInteger(empresa, QStringLiteral("SCC4"));
+    options.scc5 = empresa.FieldByName(QStringLiteral("SCC5")).AsInteger();
+    options.scc4 = empresa.FieldByName(QStringLiteral("SCC4")).AsInteger();
     bill.mergeSwitch = MergeSwitch(options.scc5);
     return options;
 }

@@ -9,13 +9,18 @@
 namespace vantro {
 
 struct Datasets {
+    // The company query has its text from the start: a start-up that stops
+    // before setting it still reads the company afterwards, instead of
+    // running an empty statement.
+    Datasets() { Empresa.SetSql(QStringLiteral("select * from empresa")); }
+
     Connection Logon{QStringLiteral("Logon")};   // main database
     Connection LogonP{QStringLiteral("LogonP")}; // handheld database
 
     // Main database.
     Query Empresa{Logon, QStringLiteral("Empresa")};
-    Query Atualiza{Logon, QStringLiteral("Atualiza")};
-    Query Atualiza3{Logon, QStringLiteral("Atualiza3")};
+    Query mainStatement{Logon, QStringLiteral("Atualiza")};
+    Query mainSchemaChange{Logon, QStringLiteral("Atualiza3")};
     Query TabMesa{Logon, QStringLiteral("TabMesa")};
     Query Vendedor{Logon, QStringLiteral("Vendedor")};
     Query CabMesa{Logon, QStringLiteral("CabMesa")};
@@ -24,9 +29,9 @@ struct Datasets {
     // Handheld database.
     Query MesaPalm{LogonP, QStringLiteral("MesaPalm")};
     Query Complemento{LogonP, QStringLiteral("Complemento")};
-    Query erro2{LogonP, QStringLiteral("erro2")};
-    Query erro{LogonP, QStringLiteral("erro")};
-    Query QAbrir{LogonP, QStringLiteral("QAbrir")};
+    Query handheldLookup{LogonP, QStringLiteral("erro2")};
+    Query handheldStatement{LogonP, QStringLiteral("erro")};
+    Query permissionsQuery{LogonP, QStringLiteral("QAbrir")};
     Table Fechar{LogonP, QStringLiteral("Fechar"), QStringLiteral("FECHAR")};
     Table Promocao{LogonP, QStringLiteral("Promocao"), QStringLiteral("PROMOCAO")};
 

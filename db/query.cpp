@@ -72,6 +72,18 @@ void Query::Close()
 }
 
 void Query::Execute() { impl_->connection.Internals().Execute(Sql()); }
+
+void Query::Reopen(const QString &text)
+{
+    SetSql(text); // closes the query
+    Open();
+}
+
+void Query::Run(const QString &text)
+{
+    SetSql(text);
+    Execute();
+}
 unsigned Query::ExecuteCountingRows() { return impl_->connection.Internals().Execute(Sql(), true); }
 
 int Query::RecordCount() const { return impl_->open ? int(impl_->result.rows.size()) : 0; }

@@ -1,6 +1,6 @@
 #pragma once
 // A query given by SQL text lines, as the datasets of the main window are
-// (`Empresa`, `TabMesa`, `MesaPalm`, `erro2`...). Open runs a SELECT and reads
+// (Empresa, TabMesa, MesaPalm, handheldLookup...). Open runs a SELECT and reads
 // its rows; the first row is current. Execute runs a statement without rows.
 #include "db/field.h"
 
@@ -35,6 +35,8 @@ public:
     void Next();
     void Close();
     void Execute();     // DDL, INSERT, UPDATE, DELETE; committed at once
+    void Reopen(const QString &text); // SetSql + Open: the SELECT runs afresh
+    void Run(const QString &text);    // SetSql + Execute
     unsigned ExecuteCountingRows(); // Execute, returning how many rows it changed
     int RecordCount() const;
 

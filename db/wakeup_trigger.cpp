@@ -24,12 +24,12 @@ bool EnsureWakeupTrigger(Datasets &d)
 {
     const QString name = QString::fromLatin1(kWakeupEvent);
     try {
-        d.erro2.SetSql(QStringLiteral("select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = ") + QuoteSql(name));
-        d.erro2.Open();
-        if (!d.erro2.Eof())
+        d.handheldLookup.SetSql(QStringLiteral("select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = ") + QuoteSql(name));
+        d.handheldLookup.Open();
+        if (!d.handheldLookup.Eof())
             return true;
-        d.erro.SetSql(kTriggerLines.join(QLatin1Char('\n')).arg(name));
-        d.erro.Execute();
+        d.handheldStatement.SetSql(kTriggerLines.join(QLatin1Char('\n')).arg(name));
+        d.handheldStatement.Execute();
         return true;
     } catch (const std::exception &error) {
         qCWarning(databaseLog).noquote() << "no trigger" << name << "on the handheld database, new orders wait for the poll timer:"

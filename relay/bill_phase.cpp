@@ -15,31 +15,12 @@
 namespace vantro {
 namespace {
 
-// SetSql closes the query, so each Open runs the statement afresh.
-void Reopen(Query &query, const QString &sql)
-{
-    query.SetSql(sql);
-    query.Open();
-}
-
-void Run(Query &statement, const QString &sql)
-{
-    statement.SetSql(sql);
-    statement.Execute();
-}
-
-// A field of the first row; a missing row reads as empty text and zero.
-Field FirstRowField(const Query &query, const QString &name)
-{
-    return query.Eof() ? Field() : query.FieldByName(name);
-}
-
 QString WaiterName(Query &waiters, const QString &code)
 {
     if (code.isEmpty())
         return {};
-    Reopen(waiters, QStringLiteral("select * from vendedor where codigo = ") + QuoteSql(code));
-    const QString name = FirstRowField(waiters, QStringLiteral("Nome")).AsText();
+    waiters.Reopen(QStringLiteral("select * from vendedor where codigo = ") + QuoteSql(code));
+    const QString name = waiters.FieldByName(QStringLiteral("Nome")).AsText();
     waiters.Close(); // the kitchen phase gives it its own text next cycle
     return name;
 }
@@ -65,7 +46,7 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
 {
     Datasets &data = context.datasets;
     TwoPhaseTransaction transaction(data.Logon, data.LogonP, context.relay.lockTimeoutSeconds);
-    if (!ClaimRequest(data.erro, CurrentRowKey(request)))
+    if (!ClaimRequest(data.handheldStatement, CurrentRowKey(request)))
         return;
 
     BillReceipt receipt;
@@ -75,20 +56,20 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
     receipt.persons = request.FieldByName(QStringLiteral("Quant")).AsText();
     const QString table = QuoteSql(receipt.table);
 
-    Reopen(data.CabMesa, QStringLiteral("select * from Cabmesa where mesa = ") + table);
-    Reopen(data.MesaItem, QStringLiteral("select * from mesa where mesa = ") + table);
-    receipt.waiterName = WaiterName(data.Vendedor, FirstRowField(data.CabMesa, QStringLiteral("vendedor")).AsText());
-    receipt.openedAt = FirstRowField(data.CabMesa, QStringLiteral("Hora")).AsText();
+    data.CabMesa.Reopen(QStringLiteral("select * from Cabmesa where mesa = ") + table);
+    data.MesaItem.Reopen(QStringLiteral("select * from mesa where mesa = ") + table);
+    receipt.waiterName = WaiterName(data.Vendedor, data.CabMesa.FieldByName(QStringLiteral("vendedor")).AsText());
+    receipt.openedAt = data.CabMesa.FieldByName(QStringLiteral("Hora")).AsText();
     receipt.closedAt = context.clock.Now();
-    receipt.delivery = FirstRowField(data.CabMesa, QStringLiteral("Delivery")).AsFloat();
-    receipt.paid = FirstRowField(data.CabMesa, QStringLiteral("Valor")).AsFloat();
+    receipt.delivery = data.CabMesa.FieldByName(QStringLiteral("Delivery")).AsFloat();
+    receipt.paid = data.CabMesa.FieldByName(QStringLiteral("Valor")).AsFloat();
 
     context.buffer.Clear();
     context.buffer.fontSize = ReadFontSize(context.root);
     GroupBillItems(data.MesaItem, options.mergeSwitch, data.TabJunta);
     WriteBillReceipt(receipt, data.TabJunta, context.buffer);
 
-    Run(data.Atualiza, QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ") + table);
+    data.mainStatement.Run(QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ") + table);
     EnqueuePrintJob(context, {Sender::Bill, 0, context.settings.destinations[0], context.settings.portPaths[0], QString(),
                               receipt.table, context.buffer});
     data.CabMesa.Close();
@@ -116,7 +97,7 @@ QString ReadEstablishmentName(Datasets &datasets)
 void RunBillPhase(CycleContext &context, const BillOptions &options)
 {
     Query &requests = context.datasets.MesaPalm;
-    Reopen(requests, QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = ")
+    requests.Reopen(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = ")
                          + QuoteSql(QStringLiteral("7")));
     for (; !requests.Eof(); requests.Next())
         ServeRequest(context, options, requests);

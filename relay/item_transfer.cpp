@@ -34,12 +34,12 @@ struct ItemValues {
     }
 };
 
-long long DrawItemId(Query &atualiza)
+long long DrawItemId(Query &statement)
 {
-    atualiza.SetSql(QStringLiteral("SELECT GEN_ID(MESA,1) AS teste FROM GeraID "));
-    atualiza.Open();
-    const long long id = atualiza.FieldByName(QStringLiteral("teste")).AsInteger();
-    atualiza.Close();
+    statement.SetSql(QStringLiteral("SELECT GEN_ID(MESA,1) AS teste FROM GeraID "));
+    statement.Open();
+    const long long id = statement.FieldByName(QStringLiteral("teste")).AsInteger();
+    statement.Close();
     return id;
 }
 
@@ -78,15 +78,15 @@ QString FittedName(CycleContext &context, const QString &name, const QString &co
 void InsertMonitorRow(CycleContext &context, const ItemValues &item, const QString &newId, const QString &tableKey)
 {
     const QString produto = FittedName(context, item.nomep, QStringLiteral("COZINHA2.PRODUTO"));
-    Query &atualiza = context.datasets.Atualiza;
-    atualiza.Clear();
-    atualiza.Add(QStringLiteral("Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values("));
-    atualiza.Add(QStringLiteral("GEN_ID(COZINHA2,1),"));
+    Query &statement = context.datasets.mainStatement;
+    statement.Clear();
+    statement.Add(QStringLiteral("Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values("));
+    statement.Add(QStringLiteral("GEN_ID(COZINHA2,1),"));
     const QString hora = Regional::DateTime(context.clock.Now()).left(20);
     for (const QString &value : {newId, hora, tableKey, item.vendText, QStringLiteral("0"), produto, item.quant})
-        atualiza.Add(QuoteSql(value) + QLatin1Char(','));
-    atualiza.Add(QuoteSql(PlainText(item.texto.left(28))) + QLatin1Char(')'));
-    atualiza.Execute();
+        statement.Add(QuoteSql(value) + QLatin1Char(','));
+    statement.Add(QuoteSql(PlainText(item.texto.left(28))) + QLatin1Char(')'));
+    statement.Execute();
 }
 
 void InsertCopy(CycleContext &context, const ItemValues &item, const QString &newId, int slot, const QString &vend)
@@ -96,10 +96,10 @@ void InsertCopy(CycleContext &context, const ItemValues &item, const QString &ne
                        QString::number(slot), nomep, vend};
     for (QString &value : values)
         value = QuoteSql(value);
-    Query &atualiza = context.datasets.Atualiza;
-    atualiza.SetSql(QStringLiteral("insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values (")
+    Query &statement = context.datasets.mainStatement;
+    statement.SetSql(QStringLiteral("insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values (")
                     + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    atualiza.Execute();
+    statement.Execute();
 }
 
 } // namespace
@@ -108,7 +108,7 @@ void TransferItem(CycleContext &context, const Query &item, const QString &table
                   const QString &firstDestination)
 {
     const ItemValues values(item);
-    const QString newId = QString::number(DrawItemId(context.datasets.Atualiza));
+    const QString newId = QString::number(DrawItemId(context.datasets.mainStatement));
 
     const std::optional<int> second = SlotSecondSelector(slot);
     if (second && IsMonitor(context.settings.destinations[*second]))
@@ -123,10 +123,10 @@ void TransferItem(CycleContext &context, const Query &item, const QString &table
 
     // The row the group query read and locked, whatever its id holds (NULL,
     // or shared with another row).
-    Query &erro = context.datasets.erro;
-    erro.SetSql(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where rdb$db_key = ")
-                + HexLiteral(CurrentRowKey(item)));
-    erro.Execute();
+    Query &statement = context.datasets.handheldStatement;
+    statement.SetSql(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where rdb$db_key = ")
+                     + HexLiteral(CurrentRowKey(item)));
+    statement.Execute();
     context.relay.marksToDelete = true;
 }
 
@@ -134,9 +134,9 @@ void DeleteMarkedRows(CycleContext &context)
 {
     if (!context.relay.marksToDelete)
         return;
-    Query &erro = context.datasets.erro;
-    erro.SetSql(QStringLiteral("delete from  mesa  where mesa = 'EXCLUIR'"));
-    erro.Execute();
+    Query &statement = context.datasets.handheldStatement;
+    statement.SetSql(QStringLiteral("delete from  mesa  where mesa = 'EXCLUIR'"));
+    statement.Execute();
     context.relay.marksToDelete = false;
 }
 

@@ -27,9 +27,7 @@ QString SameDestination(const QString &destination, const QString &portPath)
 
 void Run(Connection &main, const QString &sql)
 {
-    Query statement(main, QStringLiteral("FilaImpressao"));
-    statement.SetSql(sql);
-    statement.Execute();
+    Query(main, QStringLiteral("FilaImpressao")).Run(sql);
 }
 
 // One row of the queue as the delivery reads it.

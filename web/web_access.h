@@ -35,12 +35,12 @@ struct WebButtonLook {
 class WebAccessView {
 public:
     virtual ~WebAccessView() = default;
-    virtual QString PortText() const = 0;                       // Edit34
-    virtual void SetPortText(const QString &port) = 0;          // Edit34
-    virtual void SetAddressLabel(const QString &text) = 0;      // Label45
-    // Image1: draw the matrix, replacing the code shown before.
+    virtual QString PortText() const = 0;                       // webPortField
+    virtual void SetPortText(const QString &port) = 0;          // webPortField
+    virtual void SetAddressLabel(const QString &text) = 0;      // addressLabel
+    // connectionCode: draw the matrix, replacing the code shown before.
     virtual void SetConnectionCode(const QString &url, const QrMatrix &code) = 0;
-    virtual void SetButtonLook(const WebButtonLook &look) = 0; // BitBtn1
+    virtual void SetButtonLook(const WebButtonLook &look) = 0; // webButton
 };
 
 class WebAccess {
@@ -53,7 +53,7 @@ public:
     // code, start script launched when present, flag off-line. Errors reading the
     // web port file go to the caller.
     void StartUp();
-    // BitBtn1: the on-line step when the flag is off-line, else the off-line
+    // webButton: the on-line step when the flag is off-line, else the off-line
     // step. Errors of the on-line step are shown and end it, the flag staying off-line.
     void PressButton();
     // Close handler: stop script launched when present, then flag off-line.

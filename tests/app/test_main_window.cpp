@@ -1,6 +1,6 @@
 // The main window against real databases: start-up, the settings panel's
 // rules, the save step and the close handler.
-#include "app/form_palms.h"
+#include "app/main_window.h"
 #include "app/radio_group.h"
 #include "config/regional.h"
 #include "tests/support/fakes.h"
@@ -31,7 +31,7 @@ struct Start {
     void Run()
     {
         QApplication::setApplicationDisplayName(QStringLiteral("Interface Vantro 22 plus"));
-        form = std::make_unique<TFormPalms>(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock, timing});
+        form = std::make_unique<MainWindow>(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock, timing});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -60,7 +60,7 @@ struct Start {
     FixedClock clock;
     // The first cycle at once, then a short poll: tests wait for cycles, not for the clock.
     RelayTiming timing{std::chrono::milliseconds(0), std::chrono::milliseconds(200)};
-    std::unique_ptr<TFormPalms> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 void WriteBytes(const QString &path, const QByteArray &bytes)
@@ -323,6 +323,20 @@ private slots:
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro 22 plus"));
         QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
         QVERIFY(reports.wait());
+    }
+
+    // The handheld database cannot be opened: creation stops before the
+    // company query's text would be set, yet the show handler still reads
+    // the company; the errors shown are the real one, where each step meets it.
+    void missingHandheldDatabaseIsTheOnlyError()
+    {
+        Start start;
+        QVERIFY(QFile::rename(start.Bares("QORVPALMS.FDB"), start.Bares("QORVPALMS.old")));
+        start.Run();
+        QVERIFY(!start.prompts.errors.isEmpty());
+        for (const QString &error : start.prompts.errors)
+            QVERIFY2(error.contains(QStringLiteral("QORVPALMS.FDB")), qPrintable(error));
+        QVERIFY(QFile::rename(start.Bares("QORVPALMS.old"), start.Bares("QORVPALMS.FDB")));
     }
 
     void pollsWhileMinimised()

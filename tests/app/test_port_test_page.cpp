@@ -1,6 +1,6 @@
 // The test page buttons beside the port fields: each sends the page to its own
 // field's port and says how it went, without freezing the window.
-#include "app/form_palms.h"
+#include "app/main_window.h"
 #include "config/regional.h"
 #include "config/text_codec.h"
 #include "print/test_page.h"
@@ -29,7 +29,7 @@ private slots:
 
     void eachButtonServesItsOwnField()
     {
-        TFormPalms form(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock});
+        MainWindow form(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock});
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         prompts.errors.clear();

@@ -118,7 +118,7 @@ private slots:
         Installation install(line12, "11");
         RecordingPrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01")});
         RecordingPrompts prompts;
-        TFormVisao viewer(install.Root(), printers, prompts);
+        ReportViewerDialog viewer(install.Root(), printers, prompts);
         QCOMPARE(viewer.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->currentText(), selected);
         QCOMPARE(viewer.findChild<QTextEdit *>(QStringLiteral("RichEdit1"))->font().pointSize(), 11);
     }
@@ -128,7 +128,7 @@ private slots:
         Installation install("", "x");
         RecordingPrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA")});
         RecordingPrompts prompts;
-        TFormVisao viewer(install.Root(), printers, prompts);
+        ReportViewerDialog viewer(install.Root(), printers, prompts);
         viewer.SetText(kTicket.join(QLatin1Char('\n')));
         auto *selector = viewer.findChild<QComboBox *>(QStringLiteral("ComboBox1"));
         auto *print = viewer.findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
@@ -161,7 +161,7 @@ private slots:
         Installation install("", "9");
         RecordingPrinters printers{{QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA QUENTE")}};
         RecordingPrompts prompts;
-        TFormVisao viewer(install.Root(), printers, prompts);
+        ReportViewerDialog viewer(install.Root(), printers, prompts);
         viewer.SetText(kTicket.join(QLatin1Char('\n')));
         viewer.show();
 
@@ -182,7 +182,7 @@ private slots:
         Installation install("", "9");
         RecordingPrinters printers{{QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA QUENTE")}};
         RecordingPrompts prompts;
-        TFormVisao viewer(install.Root(), printers, prompts);
+        ReportViewerDialog viewer(install.Root(), printers, prompts);
         viewer.show();
         AnswerSaveDialog(QStringLiteral("/nonexistent-folder/conta"));
         viewer.findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->click();
@@ -207,7 +207,7 @@ private slots:
         Installation install("CAIXA 01", "10");
         RecordingPrinters printers({QStringLiteral("BAR"), QStringLiteral("CAIXA 01")});
         RecordingPrompts prompts;
-        TFormVisao viewer(install.Root(), printers, prompts);
+        ReportViewerDialog viewer(install.Root(), printers, prompts);
         viewer.SetText(kTicket.join(QLatin1Char('\n')));
         viewer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));

@@ -83,8 +83,14 @@ private slots:
         second.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--root"), secondRoot.path()});
         unsigned long box = 0;
         QTRY_VERIFY_WITH_TIMEOUT((box = display.FindWindow(QStringLiteral("Informação do Sistema"))) != 0, 10000);
+        // A key pressed while the box is still being mapped is lost: press
+        // again for as long as the box is there.
         QVERIFY(display.PressReturn(box));
-        QVERIFY(second.waitForFinished(10000));
+        for (int press = 0; press < 10 && !second.waitForFinished(1000); ++press) {
+            if (display.FindWindow(QStringLiteral("Informação do Sistema")) == box)
+                QVERIFY(display.PressReturn(box));
+        }
+        QCOMPARE(second.state(), QProcess::NotRunning);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(!QFile::exists(marker));

@@ -87,7 +87,7 @@ private slots:
         for (const char *table : {"FECHAR", "CONFIG", "PROMOCAO"})
             QCOMPARE(TestDatabases::Rows(handheld, QStringLiteral("select count(*) from %1").arg(table)), QStringList({"0"}));
         QVERIFY(Columns(db.datasets.Logon, "MESA").contains("IMPRESSORA"));
-        QVERIFY(!db.datasets.Atualiza.IsOpen());
+        QVERIFY(!db.datasets.mainStatement.IsOpen());
     }
 
     void secondRunOnlyCopiesTheOption()

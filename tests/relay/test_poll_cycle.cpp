@@ -231,8 +231,8 @@ private slots:
         relay.cycle.Run();
 
         QCOMPARE(relay.status.errors, QStringList{});
-        QVERIFY2(relay.db.datasets.Atualiza.Sql().contains("'12.500','2.000','000012'"),
-                 qPrintable(relay.db.datasets.Atualiza.Sql()));
+        QVERIFY2(relay.db.datasets.mainStatement.Sql().contains("'12.500','2.000','000012'"),
+                 qPrintable(relay.db.datasets.mainStatement.Sql()));
         const QStringList copy{name, "14", note.left(36), "36", "12.50", "2.000"};
         QCOMPARE(relay.MainRows("select nomep, octet_length(nomep) n, texto, octet_length(texto) t,"
                                 " cast(valor as varchar(20)) v, cast(quant as varchar(20)) q from mesa"),

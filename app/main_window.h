@@ -2,7 +2,7 @@
 // The main window: owns the window's connections and datasets, the live
 // settings, the web access and the relay's thread for the whole run. Creating it
 // runs the creation half of the start-up; its first showing runs the rest.
-#include "app/palms_controls.h"
+#include "app/main_window_controls.h"
 #include "app/report_viewer.h"
 #include "app/window_thread_viewer.h"
 #include "config/install_root.h"
@@ -36,11 +36,11 @@ struct AppServices {
 class PrintQueuePanel;
 class RelayStatusPanel;
 
-class TFormPalms final : public QWidget, private WebAccessView {
+class MainWindow final : public QWidget, private WebAccessView {
     Q_OBJECT
 public:
-    explicit TFormPalms(AppServices services);
-    ~TFormPalms() override;
+    explicit MainWindow(AppServices services);
+    ~MainWindow() override;
 
     // Values the start-up leaves for later use.
     long long Scc4() const { return scc4_; }
@@ -57,9 +57,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void FormClose();
+    void StartUpAtCreation();
+    void StartUpAtFirstShow();
+    void RunCloseHandler();
     // On its own thread, with its own connections, after the start-up.
     void StartRelay();
     void ShowRelayReport(const RelayReport &report);
@@ -85,7 +85,7 @@ private:
     bool shown_ = false;
 
     QSvgRenderer background_;
-    PalmsControls controls_;
+    MainWindowControls controls_;
     SettingsPanel *panel_;
     PrintQueuePanel *printQueuePanel_;
     RelayStatusPanel *relayPanel_;

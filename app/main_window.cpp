@@ -1,4 +1,4 @@
-#include "app/form_palms.h"
+#include "app/main_window.h"
 
 #include "app/guarded.h"
 #include "app/print_queue_panel.h"
@@ -25,14 +25,14 @@ const int kStatusHeight = 170;
 
 } // namespace
 
-TFormPalms::TFormPalms(AppServices services)
+MainWindow::MainWindow(AppServices services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       services_(std::move(services)),
       viewer_(services_.root, services_.printers, services_.prompts, this),
       relayViewer_(viewer_, *this),
       web_(services_.root, *this, services_.shell, services_.prompts),
       background_(QStringLiteral(":/app/background.svg")),
-      controls_(BuildPalmsControls(this)),
+      controls_(BuildMainWindowControls(this)),
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
       printQueuePanel_(new PrintQueuePanel(this)),
       relayPanel_(new RelayStatusPanel(printQueuePanel_, this))
@@ -44,25 +44,25 @@ TFormPalms::TFormPalms(AppServices services)
     relayPanel_->setGeometry(0, kPictureSize.height(), kPictureSize.width(), kStatusHeight);
     ConnectControls();
 
-    Guarded(services_.prompts, [this] { FormCreate(); });
+    Guarded(services_.prompts, [this] { StartUpAtCreation(); });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TFormPalms::~TFormPalms() = default;
+MainWindow::~MainWindow() = default;
 
-void TFormPalms::ConnectControls()
+void MainWindow::ConnectControls()
 {
-    connect(controls_.SpeedButton4, &QToolButton::clicked, this, &QWidget::close);
-    connect(controls_.SpeedButton3, &QToolButton::clicked, this, &QWidget::showMinimized);
-    connect(controls_.SpeedButton2, &QToolButton::clicked, this,
+    connect(controls_.closeButton, &QToolButton::clicked, this, &QWidget::close);
+    connect(controls_.minimiseButton, &QToolButton::clicked, this, &QWidget::showMinimized);
+    connect(controls_.saveButton, &QToolButton::clicked, this,
             [this] { Guarded(services_.prompts, [this] { panel_->Save(); }); });
-    connect(controls_.BitBtn1, &QPushButton::clicked, this,
+    connect(controls_.webButton, &QPushButton::clicked, this,
             [this] { Guarded(services_.prompts, [this] { web_.PressButton(); }); });
 }
 
-void TFormPalms::paintEvent(QPaintEvent *)
+void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -70,42 +70,42 @@ void TFormPalms::paintEvent(QPaintEvent *)
     background_.render(&painter, QRectF(QPointF(), kPictureSize));
 }
 
-void TFormPalms::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Restoring from the task bar shows the window again; the start-up runs once.
     if (shown_)
         return;
     shown_ = true;
-    Guarded(services_.prompts, [this] { FormShow(); });
+    Guarded(services_.prompts, [this] { StartUpAtFirstShow(); });
     // Only now, so no poll cycle starts while the start-up still waits on a message box.
     StartRelay();
 }
 
-void TFormPalms::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    Guarded(services_.prompts, [this] { FormClose(); });
+    Guarded(services_.prompts, [this] { RunCloseHandler(); });
     event->accept();
 }
 
-void TFormPalms::FormClose()
+void MainWindow::RunCloseHandler()
 {
     web_.Stop();
 }
 
-void TFormPalms::StartRelay()
+void MainWindow::StartRelay()
 {
     RelaySetup setup{services_.root, services_.printers, relayViewer_, services_.clock, billOptions_, services_.timing};
     relay_ = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(setup, datasets_.Logon, datasets_.LogonP));
     RelayWorker &worker = relay_->Worker();
-    connect(&worker, &RelayWorker::Reported, this, &TFormPalms::ShowRelayReport);
+    connect(&worker, &RelayWorker::Reported, this, &MainWindow::ShowRelayReport);
     connect(&worker, &RelayWorker::OutageBegan, relayPanel_, &RelayStatusPanel::AlertOutage);
     connect(&worker, &RelayWorker::ActionFailed, this,
             [this](const QString &title, const QString &message) { QMessageBox::critical(this, title, message); });
     connect(&worker, &RelayWorker::NothingToReprint, this, [this] {
         QMessageBox::information(this, QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
     });
-    connect(panel_, &SettingsPanel::Changed, this, &TFormPalms::HandSettingsToRelay);
+    connect(panel_, &SettingsPanel::Changed, this, &MainWindow::HandSettingsToRelay);
     connect(relayPanel_, &RelayStatusPanel::RetryRequested, this,
             [this](int order) { relay_->Invoke([order](RelayWorker &relay) { relay.RetrySetAside(order); }); });
     connect(relayPanel_, &RelayStatusPanel::DiscardRequested, this,
@@ -124,12 +124,12 @@ void TFormPalms::StartRelay()
     relay_->Start();
 }
 
-void TFormPalms::HandSettingsToRelay()
+void MainWindow::HandSettingsToRelay()
 {
     relay_->Invoke([settings = settings_](RelayWorker &relay) { relay.SetSettings(settings); });
 }
 
-void TFormPalms::ShowRelayReport(const RelayReport &report)
+void MainWindow::ShowRelayReport(const RelayReport &report)
 {
     relayPanel_->ShowRelayStatus(report.status);
     relayPanel_->ShowSetAside(report.setAside);
@@ -139,30 +139,30 @@ void TFormPalms::ShowRelayReport(const RelayReport &report)
         printQueuePanel_->Show(*report.printQueue);
 }
 
-QString TFormPalms::PortText() const
+QString MainWindow::PortText() const
 {
-    return controls_.Edit34->text();
+    return controls_.webPortField->text();
 }
 
-void TFormPalms::SetPortText(const QString &port)
+void MainWindow::SetPortText(const QString &port)
 {
-    controls_.Edit34->setText(port);
+    controls_.webPortField->setText(port);
 }
 
-void TFormPalms::SetAddressLabel(const QString &text)
+void MainWindow::SetAddressLabel(const QString &text)
 {
-    controls_.Label45->setText(text);
+    controls_.addressLabel->setText(text);
 }
 
-void TFormPalms::SetConnectionCode(const QString &url, const QrMatrix &code)
+void MainWindow::SetConnectionCode(const QString &url, const QrMatrix &code)
 {
-    controls_.Image1->setPixmap(QPixmap::fromImage(FitQrImage(QrImage(code))));
-    controls_.Image1->setToolTip(url);
+    controls_.connectionCode->setPixmap(QPixmap::fromImage(FitQrImage(QrImage(code))));
+    controls_.connectionCode->setToolTip(url);
 }
 
-void TFormPalms::SetButtonLook(const WebButtonLook &look)
+void MainWindow::SetButtonLook(const WebButtonLook &look)
 {
-    QPushButton *button = controls_.BitBtn1;
+    QPushButton *button = controls_.webButton;
     QFont font;
     font.setFamilies({QString::fromLatin1(WebButtonLook::kFontFamily), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans")});

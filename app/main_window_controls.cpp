@@ -1,4 +1,4 @@
-#include "app/palms_controls.h"
+#include "app/main_window_controls.h"
 
 #include "app/radio_group.h"
 
@@ -76,7 +76,7 @@ QWidget *Panel(QWidget *form, const QString &name, const QRect &geometry)
     return panel;
 }
 
-void BuildAddressPanel(QWidget *form, PalmsControls &c)
+void BuildAddressPanel(QWidget *form, MainWindowControls &c)
 {
     // Over the QR box: the printers' network addresses are edited while a "PS" selector is in use.
     c.addressPanel = Panel(form, QStringLiteral("Panel3"), QRect(14, 52, 222, 280));
@@ -89,7 +89,7 @@ void BuildAddressPanel(QWidget *form, PalmsControls &c)
     }
 }
 
-void BuildPortPanel(QWidget *form, PalmsControls &c)
+void BuildPortPanel(QWidget *form, MainWindowControls &c)
 {
     // Over the web area of the middle column, shown once "Informar Porta" is chosen.
     c.portPanel = Panel(form, QStringLiteral("Panel2"), QRect(244, 52, 222, 152));
@@ -106,26 +106,26 @@ void BuildPortPanel(QWidget *form, PalmsControls &c)
     }
 }
 
-void BuildWebArea(QWidget *form, PalmsControls &c)
+void BuildWebArea(QWidget *form, MainWindowControls &c)
 {
-    c.Image1 = Place(new QLabel(form), QStringLiteral("Image1"), QRect(24, 60, 200, 205));
-    c.Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    c.Label45 = Place(new QLabel(form), QStringLiteral("Label45"), QRect(18, 272, 212, 40));
-    c.Label45->setFont(ArialFont(13, true));
-    c.Label45->setAlignment(Qt::AlignCenter);
-    c.Label45->setWordWrap(true);
+    c.connectionCode = Place(new QLabel(form), QStringLiteral("Image1"), QRect(24, 60, 200, 205));
+    c.connectionCode->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    c.addressLabel = Place(new QLabel(form), QStringLiteral("Label45"), QRect(18, 272, 212, 40));
+    c.addressLabel->setFont(ArialFont(13, true));
+    c.addressLabel->setAlignment(Qt::AlignCenter);
+    c.addressLabel->setWordWrap(true);
 
-    c.Label51 = Place(new QLabel(kInstruction, form), QStringLiteral("Label51"), QRect(246, 56, 218, 82));
-    c.Label51->setWordWrap(true);
-    c.Label51->setAlignment(Qt::AlignJustify | Qt::AlignTop);
+    c.instructionLabel = Place(new QLabel(kInstruction, form), QStringLiteral("Label51"), QRect(246, 56, 218, 82));
+    c.instructionLabel->setWordWrap(true);
+    c.instructionLabel->setAlignment(Qt::AlignJustify | Qt::AlignTop);
     Caption(form, QStringLiteral("Porta Servidor Web"), QRect(246, 144, 128, 22))->setFont(ArialFont(11, true));
-    c.Edit34 = Edit(form, 34, QRect(376, 144, 88, 22));
-    c.Edit34->setText(QStringLiteral("80"));
-    c.BitBtn1 = Place(new QPushButton(QStringLiteral("Server Web Off-Line"), form), QStringLiteral("BitBtn1"),
+    c.webPortField = Edit(form, 34, QRect(376, 144, 88, 22));
+    c.webPortField->setText(QStringLiteral("80"));
+    c.webButton = Place(new QPushButton(QStringLiteral("Server Web Off-Line"), form), QStringLiteral("BitBtn1"),
                       QRect(246, 172, 218, 30));
 }
 
-void BuildSettingsArea(QWidget *form, PalmsControls &c)
+void BuildSettingsArea(QWidget *form, MainWindowControls &c)
 {
     for (int n = 0; n < 5; ++n) {
         const int top = 54 + n * 38;
@@ -137,46 +137,46 @@ void BuildSettingsArea(QWidget *form, PalmsControls &c)
         selector->completer()->setCaseSensitivity(Qt::CaseSensitive);
         c.selectors << selector;
     }
-    c.CheckBox1 = Place(new QCheckBox(QStringLiteral("Agrupar itens"), form), QStringLiteral("CheckBox1"),
+    c.groupItemsBox = Place(new QCheckBox(QStringLiteral("Agrupar itens"), form), QStringLiteral("CheckBox1"),
                         QRect(482, 246, 198, 20));
     Caption(form, QStringLiteral("Linhas após impressao"), QRect(482, 270, 140, 22));
-    c.Edit22 = Edit(form, 22, QRect(624, 270, 56, 22));
+    c.feedLinesField = Edit(form, 22, QRect(624, 270, 56, 22));
     Caption(form, QStringLiteral("Tamanho da fonte"), QRect(482, 296, 140, 22));
-    c.Edit28 = Edit(form, 28, QRect(624, 296, 56, 22));
-    c.RadioGroup2 = new RadioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Ativar Promoção?"),
+    c.fontSizeField = Edit(form, 28, QRect(624, 296, 56, 22));
+    c.promotionChoice = new RadioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Ativar Promoção?"),
                                    QStringLiteral("Promoção ativada"), QStringLiteral("Desativada Promoção"), form);
-    c.RadioGroup2->setGeometry(482, 322, 198, 62);
+    c.promotionChoice->setGeometry(482, 322, 198, 62);
 }
 
 } // namespace
 
-PalmsControls BuildPalmsControls(QWidget *form)
+MainWindowControls BuildMainWindowControls(QWidget *form)
 {
-    PalmsControls c;
+    MainWindowControls c;
     form->setFont(ArialFont(11, false));
 
-    c.Label52 = Place(new QLabel(QStringLiteral("Vantro 26 plus Mobile (Interface)"), form), QStringLiteral("Label52"),
+    c.titleLabel = Place(new QLabel(QStringLiteral("Vantro 26 plus Mobile (Interface)"), form), QStringLiteral("Label52"),
                       QRect(0, 8, 695, 30));
-    c.Label52->setFont(ArialFont(20, true));
-    c.Label52->setStyleSheet(QStringLiteral("color: navy;"));
-    c.Label52->setAlignment(Qt::AlignCenter);
+    c.titleLabel->setFont(ArialFont(20, true));
+    c.titleLabel->setStyleSheet(QStringLiteral("color: navy;"));
+    c.titleLabel->setAlignment(Qt::AlignCenter);
 
     BuildWebArea(form, c);
-    c.RadioGroup1 = new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Garçom pode fechar conta?"),
+    c.closeBillChoice = new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Garçom pode fechar conta?"),
                                    QStringLiteral("Fecha conta"), QStringLiteral("Nao fecha a conta"), form);
-    c.RadioGroup1->setGeometry(246, 214, 218, 58);
-    c.RadioGroup3 = new RadioGroup(QStringLiteral("RadioGroup3"), QStringLiteral("Garçom pode reabrir conta?"),
+    c.closeBillChoice->setGeometry(246, 214, 218, 58);
+    c.reopenBillChoice = new RadioGroup(QStringLiteral("RadioGroup3"), QStringLiteral("Garçom pode reabrir conta?"),
                                    QStringLiteral("Reabrir conta"), QStringLiteral("Nao reabrir conta"), form);
-    c.RadioGroup3->setGeometry(246, 280, 218, 58);
-    c.RadioGroup1->SetItemIndex(1);
-    c.RadioGroup3->SetItemIndex(1);
+    c.reopenBillChoice->setGeometry(246, 280, 218, 58);
+    c.closeBillChoice->SetItemIndex(1);
+    c.reopenBillChoice->SetItemIndex(1);
     BuildSettingsArea(form, c);
     BuildPortPanel(form, c);
     BuildAddressPanel(form, c);
 
-    c.SpeedButton4 = PaintedButton(form, QStringLiteral("SpeedButton4"), QStringLiteral("Fechar"), QRect(22, 399, 101, 33));
-    c.SpeedButton3 = PaintedButton(form, QStringLiteral("SpeedButton3"), QStringLiteral("Minimizar"), QRect(132, 399, 95, 33));
-    c.SpeedButton2 = PaintedButton(form, QStringLiteral("SpeedButton2"), QStringLiteral("Confirmar/Gravar"),
+    c.closeButton = PaintedButton(form, QStringLiteral("SpeedButton4"), QStringLiteral("Fechar"), QRect(22, 399, 101, 33));
+    c.minimiseButton = PaintedButton(form, QStringLiteral("SpeedButton3"), QStringLiteral("Minimizar"), QRect(132, 399, 95, 33));
+    c.saveButton = PaintedButton(form, QStringLiteral("SpeedButton2"), QStringLiteral("Confirmar/Gravar"),
                                    QRect(489, 395, 185, 37));
     return c;
 }
