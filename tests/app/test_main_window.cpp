@@ -4,6 +4,7 @@
 #include "app/radio_group.h"
 #include "config/regional.h"
 #include "tests/support/fakes.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/test_databases.h"
 
 #include <QComboBox>
@@ -62,19 +63,6 @@ struct Start {
     RelayTiming timing{std::chrono::milliseconds(0), std::chrono::milliseconds(200)};
     std::unique_ptr<MainWindow> form;
 };
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -273,7 +261,7 @@ private slots:
         start.Selector(2)->setEditText(QStringLiteral("PSX"));
         QTRY_VERIFY_WITH_TIMEOUT(boxShown(1), 1000);
         QTest::mouseClick(start.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
-        QTest::qWait(600);
+        QVERIFY(!start.Find<QTimer>("Timer1")->isActive()); // nothing shows them again
         QVERIFY(!boxShown(0) && !boxShown(1) && !boxShown(4));
     }
 
