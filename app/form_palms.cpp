@@ -67,7 +67,12 @@ TFormPalms::TFormPalms(AppServices services)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TFormPalms::~TFormPalms() = default;
+// The wakeup's event registration and watchdogs use the datasets'
+// connections, which go with the members before Qt deletes the children.
+TFormPalms::~TFormPalms()
+{
+    delete wakeup_;
+}
 
 void TFormPalms::ConnectControls()
 {
