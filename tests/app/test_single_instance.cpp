@@ -83,8 +83,14 @@ private slots:
         second.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--root"), secondRoot.path()});
         unsigned long box = 0;
         QTRY_VERIFY_WITH_TIMEOUT((box = display.FindWindow(QStringLiteral("Informação do Sistema"))) != 0, 10000);
+        // A box can be on the screen before it takes keys (a slow start, the
+        // sanitizer build): Return again while it is still there.
         QVERIFY(display.PressReturn(box));
-        QVERIFY(second.waitForFinished(10000));
+        for (int wait = 0; wait < 10 && !second.waitForFinished(1000); ++wait) {
+            if (display.FindWindow(QStringLiteral("Informação do Sistema")) == box)
+                QVERIFY(display.PressReturn(box));
+        }
+        QCOMPARE(second.state(), QProcess::NotRunning);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(!QFile::exists(marker));
