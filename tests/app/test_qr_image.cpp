@@ -110,4 +110,4 @@ private slots:
 };
 
 QTEST_MAIN(QrCodeTest)
-#include "test_qr_code.moc"
+#include "test_qr_image.moc"
