@@ -14,7 +14,10 @@ bash "$here/scripts/setup.sh" >/dev/null
 command -v mmdebstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap >/dev/null
 build=${VANTRO_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target package vantro-demo-db vantro-waiter vantro-test-servers >/dev/null
+# Only what the package and this check run: the package target would build
+# every test and benchmark first.
+cmake --build "$build" -j"$(nproc)" --target vantro-interface vantro-demo-db vantro-waiter vantro-test-servers >/dev/null
+(cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/vantro-interface_*.deb)
 
 work=$(mktemp -d /tmp/vantro-package.XXXXXX)
