@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption rootOption(QStringLiteral("root"),
-                                        QStringLiteral("Installation folder (default %1).").arg(InstallRoot::DefaultRoot()),
+                                        QStringLiteral("Installation folder (default %1).")
+                                            .arg(InstallRoot::DefaultRoot()),
                                         QStringLiteral("DIR"), InstallRoot::DefaultRoot());
     parser.addOption(rootOption);
     const QCommandLineOption noWindowOption(

@@ -70,7 +70,8 @@ QToolButton *PaintedButton(QWidget *form, const QString &name, const QString &ti
 QWidget *Panel(QWidget *form, const QString &name, const QRect &geometry)
 {
     auto *panel = Place(new QWidget(form), name, geometry);
-    panel->setStyleSheet(QStringLiteral("#%1 { background: #fdfdf4; border: 1px solid #6d7f9c; border-radius: 6px; }").arg(name));
+    panel->setStyleSheet(
+        QStringLiteral("#%1 { background: #fdfdf4; border: 1px solid #6d7f9c; border-radius: 6px; }").arg(name));
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->hide();
     return panel;
@@ -99,7 +100,8 @@ void BuildPortPanel(QWidget *form, MainWindowControls &c)
     for (int n = 0; n < 5; ++n) {
         Caption(c.portPanel, QStringLiteral("Imp %1").arg(n), QRect(10, 26 + n * 24, 40, 22));
         c.portFields << Edit(c.portPanel, 29 + n, QRect(52, 26 + n * 24, 136, 22));
-        auto *test = Place(new QToolButton(c.portPanel), QStringLiteral("TestPort%1").arg(n), QRect(192, 26 + n * 24, 24, 22));
+        auto *test = Place(new QToolButton(c.portPanel), QStringLiteral("TestPort%1").arg(n),
+                           QRect(192, 26 + n * 24, 24, 22));
         test->setIcon(QIcon(QStringLiteral(":/app/print.svg")));
         test->setToolTip(QStringLiteral("Imprimir página de teste nesta porta"));
         c.testPortButtons << test;
@@ -122,7 +124,7 @@ void BuildWebArea(QWidget *form, MainWindowControls &c)
     c.webPortField = Edit(form, 34, QRect(376, 144, 88, 22));
     c.webPortField->setText(QStringLiteral("80"));
     c.webButton = Place(new QPushButton(QStringLiteral("Server Web Off-Line"), form), QStringLiteral("BitBtn1"),
-                      QRect(246, 172, 218, 30));
+                        QRect(246, 172, 218, 30));
 }
 
 void BuildSettingsArea(QWidget *form, MainWindowControls &c)
@@ -130,7 +132,8 @@ void BuildSettingsArea(QWidget *form, MainWindowControls &c)
     for (int n = 0; n < 5; ++n) {
         const int top = 54 + n * 38;
         Caption(form, kSelectorLabels[n], QRect(482, top, 198, 14))->setFont(ArialFont(11, true));
-        auto *selector = Place(new QComboBox(form), QStringLiteral("ComboBox%1").arg(n + 1), QRect(482, top + 14, 198, 22));
+        auto *selector = Place(new QComboBox(form), QStringLiteral("ComboBox%1").arg(n + 1),
+                               QRect(482, top + 14, 198, 22));
         selector->setEditable(true);
         selector->setInsertPolicy(QComboBox::NoInsert);
         // Completion must not change the case of what is typed: destinations compare exactly.
@@ -138,13 +141,13 @@ void BuildSettingsArea(QWidget *form, MainWindowControls &c)
         c.selectors << selector;
     }
     c.groupItemsBox = Place(new QCheckBox(QStringLiteral("Agrupar itens"), form), QStringLiteral("CheckBox1"),
-                        QRect(482, 246, 198, 20));
+                            QRect(482, 246, 198, 20));
     Caption(form, QStringLiteral("Linhas após impressao"), QRect(482, 270, 140, 22));
     c.feedLinesField = Edit(form, 22, QRect(624, 270, 56, 22));
     Caption(form, QStringLiteral("Tamanho da fonte"), QRect(482, 296, 140, 22));
     c.fontSizeField = Edit(form, 28, QRect(624, 296, 56, 22));
     c.promotionChoice = new RadioGroup(QStringLiteral("RadioGroup2"), QStringLiteral("Ativar Promoção?"),
-                                   QStringLiteral("Promoção ativada"), QStringLiteral("Desativada Promoção"), form);
+                                       QStringLiteral("Promoção ativada"), QStringLiteral("Desativada Promoção"), form);
     c.promotionChoice->setGeometry(482, 322, 198, 62);
 }
 
@@ -155,18 +158,18 @@ MainWindowControls BuildMainWindowControls(QWidget *form)
     MainWindowControls c;
     form->setFont(ArialFont(11, false));
 
-    c.titleLabel = Place(new QLabel(QStringLiteral("Vantro 26 plus Mobile (Interface)"), form), QStringLiteral("Label52"),
-                      QRect(0, 8, 695, 30));
+    c.titleLabel = Place(new QLabel(QStringLiteral("Vantro 26 plus Mobile (Interface)"), form),
+                         QStringLiteral("Label52"), QRect(0, 8, 695, 30));
     c.titleLabel->setFont(ArialFont(20, true));
     c.titleLabel->setStyleSheet(QStringLiteral("color: navy;"));
     c.titleLabel->setAlignment(Qt::AlignCenter);
 
     BuildWebArea(form, c);
     c.closeBillChoice = new RadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("Garçom pode fechar conta?"),
-                                   QStringLiteral("Fecha conta"), QStringLiteral("Nao fecha a conta"), form);
+                                       QStringLiteral("Fecha conta"), QStringLiteral("Nao fecha a conta"), form);
     c.closeBillChoice->setGeometry(246, 214, 218, 58);
     c.reopenBillChoice = new RadioGroup(QStringLiteral("RadioGroup3"), QStringLiteral("Garçom pode reabrir conta?"),
-                                   QStringLiteral("Reabrir conta"), QStringLiteral("Nao reabrir conta"), form);
+                                        QStringLiteral("Reabrir conta"), QStringLiteral("Nao reabrir conta"), form);
     c.reopenBillChoice->setGeometry(246, 280, 218, 58);
     c.closeBillChoice->SetItemIndex(1);
     c.reopenBillChoice->SetItemIndex(1);
@@ -174,10 +177,12 @@ MainWindowControls BuildMainWindowControls(QWidget *form)
     BuildPortPanel(form, c);
     BuildAddressPanel(form, c);
 
-    c.closeButton = PaintedButton(form, QStringLiteral("SpeedButton4"), QStringLiteral("Fechar"), QRect(22, 399, 101, 33));
-    c.minimiseButton = PaintedButton(form, QStringLiteral("SpeedButton3"), QStringLiteral("Minimizar"), QRect(132, 399, 95, 33));
+    c.closeButton = PaintedButton(form, QStringLiteral("SpeedButton4"), QStringLiteral("Fechar"),
+                                  QRect(22, 399, 101, 33));
+    c.minimiseButton = PaintedButton(form, QStringLiteral("SpeedButton3"), QStringLiteral("Minimizar"),
+                                     QRect(132, 399, 95, 33));
     c.saveButton = PaintedButton(form, QStringLiteral("SpeedButton2"), QStringLiteral("Confirmar/Gravar"),
-                                   QRect(489, 395, 185, 37));
+                                 QRect(489, 395, 185, 37));
     return c;
 }
 

@@ -15,7 +15,8 @@ QImage QrImage(const QrMatrix &matrix)
     for (int row = 0; row < matrix.Size(); ++row) {
         for (int column = 0; column < matrix.Size(); ++column) {
             if (matrix.IsDark(row, column))
-                painter.fillRect(column * kQrModulePixels, row * kQrModulePixels, kQrModulePixels, kQrModulePixels, Qt::black);
+                painter.fillRect(column * kQrModulePixels, row * kQrModulePixels, kQrModulePixels, kQrModulePixels,
+                                 Qt::black);
         }
     }
     return image;

@@ -106,11 +106,12 @@ void RelayStatusPanel::DiscardSelected()
     const int row = setAsideList_->currentRow();
     if (row < 0)
         return;
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        window(), QStringLiteral("Descartar pedido"),
-        QStringLiteral("Descartar este pedido? Os itens serão apagados do celular e não irão para a cozinha nem para a "
-                       "conta.\n\n%1")
-            .arg(setAsideList_->item(row)->text()));
+    const QMessageBox::StandardButton answer = QMessageBox::
+        question(window(), QStringLiteral("Descartar pedido"),
+                 QStringLiteral(
+                     "Descartar este pedido? Os itens serão apagados do celular e não irão para a cozinha nem para a "
+                     "conta.\n\n%1")
+                     .arg(setAsideList_->item(row)->text()));
     if (answer == QMessageBox::Yes)
         emit DiscardRequested(row);
 }

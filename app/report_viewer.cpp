@@ -42,8 +42,11 @@ QToolButton *FlatButton(QWidget *parent, const QString &name, const QString &ico
 
 } // namespace
 
-ReportViewerDialog::ReportViewerDialog(const InstallRoot &root, PrintSystem &printers, Prompts &prompts, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), printers_(printers), prompts_(prompts)
+ReportViewerDialog::ReportViewerDialog(const InstallRoot &root, PrintSystem &printers, Prompts &prompts,
+                                       QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      printers_(printers),
+      prompts_(prompts)
 {
     setObjectName(QStringLiteral("FormVisao"));
     setWindowTitle(QStringLiteral("Visualizador Relatório"));
@@ -106,11 +109,13 @@ void ReportViewerDialog::BuildTopBar(QWidget *topBar)
     printerBox_->setFont(ArialBold(13));
     printerBox_->setGeometry(5, 8, 253, 26);
 
-    connect(FlatButton(topBar, QStringLiteral("SpeedButton1"), QStringLiteral(":/app/print.svg"), QRect(259, 5, 39, 32)),
+    connect(FlatButton(topBar, QStringLiteral("SpeedButton1"), QStringLiteral(":/app/print.svg"),
+                       QRect(259, 5, 39, 32)),
             &QToolButton::clicked, this, [this] { Guarded(prompts_, [this] { PrintClick(); }); });
     connect(FlatButton(topBar, QStringLiteral("SpeedButton2"), QStringLiteral(":/app/save.svg"), QRect(296, 5, 49, 34)),
             &QToolButton::clicked, this, [this] { Guarded(prompts_, [this] { SaveClick(); }); });
-    connect(FlatButton(topBar, QStringLiteral("SpeedButton3"), QStringLiteral(":/app/close.svg"), QRect(994 - 46, 0, 46, 43)),
+    connect(FlatButton(topBar, QStringLiteral("SpeedButton3"), QStringLiteral(":/app/close.svg"),
+                       QRect(994 - 46, 0, 46, 43)),
             &QToolButton::clicked, this, &QDialog::accept);
 }
 

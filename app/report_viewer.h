@@ -37,7 +37,10 @@ private:
 class QtReportViewer final : public ReportViewer {
 public:
     QtReportViewer(const InstallRoot &root, PrintSystem &printers, Prompts &prompts, QWidget *parent)
-        : root_(root), printers_(printers), prompts_(prompts), parent_(parent)
+        : root_(root),
+          printers_(printers),
+          prompts_(prompts),
+          parent_(parent)
     {
     }
     void Show(const PrintBuffer &buffer) override;

@@ -13,14 +13,20 @@ Q_LOGGING_CATEGORY(serviceLog, "vantro.service")
 
 } // namespace
 
-void LogPrompts::Message(const QString &text) { qCWarning(serviceLog).noquote() << text.trimmed(); }
+void LogPrompts::Message(const QString &text)
+{
+    qCWarning(serviceLog).noquote() << text.trimmed();
+}
 
 void LogPrompts::Information(const QString &text, const QString &caption)
 {
     qCInfo(serviceLog).noquote() << caption + QStringLiteral(":") << text;
 }
 
-void LogPrompts::Error(const QString &text) { qCCritical(serviceLog).noquote() << QString(text).replace('\n', ' '); }
+void LogPrompts::Error(const QString &text)
+{
+    qCCritical(serviceLog).noquote() << QString(text).replace('\n', ' ');
+}
 
 void LogViewer::Show(const PrintBuffer &buffer)
 {

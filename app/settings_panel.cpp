@@ -35,7 +35,13 @@ void BindEdit(QLineEdit *edit, QString &value, SettingsPanel *panel)
 
 SettingsPanel::SettingsPanel(const MainWindowControls &controls, PanelSettings &settings, Datasets &datasets,
                              const InstallRoot &root, Prompts &prompts, QObject *parent)
-    : QObject(parent), addressRuleTimer(new QTimer(this)), c_(controls), settings_(settings), datasets_(datasets), root_(root), prompts_(prompts)
+    : QObject(parent),
+      addressRuleTimer(new QTimer(this)),
+      c_(controls),
+      settings_(settings),
+      datasets_(datasets),
+      root_(root),
+      prompts_(prompts)
 {
     addressRuleTimer->setObjectName(QStringLiteral("Timer1"));
     addressRuleTimer->setInterval(400);
@@ -47,11 +53,10 @@ SettingsPanel::SettingsPanel(const MainWindowControls &controls, PanelSettings &
 void SettingsPanel::Bind()
 {
     for (int n = 0; n < 5; ++n) {
-        connect(c_.selectors[n], &QComboBox::currentTextChanged, this,
-                [this, n](const QString &text) {
-                    settings_.destinations[n] = text;
-                    emit Changed();
-                });
+        connect(c_.selectors[n], &QComboBox::currentTextChanged, this, [this, n](const QString &text) {
+            settings_.destinations[n] = text;
+            emit Changed();
+        });
         c_.selectors[n]->installEventFilter(this);
         BindEdit(c_.portFields[n], settings_.portPaths[n], this);
         BindEdit(c_.addressFields[n], settings_.networkAddresses[n], this);
@@ -167,9 +172,9 @@ void SettingsPanel::SelectItem(RadioGroup *group, int index)
 void SettingsPanel::StoreSelection(RadioGroup *group)
 {
     Table &table = group == c_.promotionChoice ? datasets_.Promocao : datasets_.Fechar;
-    const QString column = group == c_.closeBillChoice   ? QStringLiteral("FECHAR")
+    const QString column = group == c_.closeBillChoice    ? QStringLiteral("FECHAR")
                            : group == c_.reopenBillChoice ? QStringLiteral("ABRIR")
-                                                     : QStringLiteral("PROMOCAO");
+                                                          : QStringLiteral("PROMOCAO");
     table.Open();
     table.Edit();
     table.SetField(column, FlagText(group->ItemIndex() != 1));

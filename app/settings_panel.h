@@ -17,8 +17,8 @@ namespace vantro {
 class SettingsPanel final : public QObject {
     Q_OBJECT
 public:
-    SettingsPanel(const MainWindowControls &controls, PanelSettings &settings, Datasets &datasets, const InstallRoot &root,
-                  Prompts &prompts, QObject *parent);
+    SettingsPanel(const MainWindowControls &controls, PanelSettings &settings, Datasets &datasets,
+                  const InstallRoot &root, Prompts &prompts, QObject *parent);
 
     // Puts the settings into the controls.
     void ShowSettings();

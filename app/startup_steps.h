@@ -1,11 +1,11 @@
 #pragma once
 // The start-up steps that the window and the windowless service share: they
 // work on the databases, the settings and the bill options, never on a widget.
-#include "relay/bill_phase.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
 #include "db/datasets.h"
+#include "relay/bill_phase.h"
 
 #include <functional>
 

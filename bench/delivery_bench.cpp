@@ -61,7 +61,8 @@ int main(int argc, char **argv)
         const auto addItems = [&](int count) {
             for (int i = 0; i < count; ++i, ++id)
                 relay.Item({id + 1, QStringLiteral("%1").arg(i / 5 + 1, 6, 10, QLatin1Char('0')), 1, 1,
-                            QStringLiteral("Prato"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("12.5")});
+                            QStringLiteral("Prato"), QStringLiteral("10"), QStringLiteral("1"),
+                            QStringLiteral("12.5")});
         };
         addItems(5);
         relay.cycle.Run();

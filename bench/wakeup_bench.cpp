@@ -23,12 +23,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
-#include <random>
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -95,9 +95,14 @@ struct Relay {
         if (!wakeupEvent)
             fixture.Handheld(QStringLiteral("drop trigger ") + QString::fromLatin1(kWakeupEvent));
         reader = std::make_unique<TicketReader>(fixture.settings.portPaths[1]);
-        thread = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(
-            RelaySetup{fixture.root, fixture.printers, fixture.viewer, fixture.clock, {}, {milliseconds(0), milliseconds(5000)}},
-            fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
+        thread = std::make_unique<RelayThread>(
+            std::make_unique<RelayWorker>(RelaySetup{fixture.root,
+                                                     fixture.printers,
+                                                     fixture.viewer,
+                                                     fixture.clock,
+                                                     {},
+                                                     {milliseconds(0), milliseconds(5000)}},
+                                          fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
         thread->Invoke([settings = fixture.settings](RelayWorker &worker) { worker.SetSettings(settings); });
         QSignalSpy first(&thread->Worker(), &RelayWorker::Reported);
         thread->Start();
@@ -129,7 +134,8 @@ void Latency(int samples)
         const qint64 eventCommitted = event.Commit(n), timerCommitted = timer.Commit(n);
         QElapsedTimer waited;
         waited.start();
-        while ((event.reader->Arrived() == eventBefore || timer.reader->Arrived() == timerBefore) && waited.elapsed() < 20000)
+        while ((event.reader->Arrived() == eventBefore || timer.reader->Arrived() == timerBefore)
+               && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         eventMs.push_back(double(event.reader->Arrived() - eventCommitted) / 1e6);
         timerMs.push_back(double(timer.reader->Arrived() - timerCommitted) / 1e6);
@@ -138,7 +144,8 @@ void Latency(int samples)
         std::printf("latency %-12s samples %3zu  p50 %8.1f ms  p95 %8.1f ms  max %8.1f ms\n", name, values.size(),
                     Percentile(values, 0.5), Percentile(values, 0.95), *std::max_element(values.begin(), values.end()));
     }
-    std::printf("latency ratio timer/event  p50 %.0fx  p95 %.0fx\n", Percentile(timerMs, 0.5) / Percentile(eventMs, 0.5),
+    std::printf("latency ratio timer/event  p50 %.0fx  p95 %.0fx\n",
+                Percentile(timerMs, 0.5) / Percentile(eventMs, 0.5),
                 Percentile(timerMs, 0.95) / Percentile(eventMs, 0.95));
 }
 
@@ -179,7 +186,8 @@ void AddThousandItems(RelayFixture &fixture)
     for (int table = 1; table <= 200; ++table)
         fixture.OpenTable(QString::number(table));
     for (int id = 1; id <= 1000; ++id)
-        fixture.Item({id, QStringLiteral("%1").arg((id + 4) / 5, 6, 10, QLatin1Char('0')), 1, 1, QStringLiteral("Item %1").arg(id)});
+        fixture.Item({id, QStringLiteral("%1").arg((id + 4) / 5, 6, 10, QLatin1Char('0')), 1, 1,
+                      QStringLiteral("Item %1").arg(id)});
 }
 
 // The cycle on the calling (window's) thread, as the poll timer ran it before.
@@ -198,13 +206,17 @@ double OnWindowThread(RelayFixture &fixture, const std::function<void()> &during
 // The same cycle on the relay's own thread.
 double OnRelayThread(RelayFixture &fixture, const std::function<void()> &during = {})
 {
-    RelayThread thread(std::make_unique<RelayWorker>(
-        RelaySetup{fixture.root, fixture.printers, fixture.viewer, fixture.clock, {}, {milliseconds(0), std::chrono::hours(1)}},
-        fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
+    RelayThread thread(std::make_unique<RelayWorker>(RelaySetup{fixture.root,
+                                                                fixture.printers,
+                                                                fixture.viewer,
+                                                                fixture.clock,
+                                                                {},
+                                                                {milliseconds(0), std::chrono::hours(1)}},
+                                                     fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
     thread.Invoke([settings = fixture.settings](RelayWorker &worker) { worker.SetSettings(settings); });
     return LongestStall([&](const std::function<void()> &over) {
-        QObject::connect(&thread.Worker(), &RelayWorker::Reported, &thread.Worker(), [over] { over(); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &thread.Worker(), &RelayWorker::Reported, &thread.Worker(), [over] { over(); }, Qt::DirectConnection);
         if (during)
             during();
         thread.Start();

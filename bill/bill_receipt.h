@@ -13,10 +13,10 @@ struct PrintBuffer;
 
 struct BillReceipt {
     QString establishmentName;
-    QString table;      // the request's Mesa
-    QString persons;    // the request's Quant as text; zero or not a number: no split
+    QString table;   // the request's Mesa
+    QString persons; // the request's Quant as text; zero or not a number: no split
     QString waiterName;
-    QString openedAt;   // the bill header's Hora as text
+    QString openedAt; // the bill header's Hora as text
     QDateTime closedAt;
     double delivery = 0; // the bill header's Delivery
     double paid = 0;     // the bill header's Valor: already paid or other deductions

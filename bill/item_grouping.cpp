@@ -19,7 +19,7 @@ QString MergeSwitch(long long scc5)
 QString MergeKey(const BillItem &item)
 {
     return Trimmed(item.code) + QLatin1Char(' ') + item.name + QLatin1Char(' ')
-        + PadNumber(QStringLiteral("####0.00"), 8, item.price);
+           + PadNumber(QStringLiteral("####0.00"), 8, item.price);
 }
 
 void ResetGrouping(MemTable &grouping)
@@ -41,7 +41,8 @@ void AddToGrouping(MemTable &grouping, const BillItem &item, const QString &merg
 {
     const QString key = MergeKey(item);
     if (FlagSet(mergeSwitch) && key.size() <= kKeyWidth && grouping.Locate(QStringLiteral("INDEX"), key)) {
-        grouping.SetField(QStringLiteral("quant"), grouping.FieldValue(QStringLiteral("quant")).toDouble() + item.quantity);
+        grouping.SetField(QStringLiteral("quant"),
+                          grouping.FieldValue(QStringLiteral("quant")).toDouble() + item.quantity);
         grouping.Post();
         return;
     }

@@ -30,8 +30,9 @@ void ReadLoginFile(const QString &path, DatabaseLogin &login, DatabaseLogin &sou
     constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (info.permissions() & kOthers)
-        Refuse(QStringLiteral("O arquivo de senha do banco %1 pode ser lido ou alterado por outros usuários e não foi usado; "
-                              "deixe-o só para o dono (chmod 600 %1).")
+        Refuse(QStringLiteral(
+                   "O arquivo de senha do banco %1 pode ser lido ou alterado por outros usuários e não foi usado; "
+                   "deixe-o só para o dono (chmod 600 %1).")
                    .arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -61,7 +62,10 @@ void ReadLoginFile(const QString &path, DatabaseLogin &login, DatabaseLogin &sou
 
 } // namespace
 
-QString DatabaseLoginPath(const InstallRoot &root) { return root.Path(QStringLiteral("database-login.conf")); }
+QString DatabaseLoginPath(const InstallRoot &root)
+{
+    return root.Path(QStringLiteral("database-login.conf"));
+}
 
 DatabaseLogin LoadDatabaseLogin(const InstallRoot &root, const QProcessEnvironment &environment)
 {

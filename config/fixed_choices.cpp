@@ -53,8 +53,14 @@ QStringList FixedDestinationTexts(bool kitchen)
     return texts << kNowhere << kViewer;
 }
 
-bool FlagSet(const QString &flag) { return flag == kYes; }
+bool FlagSet(const QString &flag)
+{
+    return flag == kYes;
+}
 
-QString FlagText(bool set) { return set ? kYes : kNo; }
+QString FlagText(bool set)
+{
+    return set ? kYes : kNo;
+}
 
 } // namespace vantro

@@ -60,17 +60,19 @@ QVariant TextOf(const QByteArray &bytes, unsigned charSet)
 
 } // namespace
 
-ColumnReader::ColumnReader(Firebird::IMessageMetadata *metadata, Firebird::IAttachment *attachment, Firebird::ITransaction *transaction)
-    : attachment_(attachment), transaction_(transaction)
+ColumnReader::ColumnReader(Firebird::IMessageMetadata *metadata, Firebird::IAttachment *attachment,
+                           Firebird::ITransaction *transaction)
+    : attachment_(attachment),
+      transaction_(transaction)
 {
     fb::Status status;
     const unsigned count = metadata->getCount(&status);
     columns_.reserve(count);
     for (unsigned i = 0; i < count; ++i)
         columns_.push_back({DecodeAnsi(metadata->getAlias(&status, i)), metadata->getType(&status, i) & ~1u,
-                            metadata->getSubType(&status, i), metadata->getLength(&status, i), metadata->getScale(&status, i),
-                            metadata->getCharSet(&status, i), metadata->getOffset(&status, i),
-                            metadata->getNullOffset(&status, i)});
+                            metadata->getSubType(&status, i), metadata->getLength(&status, i),
+                            metadata->getScale(&status, i), metadata->getCharSet(&status, i),
+                            metadata->getOffset(&status, i), metadata->getNullOffset(&status, i)});
 }
 
 QStringList ColumnReader::Names() const

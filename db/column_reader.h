@@ -12,7 +12,8 @@ namespace vantro {
 class ColumnReader {
 public:
     // Blobs are read through the attachment within the statement's transaction.
-    ColumnReader(Firebird::IMessageMetadata *metadata, Firebird::IAttachment *attachment, Firebird::ITransaction *transaction);
+    ColumnReader(Firebird::IMessageMetadata *metadata, Firebird::IAttachment *attachment,
+                 Firebird::ITransaction *transaction);
 
     QStringList Names() const;
     std::vector<QVariant> Row(const unsigned char *message) const;

@@ -16,14 +16,24 @@ const int kDialect = 3;
 // Read committed, newest committed version of each row. A row that the web
 // application is changing right now is waited for, a few seconds at most:
 // failing at once would stop polling over a conflict that ends in milliseconds.
-const unsigned char kTransactionOptions[] = {isc_tpb_version3,    isc_tpb_write, isc_tpb_read_committed,
-                                             isc_tpb_rec_version, isc_tpb_wait,  isc_tpb_lock_timeout,
-                                             4,                   10,            0,
-                                             0,                   0};
+const unsigned char kTransactionOptions[] = {isc_tpb_version3,
+                                             isc_tpb_write,
+                                             isc_tpb_read_committed,
+                                             isc_tpb_rec_version,
+                                             isc_tpb_wait,
+                                             isc_tpb_lock_timeout,
+                                             4,
+                                             10,
+                                             0,
+                                             0,
+                                             0};
 
 struct Release {
     template <typename T>
-    void operator()(T *handle) const { handle->release(); }
+    void operator()(T *handle) const
+    {
+        handle->release();
+    }
 };
 template <typename T>
 using Handle = std::unique_ptr<T, Release>;
@@ -217,8 +227,8 @@ unsigned Connection::Impl::Execute(const QString &sql, bool countRows)
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
         if (!countRows) {
-            attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, nullptr, nullptr, nullptr,
-                                nullptr);
+            attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, nullptr, nullptr,
+                                nullptr, nullptr);
             return 0u;
         }
         Handle<Firebird::IStatement> statement(
@@ -237,9 +247,18 @@ Connection::~Connection() = default;
 Connection::Connection(Connection &&) noexcept = default;
 Connection &Connection::operator=(Connection &&) noexcept = default;
 
-const QString &Connection::Name() const { return impl_->name; }
-void Connection::SetDatabase(const QString &database) { impl_->database = database; }
-const QString &Connection::Database() const { return impl_->database; }
+const QString &Connection::Name() const
+{
+    return impl_->name;
+}
+void Connection::SetDatabase(const QString &database)
+{
+    impl_->database = database;
+}
+const QString &Connection::Database() const
+{
+    return impl_->database;
+}
 
 void Connection::SetLogin(const QString &user, const QString &password)
 {
@@ -254,9 +273,18 @@ void Connection::CopyLoginFrom(const Connection &other)
     impl_->connectTimeoutSeconds = other.impl_->connectTimeoutSeconds;
 }
 
-void Connection::Connect() { impl_->Connect(); }
-bool Connection::Connected() const { return impl_->attachment != nullptr; }
-void Connection::SetConnectTimeout(int seconds) { impl_->connectTimeoutSeconds = seconds; }
+void Connection::Connect()
+{
+    impl_->Connect();
+}
+bool Connection::Connected() const
+{
+    return impl_->attachment != nullptr;
+}
+void Connection::SetConnectTimeout(int seconds)
+{
+    impl_->connectTimeoutSeconds = seconds;
+}
 
 bool Connection::Alive() const
 {
@@ -265,16 +293,31 @@ bool Connection::Alive() const
     return attachment && fb::Quietly([attachment](auto *status) { attachment->ping(status); });
 }
 
-void Connection::Cancel() { impl_->Cancel(); }
+void Connection::Cancel()
+{
+    impl_->Cancel();
+}
 
 void Connection::Reconnect()
 {
     impl_->Detach();
     impl_->Connect();
 }
-long long Connection::StatementCount() const { return impl_->statements; }
-long long Connection::TransactionCount() const { return impl_->transactions; }
-void Connection::SetStatementObserver(StatementObserver observer) { impl_->observer = std::move(observer); }
-Connection::Impl &Connection::Internals() const { return *impl_; }
+long long Connection::StatementCount() const
+{
+    return impl_->statements;
+}
+long long Connection::TransactionCount() const
+{
+    return impl_->transactions;
+}
+void Connection::SetStatementObserver(StatementObserver observer)
+{
+    impl_->observer = std::move(observer);
+}
+Connection::Impl &Connection::Internals() const
+{
+    return *impl_;
+}
 
 } // namespace vantro

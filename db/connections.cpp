@@ -8,7 +8,10 @@ namespace vantro {
 
 namespace {
 
-bool InUse(const QString &serverAddress) { return !Trimmed(serverAddress).isEmpty(); }
+bool InUse(const QString &serverAddress)
+{
+    return !Trimmed(serverAddress).isEmpty();
+}
 
 } // namespace
 
@@ -24,8 +27,14 @@ QString ServerAddress(const InstallRoot &root)
     return candidate;
 }
 
-QString MainDatabasePath(const InstallRoot &root) { return root.Bares(QStringLiteral("QORVVANTRO26.FDB")); }
-QString HandheldDatabasePath(const InstallRoot &root) { return root.Bares(QStringLiteral("QORVPALMS.FDB")); }
+QString MainDatabasePath(const InstallRoot &root)
+{
+    return root.Bares(QStringLiteral("QORVVANTRO26.FDB"));
+}
+QString HandheldDatabasePath(const InstallRoot &root)
+{
+    return root.Bares(QStringLiteral("QORVPALMS.FDB"));
+}
 
 void SetDatabaseLogin(Datasets &datasets, const DatabaseLogin &login)
 {

@@ -62,7 +62,10 @@ class DatabaseEvent::Registration final
     : public Firebird::IEventCallbackImpl<Registration, Firebird::ThrowStatusWrapper> {
 public:
     Registration(std::shared_ptr<Shared> shared, quint64 id, bool learning, std::vector<unsigned char> block)
-        : id(id), learning(learning), block(std::move(block)), shared_(std::move(shared))
+        : id(id),
+          learning(learning),
+          block(std::move(block)),
+          shared_(std::move(shared))
     {
     }
 
@@ -99,7 +102,9 @@ private:
 };
 
 DatabaseEvent::DatabaseEvent(Connection &connection, QByteArray name, Listener listener)
-    : connection_(connection), name_(std::move(name)), shared_(std::make_shared<Shared>())
+    : connection_(connection),
+      name_(std::move(name)),
+      shared_(std::make_shared<Shared>())
 {
     shared_->listener = std::move(listener);
 }
@@ -167,8 +172,9 @@ void DatabaseEvent::Register(bool learning)
         fb::Guarded(Description(name_), [&] {
             const WatchedCall watched(connection);
             fb::Status status;
-            registration->events = connection.attachment->queEvents(
-                &status, registration, unsigned(registration->block.size()), registration->block.data());
+            registration->events = connection.attachment->queEvents(&status, registration,
+                                                                    unsigned(registration->block.size()),
+                                                                    registration->block.data());
         });
     } catch (...) {
         lock.lock();

@@ -67,8 +67,8 @@ long long Field::AsInteger() const
         bool ok = false;
         const long long number = AsText().trimmed().toLongLong(&ok);
         if (!ok)
-            throw DatabaseError(QStringLiteral("'%1' não é um número inteiro válido (campo %2)").arg(AsText(), name_), 0,
-                                kInvalidCast);
+            throw DatabaseError(QStringLiteral("'%1' não é um número inteiro válido (campo %2)").arg(AsText(), name_),
+                                0, kInvalidCast);
         return number;
     }
     }

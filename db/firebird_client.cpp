@@ -44,7 +44,8 @@ DatabaseError ErrorFrom(Firebird::IStatus *status, const QString &statement)
     const ISC_STATUS *vector = status->getErrors();
     char sqlState[6] = {};
     fb_sqlstate(sqlState, vector);
-    return DatabaseError(MessageText(buffer).trimmed(), int(isc_sqlcode(vector)), QString::fromLatin1(sqlState), statement);
+    return DatabaseError(MessageText(buffer).trimmed(), int(isc_sqlcode(vector)), QString::fromLatin1(sqlState),
+                         statement);
 }
 
 } // namespace vantro::fb

@@ -36,8 +36,9 @@ LimboOutcome Resolve(Connection &connection, long long id, const QByteArray &des
         const bool fits = quint64(shortId) == longId;
         const unsigned char *bytes = fits ? reinterpret_cast<const unsigned char *>(&shortId)
                                           : reinterpret_cast<const unsigned char *>(&longId);
-        Firebird::ITransaction *transaction =
-            connection.Internals().attachment->reconnectTransaction(&status, fits ? 4 : 8, bytes);
+        Firebird::ITransaction *transaction = connection.Internals().attachment->reconnectTransaction(&status,
+                                                                                                      fits ? 4 : 8,
+                                                                                                      bytes);
         if (commit)
             transaction->commit(&status);
         else

@@ -65,7 +65,8 @@ void MemTable::Post()
         return;
     if (editedRow_ >= 0)
         rows_.erase(rows_.begin() + editedRow_);
-    const auto at = std::upper_bound(rows_.begin(), rows_.end(), pending_, [this](const Row &a, const Row &b) { return Before(a, b); });
+    const auto at = std::upper_bound(rows_.begin(), rows_.end(), pending_,
+                                     [this](const Row &a, const Row &b) { return Before(a, b); });
     const auto inserted = rows_.insert(at, std::move(pending_));
     current_ = int(inserted - rows_.begin());
     editing_ = false;
@@ -73,7 +74,10 @@ void MemTable::Post()
     pending_ = {};
 }
 
-void MemTable::First() { current_ = rows_.empty() ? -1 : 0; }
+void MemTable::First()
+{
+    current_ = rows_.empty() ? -1 : 0;
+}
 
 void MemTable::Next()
 {
@@ -81,8 +85,14 @@ void MemTable::Next()
         ++current_;
 }
 
-bool MemTable::Eof() const { return current_ < 0 || current_ >= int(rows_.size()); }
-int MemTable::RecordCount() const { return int(rows_.size()); }
+bool MemTable::Eof() const
+{
+    return current_ < 0 || current_ >= int(rows_.size());
+}
+int MemTable::RecordCount() const
+{
+    return int(rows_.size());
+}
 
 void MemTable::Close()
 {

@@ -28,25 +28,27 @@ public:
     void SetIndexField(const QString &name);
     // First row (in index order) whose field equals value exactly; becomes current.
     bool Locate(const QString &field, const QString &value);
-    void Append();                              // new current row, all fields null
+    void Append(); // new current row, all fields null
     // Edits the current row when no row is being appended or edited yet.
     void SetField(const QString &name, const QVariant &value);
     QVariant FieldValue(const QString &name) const;
-    void Post();                                // keeps the current row in index order
+    void Post(); // keeps the current row in index order
     void First();
     void Next();
     bool Eof() const;
     int RecordCount() const;
-    void Close();                               // discards the rows
+    void Close(); // discards the rows
 
 private:
-    struct Row { std::vector<QVariant> values; };
+    struct Row {
+        std::vector<QVariant> values;
+    };
     std::vector<FieldDef> fields_;
     std::vector<Row> rows_; // kept in index order
     int indexField_ = -1;
     int current_ = -1;
     bool editing_ = false;
-    int editedRow_ = -1;    // -1 while appending
+    int editedRow_ = -1; // -1 while appending
     Row pending_;
     int FieldIndex(const QString &name) const;
     QVariant Stored(const FieldDef &field, const QVariant &value) const;

@@ -16,14 +16,15 @@ struct Query::Impl {
     bool AtEnd() const { return !open || current >= result.rows.size(); }
 };
 
-Query::Query(Connection &connection, QString name) : impl_(std::make_unique<Impl>(connection, std::move(name)))
-{
-}
+Query::Query(Connection &connection, QString name) : impl_(std::make_unique<Impl>(connection, std::move(name))) {}
 
 Query::~Query() = default;
 Query::Query(Query &&) noexcept = default;
 
-const QString &Query::Name() const { return impl_->name; }
+const QString &Query::Name() const
+{
+    return impl_->name;
+}
 
 void Query::Clear()
 {
@@ -37,7 +38,10 @@ void Query::Add(const QString &line)
     impl_->lines << line;
 }
 
-QString Query::Sql() const { return impl_->lines.join(QLatin1Char('\n')); }
+QString Query::Sql() const
+{
+    return impl_->lines.join(QLatin1Char('\n'));
+}
 
 void Query::SetSql(const QString &text)
 {
@@ -54,9 +58,18 @@ void Query::Open()
     impl_->current = 0;
 }
 
-bool Query::IsOpen() const { return impl_->open; }
-bool Query::Eof() const { return impl_->AtEnd(); }
-void Query::First() { impl_->current = 0; }
+bool Query::IsOpen() const
+{
+    return impl_->open;
+}
+bool Query::Eof() const
+{
+    return impl_->AtEnd();
+}
+void Query::First()
+{
+    impl_->current = 0;
+}
 
 void Query::Next()
 {
@@ -71,7 +84,10 @@ void Query::Close()
     impl_->current = 0;
 }
 
-void Query::Execute() { impl_->connection.Internals().Execute(Sql()); }
+void Query::Execute()
+{
+    impl_->connection.Internals().Execute(Sql());
+}
 
 void Query::Reopen(const QString &text)
 {
@@ -84,9 +100,15 @@ void Query::Run(const QString &text)
     SetSql(text);
     Execute();
 }
-unsigned Query::ExecuteCountingRows() { return impl_->connection.Internals().Execute(Sql(), true); }
+unsigned Query::ExecuteCountingRows()
+{
+    return impl_->connection.Internals().Execute(Sql(), true);
+}
 
-int Query::RecordCount() const { return impl_->open ? int(impl_->result.rows.size()) : 0; }
+int Query::RecordCount() const
+{
+    return impl_->open ? int(impl_->result.rows.size()) : 0;
+}
 
 Field Query::FieldByName(const QString &name) const
 {
@@ -94,10 +116,17 @@ Field Query::FieldByName(const QString &name) const
     if (!impl_->open || column < 0)
         throw DatabaseError(QStringLiteral("%1: campo '%2' não encontrado").arg(impl_->name, name), 0, {}, Sql());
     const QString &columnName = impl_->result.names[column];
-    return impl_->AtEnd() ? Field(columnName, QVariant()) : Field(columnName, impl_->result.rows[impl_->current][column]);
+    return impl_->AtEnd() ? Field(columnName, QVariant())
+                          : Field(columnName, impl_->result.rows[impl_->current][column]);
 }
 
-bool Query::HasField(const QString &name) const { return impl_->result.ColumnIndex(name) >= 0; }
-QStringList Query::FieldNames() const { return impl_->result.names; }
+bool Query::HasField(const QString &name) const
+{
+    return impl_->result.ColumnIndex(name) >= 0;
+}
+QStringList Query::FieldNames() const
+{
+    return impl_->result.names;
+}
 
 } // namespace vantro

@@ -23,21 +23,21 @@ public:
 
     const QString &Name() const;
     // Changing the SQL text closes an open query.
-    void Clear();                      // empties the SQL text
-    void Add(const QString &line);     // appends one line of SQL text
-    QString Sql() const;               // the lines joined with line breaks
-    void SetSql(const QString &text);  // Clear + Add
+    void Clear();                     // empties the SQL text
+    void Add(const QString &line);    // appends one line of SQL text
+    QString Sql() const;              // the lines joined with line breaks
+    void SetSql(const QString &text); // Clear + Add
 
-    void Open();        // nothing happens when already open
+    void Open(); // nothing happens when already open
     bool IsOpen() const;
-    bool Eof() const;   // true at once when there are no rows
+    bool Eof() const; // true at once when there are no rows
     void First();
     void Next();
     void Close();
-    void Execute();     // DDL, INSERT, UPDATE, DELETE; committed at once
+    void Execute();                   // DDL, INSERT, UPDATE, DELETE; committed at once
     void Reopen(const QString &text); // SetSql + Open: the SELECT runs afresh
     void Run(const QString &text);    // SetSql + Execute
-    unsigned ExecuteCountingRows(); // Execute, returning how many rows it changed
+    unsigned ExecuteCountingRows();   // Execute, returning how many rows it changed
     int RecordCount() const;
 
     // Field of the current row by name, without regard to case; NULL past the

@@ -6,7 +6,9 @@
 namespace vantro {
 
 StatementWatchdog::StatementWatchdog(Connection &connection, std::chrono::milliseconds limit)
-    : connection_(connection.Internals()), limit_(limit), thread_([this] { Watch(); })
+    : connection_(connection.Internals()),
+      limit_(limit),
+      thread_([this] { Watch(); })
 {
     Q_ASSERT(!connection_.watchdog); // one per connection
     connection_.watchdog = this;
@@ -50,8 +52,9 @@ void StatementWatchdog::Watch()
             wake_.wait_until(lock, *deadline_);
         } else {
             deadline_.reset();
-            qCWarning(databaseLog).noquote() << "a call on" << connection_.name << connection_.database << "waited more than" << limit_.count()
-                                             << "ms for the server: cancelled, the attachment is lost";
+            qCWarning(databaseLog).noquote()
+                << "a call on" << connection_.name << connection_.database << "waited more than" << limit_.count()
+                << "ms for the server: cancelled, the attachment is lost";
             connection_.Cancel();
         }
     }

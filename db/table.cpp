@@ -22,7 +22,9 @@ QString Identifier(const QString &name)
 // fields), so an edit rewrites exactly the row that was read.
 struct Table::Impl {
     Impl(Connection &connection, QString name, QString tableName)
-        : connection(connection), name(std::move(name)), tableName(std::move(tableName))
+        : connection(connection),
+          name(std::move(name)),
+          tableName(std::move(tableName))
     {
     }
     Connection &connection;
@@ -68,7 +70,8 @@ struct Table::Impl {
             columns << Identifier(result.names[column]);
             values << QuoteSql(value);
         }
-        return QStringLiteral("insert into %1 (%2) values (%3)").arg(tableName, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        return QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(tableName, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
 
     QString UpdateSql() const
@@ -76,7 +79,8 @@ struct Table::Impl {
         QStringList assignments;
         for (const auto &[column, value] : changes)
             assignments << Identifier(result.names[column]) + QStringLiteral(" = ") + QuoteSql(value);
-        return QStringLiteral("update %1 set %2 where rdb$db_key = %3").arg(tableName, assignments.join(QStringLiteral(", ")), HexLiteral(keys.front()));
+        return QStringLiteral("update %1 set %2 where rdb$db_key = %3")
+            .arg(tableName, assignments.join(QStringLiteral(", ")), HexLiteral(keys.front()));
     }
 };
 
@@ -93,7 +97,10 @@ void Table::Open()
         impl_->Read();
 }
 
-bool Table::IsOpen() const { return impl_->open; }
+bool Table::IsOpen() const
+{
+    return impl_->open;
+}
 
 void Table::Close()
 {
@@ -104,7 +111,10 @@ void Table::Close()
     impl_->keys.clear();
 }
 
-bool Table::Eof() const { return !impl_->open || impl_->result.rows.empty(); }
+bool Table::Eof() const
+{
+    return !impl_->open || impl_->result.rows.empty();
+}
 
 Field Table::FieldByName(const QString &name) const
 {
@@ -140,7 +150,8 @@ void Table::Post()
     if (append || !impl_->changes.empty()) {
         const unsigned changed = impl_->connection.Internals().Execute(sql, !append);
         if (!append && changed == 0)
-            throw DatabaseError(QStringLiteral("%1: o registro foi excluído por outro usuário").arg(impl_->name), 0, {}, sql);
+            throw DatabaseError(QStringLiteral("%1: o registro foi excluído por outro usuário").arg(impl_->name), 0, {},
+                                sql);
     }
     impl_->editing = false;
     impl_->changes.clear();

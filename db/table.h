@@ -17,14 +17,14 @@ public:
     Table(const Table &) = delete;
     Table &operator=(const Table &) = delete;
 
-    void Open();   // nothing happens when already open
+    void Open(); // nothing happens when already open
     bool IsOpen() const;
     void Close();
     bool Eof() const;
     Field FieldByName(const QString &name) const; // current (first) row
-    void Edit();   // edit the first row, or append one on an empty table
+    void Edit();                                  // edit the first row, or append one on an empty table
     void SetField(const QString &name, const QString &value);
-    void Post();   // writes and commits the row
+    void Post(); // writes and commits the row
 
 private:
     struct Impl;

@@ -11,9 +11,17 @@ namespace {
 // time for a row another transaction holds.
 std::vector<unsigned char> TransactionOptions(int lockTimeoutSeconds)
 {
-    return {isc_tpb_version3,    isc_tpb_write, isc_tpb_read_committed,
-            isc_tpb_rec_version, isc_tpb_wait,  isc_tpb_lock_timeout,
-            4,                   static_cast<unsigned char>(lockTimeoutSeconds), 0, 0, 0};
+    return {isc_tpb_version3,
+            isc_tpb_write,
+            isc_tpb_read_committed,
+            isc_tpb_rec_version,
+            isc_tpb_wait,
+            isc_tpb_lock_timeout,
+            4,
+            static_cast<unsigned char>(lockTimeoutSeconds),
+            0,
+            0,
+            0};
 }
 
 // The coordinator waits on both servers: each link's watchdog bounds it.
@@ -26,7 +34,8 @@ struct BothWatched {
 } // namespace
 
 TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, int lockTimeoutSeconds)
-    : first_(first), second_(second)
+    : first_(first),
+      second_(second)
 {
     first_.Connect();
     second_.Connect();
@@ -47,7 +56,10 @@ TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, 
     ++two.transactions;
 }
 
-TwoPhaseTransaction::~TwoPhaseTransaction() { Rollback(); }
+TwoPhaseTransaction::~TwoPhaseTransaction()
+{
+    Rollback();
+}
 
 void TwoPhaseTransaction::Prepare(const QByteArray &description)
 {
@@ -57,7 +69,7 @@ void TwoPhaseTransaction::Prepare(const QByteArray &description)
             const BothWatched watched(first_, second_);
             fb::Status status;
             transaction_->prepare(&status, unsigned(description.size()),
-                                          reinterpret_cast<const unsigned char *>(description.constData()));
+                                  reinterpret_cast<const unsigned char *>(description.constData()));
         });
     } catch (...) {
         GiveUp();

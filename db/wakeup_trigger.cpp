@@ -13,7 +13,8 @@ const QStringList kTriggerLines{
     QStringLiteral("CREATE TRIGGER %1 FOR MESA ACTIVE AFTER INSERT OR UPDATE AS"),
     QStringLiteral("BEGIN"),
     QStringLiteral("  IF (NEW.COZINHA IN ('9', '7') AND NEW.MESA IS DISTINCT FROM 'EXCLUIR'"),
-    QStringLiteral("      AND (INSERTING OR OLD.COZINHA IS DISTINCT FROM NEW.COZINHA OR OLD.MESA IS DISTINCT FROM NEW.MESA)) THEN"),
+    QStringLiteral(
+        "      AND (INSERTING OR OLD.COZINHA IS DISTINCT FROM NEW.COZINHA OR OLD.MESA IS DISTINCT FROM NEW.MESA)) THEN"),
     QStringLiteral("    POST_EVENT '%1';"),
     QStringLiteral("END"),
 };
@@ -24,7 +25,8 @@ bool EnsureWakeupTrigger(Datasets &d)
 {
     const QString name = QString::fromLatin1(kWakeupEvent);
     try {
-        d.handheldLookup.SetSql(QStringLiteral("select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = ") + QuoteSql(name));
+        d.handheldLookup.SetSql(QStringLiteral("select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = ")
+                                + QuoteSql(name));
         d.handheldLookup.Open();
         if (!d.handheldLookup.Eof())
             return true;
@@ -32,7 +34,8 @@ bool EnsureWakeupTrigger(Datasets &d)
         d.handheldStatement.Execute();
         return true;
     } catch (const std::exception &error) {
-        qCWarning(databaseLog).noquote() << "no trigger" << name << "on the handheld database, new orders wait for the poll timer:"
+        qCWarning(databaseLog).noquote() << "no trigger" << name
+                                         << "on the handheld database, new orders wait for the poll timer:"
                                          << QString::fromUtf8(error.what()).simplified();
         return false;
     }

@@ -54,7 +54,8 @@ QStringList WaiterCodes(Connection &main)
 void PrintState(Connection &main, Connection &handheld, QTextStream &out)
 {
     PrintRows(out, QStringLiteral("Open bills (main CABMESA):"), main,
-              QStringLiteral("select * from cabmesa order by mesa"), {QStringLiteral("MESA"), QStringLiteral("STATUS")});
+              QStringLiteral("select * from cabmesa order by mesa"),
+              {QStringLiteral("MESA"), QStringLiteral("STATUS")});
     PrintRows(out, QStringLiteral("Bill items (main MESA):"), main, QStringLiteral("select * from mesa order by id"),
               {QStringLiteral("ID"), QStringLiteral("MESA"), QStringLiteral("IMPRESSORA"), QStringLiteral("VEND"),
                QStringLiteral("CODIGO"), QStringLiteral("NOMEP"), QStringLiteral("QUANT"), QStringLiteral("VALOR"),

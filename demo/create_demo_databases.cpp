@@ -37,9 +37,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantro-demo-db"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Creates ROOT/bares/QORVVANTRO26.FDB and QORVPALMS.FDB for a demo."));
+    parser.setApplicationDescription(
+        QStringLiteral("Creates ROOT/bares/QORVVANTRO26.FDB and QORVPALMS.FDB for a demo."));
     parser.addHelpOption();
-    const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("Installation folder."), QStringLiteral("DIR"));
+    const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("Installation folder."),
+                                  QStringLiteral("DIR"));
     const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("Folder of main.sql and handheld.sql."),
                                     QStringLiteral("DIR"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Statements run on the new main database."),

@@ -43,13 +43,14 @@ QList<long long> PlaceOrder(Connection &handheld, const Order &order)
     QList<long long> ids;
     for (const MenuItem &item : order.items) {
         const long long id = NextId(handheld);
-        Execute(handheld, QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto)") +
-                              Values({QString::number(id), order.tableKey, QStringLiteral("9"), QString::number(order.slot),
-                                      order.waiter, item.name, DecimalText(item.quantity), item.code,
-                                      DecimalText(item.price), item.note}));
+        Execute(handheld,
+                QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto)")
+                    + Values({QString::number(id), order.tableKey, QStringLiteral("9"), QString::number(order.slot),
+                              order.waiter, item.name, DecimalText(item.quantity), item.code, DecimalText(item.price),
+                              item.note}));
         for (const QString &line : item.complements)
-            Execute(handheld, QStringLiteral("insert into complemento (idmesa, complemento)") +
-                                  Values({QString::number(id), line}));
+            Execute(handheld, QStringLiteral("insert into complemento (idmesa, complemento)")
+                                  + Values({QString::number(id), line}));
         ids << id;
     }
     return ids;
@@ -58,8 +59,8 @@ QList<long long> PlaceOrder(Connection &handheld, const Order &order)
 long long RequestBill(Connection &handheld, const QString &table, int persons)
 {
     const long long id = NextId(handheld);
-    Execute(handheld, QStringLiteral("insert into mesa (id, mesa, cozinha, quant)") +
-                          Values({QString::number(id), table, QStringLiteral("7"), QString::number(persons)}));
+    Execute(handheld, QStringLiteral("insert into mesa (id, mesa, cozinha, quant)")
+                          + Values({QString::number(id), table, QStringLiteral("7"), QString::number(persons)}));
     return id;
 }
 

@@ -10,10 +10,10 @@ namespace vantro::demo {
 
 struct MenuItem {
     QString code;
-    QString name;     // parts of a half-and-half dish each end with "##"
+    QString name; // parts of a half-and-half dish each end with "##"
     double price;
     double quantity;
-    QString note;     // "** Sem complemento **" when the waiter wrote none
+    QString note; // "** Sem complemento **" when the waiter wrote none
     QStringList complements;
 };
 

@@ -23,11 +23,11 @@ using namespace vantro;
 using namespace vantro::demo;
 
 struct Plan {
-    QString table;     // CabMesa.mesa; empty: the open tables in turn
-    int slot = 0;      // 0: slots 1 to 3 in turn
-    QString waiter;    // empty: the waiters in turn
+    QString table;  // CabMesa.mesa; empty: the open tables in turn
+    int slot = 0;   // 0: slots 1 to 3 in turn
+    QString waiter; // empty: the waiters in turn
     int items = 3;
-    QString billTable; // an explicit bill request
+    QString billTable;          // an explicit bill request
     std::optional<int> persons; // unset: 2 to 4 persons in turn
 };
 
@@ -102,10 +102,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption every(QStringLiteral("every"), QStringLiteral("Play a round every SECONDS until stopped."),
                                    QStringLiteral("SECONDS"));
     const QCommandLineOption table(QStringLiteral("table"),
-                                   QStringLiteral("Order for this open table, as CabMesa names it (default: each in turn)."),
+                                   QStringLiteral(
+                                       "Order for this open table, as CabMesa names it (default: each in turn)."),
                                    QStringLiteral("TABLE"));
-    const QCommandLineOption slot(QStringLiteral("slot"), QStringLiteral("Printer slot 0-5 (default: 1, 2, 3 in turn)."),
-                                  QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption slot(QStringLiteral("slot"),
+                                  QStringLiteral("Printer slot 0-5 (default: 1, 2, 3 in turn)."), QStringLiteral("N"),
+                                  QStringLiteral("0"));
     const QCommandLineOption waiter(QStringLiteral("waiter"), QStringLiteral("Waiter code (default: each in turn)."),
                                     QStringLiteral("CODE"));
     const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Items per order; 0 for none."),

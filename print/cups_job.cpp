@@ -22,8 +22,8 @@ struct HttpClose {
 
 int SubmitCupsJob(const QString &queue, const QByteArray &bytes, const char *format, std::chrono::milliseconds timeout)
 {
-    const std::unique_ptr<http_t, HttpClose> http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
-                                                               cupsEncryption(), 1, int(timeout.count()), nullptr));
+    const std::unique_ptr<http_t, HttpClose> http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, int(timeout.count()), nullptr));
     if (!http)
         throw PrintError(QStringLiteral("Serviço de impressão (CUPS) não responde (cups://%1)").arg(queue));
     // No callback: a stalled scheduler fails the request after the time-out.
@@ -54,12 +54,15 @@ PrintSystem::JobState FollowCupsJob(const QString &queue, int job)
     cups_job_t *jobs = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
     if (count < 0)
-        throw PrintError(QStringLiteral("Serviço de impressão (CUPS) não responde: %1").arg(QString::fromUtf8(cupsLastErrorString())));
+        throw PrintError(QStringLiteral("Serviço de impressão (CUPS) não responde: %1")
+                             .arg(QString::fromUtf8(cupsLastErrorString())));
     for (int i = 0; i < count; ++i) {
         if (jobs[i].id != job)
             continue;
         switch (jobs[i].state) {
-        case IPP_JSTATE_COMPLETED: state.phase = Phase::Printed; break;
+        case IPP_JSTATE_COMPLETED:
+            state.phase = Phase::Printed;
+            break;
         case IPP_JSTATE_STOPPED:
         case IPP_JSTATE_CANCELED:
         case IPP_JSTATE_ABORTED:
@@ -68,7 +71,9 @@ PrintSystem::JobState FollowCupsJob(const QString &queue, int job)
                                .arg(job)
                                .arg(queue, QString::fromUtf8(ippEnumString("job-state", jobs[i].state)));
             break;
-        default: state.phase = Phase::Waiting; break;
+        default:
+            state.phase = Phase::Waiting;
+            break;
         }
     }
     cupsFreeJobs(count, jobs);
@@ -76,8 +81,10 @@ PrintSystem::JobState FollowCupsJob(const QString &queue, int job)
         const char *printerState = cupsGetOption("printer-state", destination->num_options, destination->options);
         if (printerState && QByteArray(printerState) == "5") {
             state.printerStopped = true;
-            const char *message = cupsGetOption("printer-state-message", destination->num_options, destination->options);
-            const QString detail = message && *message ? QStringLiteral(": %1").arg(QString::fromUtf8(message)) : QString();
+            const char *message = cupsGetOption("printer-state-message", destination->num_options,
+                                                destination->options);
+            const QString detail = message && *message ? QStringLiteral(": %1").arg(QString::fromUtf8(message))
+                                                       : QString();
             state.reason = QStringLiteral("Fila de impressão \"%1\" parada%2").arg(queue, detail);
         }
         cupsFreeDests(1, destination);

@@ -12,12 +12,11 @@ PrintError::PrintError(const QString &message) : std::runtime_error(message.toSt
 bool Sends(const QString &destination, Sender sender)
 {
     const DestinationKind kind = KindOf(destination);
-    return !(sender == Sender::Kitchen && kind == DestinationKind::KitchenMonitor)
-        && kind != DestinationKind::Nowhere;
+    return !(sender == Sender::Kitchen && kind == DestinationKind::KitchenMonitor) && kind != DestinationKind::Nowhere;
 }
 
-Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
-                           PrintSystem &printers, ReportViewer &viewer)
+Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer,
+                           Sender sender, PrintSystem &printers, ReportViewer &viewer)
 {
     Delivery delivery;
     if (!Sends(destination, sender))
@@ -51,7 +50,8 @@ Delivery PrintToPrinter(PrintSystem &printers, const QString &name, const QStrin
         delivery.printer = printers.DefaultPrinter();
         if (delivery.printer.isEmpty())
             throw PrintError(QStringLiteral("Impressora \"%1\" não encontrada e não há impressora padrão").arg(name));
-        delivery.warning = QStringLiteral("Impressora \"%1\" não encontrada: cupom enviado para a impressora padrão \"%2\"")
+        delivery.warning = QStringLiteral(
+                               "Impressora \"%1\" não encontrada: cupom enviado para a impressora padrão \"%2\"")
                                .arg(name, delivery.printer);
     }
     delivery.job = printers.Print(delivery.printer, lines, fontFamily, pointSize);

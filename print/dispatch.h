@@ -21,16 +21,16 @@ enum class Sender { Kitchen, Bill };
 
 // What a destination did with a ticket it took.
 struct Delivery {
-    bool sent = false;   // false: the kitchen monitor or nowhere, nothing to send
-    QString printer;     // the printer that took the job, when a printer did
-    int job = 0;         // its job number, to follow until it prints
-    QString warning;     // it went out, but a person should know something
+    bool sent = false; // false: the kitchen monitor or nowhere, nothing to send
+    QString printer;   // the printer that took the job, when a printer did
+    int job = 0;       // its job number, to follow until it prints
+    QString warning;   // it went out, but a person should know something
 };
 
 // Nothing happens for the kitchen monitor (kitchen only) and nowhere.
 // Throws PrintError when the destination does not take the ticket.
-Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer, Sender sender,
-                           PrintSystem &printers, ReportViewer &viewer);
+Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer,
+                           Sender sender, PrintSystem &printers, ReportViewer &viewer);
 // Whether a destination takes tickets at all (not the monitor or nowhere).
 bool Sends(const QString &destination, Sender sender);
 // Name looked up without regard to case and untrimmed. A printer that is not

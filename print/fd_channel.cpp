@@ -60,7 +60,9 @@ FdChannel::~FdChannel()
 }
 
 FdChannel::FdChannel(FdChannel &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), display_(std::move(other.display_)), socket_(other.socket_)
+    : fd_(std::exchange(other.fd_, -1)),
+      display_(std::move(other.display_)),
+      socket_(other.socket_)
 {
 }
 

@@ -29,7 +29,8 @@ QString ItemLine(const QString &description, const QString &quantity, const QStr
     const QString price = PadNumber(QStringLiteral("0.00"), 7, ReadNumber(unitPrice));
     const QString sum = PadNumber(QStringLiteral("0.00"), 8, ReadNumber(total));
     const double count = ReadNumber(Trimmed(quantity));
-    const QString countText = FormatNumber(count == std::trunc(count) ? QStringLiteral("0") : QStringLiteral("0.###"), count);
+    const QString countText = FormatNumber(count == std::trunc(count) ? QStringLiteral("0") : QStringLiteral("0.###"),
+                                           count);
     return Columns(Trimmed(description), countText + price + sum);
 }
 

@@ -58,9 +58,10 @@ void ApplyOption(const QString &text, const QString &option, PortPath &port)
         EscPos(port);
     } else if (key == QLatin1String("codepage") && isNumber && FindCodePage(number)) {
         EscPos(port).codePage = *FindCodePage(number);
-    } else if (key == QLatin1String("cut") && (value == QLatin1String("full") || value == QLatin1String("partial")
-                                                 || value == QLatin1String("none"))) {
-        EscPos(port).cut = value == QLatin1String("full") ? CutMode::Full
+    } else if (key == QLatin1String("cut")
+               && (value == QLatin1String("full") || value == QLatin1String("partial")
+                   || value == QLatin1String("none"))) {
+        EscPos(port).cut = value == QLatin1String("full")      ? CutMode::Full
                            : value == QLatin1String("partial") ? CutMode::Partial
                                                                : CutMode::None;
     } else if (key == QLatin1String("feed") && isNumber && number >= 0 && number <= 255) {
@@ -80,7 +81,8 @@ QString PortPath::Display() const
 {
     switch (kind) {
     case Kind::Socket:
-        return QStringLiteral("socket://%1:%2").arg(location.contains(QLatin1Char(':')) ? '[' + location + ']' : location)
+        return QStringLiteral("socket://%1:%2")
+            .arg(location.contains(QLatin1Char(':')) ? '[' + location + ']' : location)
             .arg(port);
     case Kind::CupsQueue:
         return QStringLiteral("cups://") + location;

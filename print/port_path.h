@@ -11,8 +11,8 @@
 namespace vantro {
 
 struct CodePage {
-    int number;             // as typed in the port path: 1252, 860, 850, 858
-    int escPosTable;        // ESC t n
+    int number;      // as typed in the port path: 1252, 860, 850, 858
+    int escPosTable; // ESC t n
     const char *iconvName;
 };
 

@@ -3,11 +3,11 @@
 #include "bill/bill_receipt.h"
 #include "bill/item_grouping.h"
 #include "config/config_files.h"
+#include "db/database_error.h"
 #include "db/sql_text.h"
+#include "db/two_phase_transaction.h"
 #include "print/dispatch.h"
 #include "print/layout.h"
-#include "db/database_error.h"
-#include "db/two_phase_transaction.h"
 #include "relay/cycle_context.h"
 #include "relay/print_queue.h"
 #include "relay/set_aside.h"
@@ -70,8 +70,8 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
     WriteBillReceipt(receipt, data.TabJunta, context.buffer);
 
     data.mainStatement.Run(QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ") + table);
-    EnqueuePrintJob(context, {Sender::Bill, 0, context.settings.destinations[0], context.settings.portPaths[0], QString(),
-                              receipt.table, context.buffer});
+    EnqueuePrintJob(context, {Sender::Bill, 0, context.settings.destinations[0], context.settings.portPaths[0],
+                              QString(), receipt.table, context.buffer});
     data.CabMesa.Close();
     data.MesaItem.Close();
     transaction.Prepare(context.relay.owner + " bill " + request.FieldByName(QStringLiteral("id")).AsText().toUtf8());
@@ -98,7 +98,7 @@ void RunBillPhase(CycleContext &context, const BillOptions &options)
 {
     Query &requests = context.datasets.MesaPalm;
     requests.Reopen(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = ")
-                         + QuoteSql(QStringLiteral("7")));
+                    + QuoteSql(QStringLiteral("7")));
     for (; !requests.Eof(); requests.Next())
         ServeRequest(context, options, requests);
 }

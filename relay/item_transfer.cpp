@@ -80,7 +80,8 @@ void InsertMonitorRow(CycleContext &context, const ItemValues &item, const QStri
     const QString produto = FittedName(context, item.nomep, QStringLiteral("COZINHA2.PRODUTO"));
     Query &statement = context.datasets.mainStatement;
     statement.Clear();
-    statement.Add(QStringLiteral("Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values("));
+    statement.Add(
+        QStringLiteral("Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values("));
     statement.Add(QStringLiteral("GEN_ID(COZINHA2,1),"));
     const QString hora = Regional::DateTime(context.clock.Now()).left(20);
     for (const QString &value : {newId, hora, tableKey, item.vendText, QStringLiteral("0"), produto, item.quant})
@@ -92,13 +93,15 @@ void InsertMonitorRow(CycleContext &context, const ItemValues &item, const QStri
 void InsertCopy(CycleContext &context, const ItemValues &item, const QString &newId, int slot, const QString &vend)
 {
     const QString nomep = FittedName(context, item.nomep, QStringLiteral("MESA.NOMEP"));
-    QStringList values{newId, newId, item.codigo, item.valor, item.quant, item.mesa, item.texto.left(36),
-                       QString::number(slot), nomep, vend};
+    QStringList values{newId,      newId,     item.codigo,         item.valor,
+                       item.quant, item.mesa, item.texto.left(36), QString::number(slot),
+                       nomep,      vend};
     for (QString &value : values)
         value = QuoteSql(value);
     Query &statement = context.datasets.mainStatement;
-    statement.SetSql(QStringLiteral("insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values (")
-                    + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    statement.SetSql(
+        QStringLiteral("insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values (")
+        + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     statement.Execute();
 }
 

@@ -23,10 +23,14 @@ QString AfterMarker(const QString &text, qsizetype marker)
 QString FractionPrefix(int parts)
 {
     switch (parts) {
-    case 2: return QStringLiteral("1/2 ");
-    case 3: return QStringLiteral("1/3 ");
-    case 4: return QStringLiteral("1/4 ");
-    default: return {};
+    case 2:
+        return QStringLiteral("1/2 ");
+    case 3:
+        return QStringLiteral("1/3 ");
+    case 4:
+        return QStringLiteral("1/4 ");
+    default:
+        return {};
     }
 }
 
@@ -80,8 +84,8 @@ QStringList ItemNameLines(const QString &productName)
 
 QString QuantityLine(double quantity, const QString &code)
 {
-    return QStringLiteral("QTD: ") + PadRight(FormatNumber(QStringLiteral("0.##"), quantity), 5) + QStringLiteral(" COD:")
-           + code;
+    return QStringLiteral("QTD: ") + PadRight(FormatNumber(QStringLiteral("0.##"), quantity), 5)
+           + QStringLiteral(" COD:") + code;
 }
 
 QStringList NoteLines(const QString &note)

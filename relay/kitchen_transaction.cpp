@@ -25,7 +25,8 @@ void OpenKitchenTransaction(CycleContext &context)
 {
     RelayState &relay = context.relay;
     if (!relay.kitchenTransaction)
-        relay.kitchenTransaction = std::make_unique<TwoPhaseTransaction>(context.datasets.Logon, context.datasets.LogonP,
+        relay.kitchenTransaction = std::make_unique<TwoPhaseTransaction>(context.datasets.Logon,
+                                                                         context.datasets.LogonP,
                                                                          relay.lockTimeoutSeconds);
 }
 

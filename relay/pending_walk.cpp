@@ -18,7 +18,8 @@ PendingWork ReadPendingWork(Query &mesaPalm)
             work.billRequested = true;
             continue;
         }
-        work.kitchenItems.Add(mesaPalm.FieldByName(QStringLiteral("mesa")), mesaPalm.FieldByName(QStringLiteral("vend")),
+        work.kitchenItems.Add(mesaPalm.FieldByName(QStringLiteral("mesa")),
+                              mesaPalm.FieldByName(QStringLiteral("vend")),
                               mesaPalm.FieldByName(QStringLiteral("imp")));
     }
     return work;

@@ -21,7 +21,10 @@ QString OneLine(QString text)
 } // namespace
 
 PollCycle::PollCycle(CycleContext &context, PollTimer &timer, RelayStatusView &statusView)
-    : context_(context), timer_(timer), statusView_(statusView), walk_(WalkPendingGroups)
+    : context_(context),
+      timer_(timer),
+      statusView_(statusView),
+      walk_(WalkPendingGroups)
 {
 }
 
@@ -65,8 +68,8 @@ void PollCycle::Recover()
             connection->Reconnect();
         }
     }
-    const std::vector<LimboOutcome> outcomes =
-        RecoverLimboTransactions(context_.datasets.Logon, context_.datasets.LogonP, context_.relay.owner);
+    const std::vector<LimboOutcome> outcomes = RecoverLimboTransactions(context_.datasets.Logon,
+                                                                        context_.datasets.LogonP, context_.relay.owner);
     for (const LimboOutcome &outcome : outcomes) {
         qCWarning(relayLog).noquote() << (outcome.committed ? "committed" : "rolled back") << "limbo transaction"
                                       << outcome.transactionId << "of" << outcome.database << "("

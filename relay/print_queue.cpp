@@ -13,7 +13,10 @@ const QString Waiting = QStringLiteral("FILA");
 const QString AtPrinter = QStringLiteral("CUPS"); // a printer's job, followed until it prints
 const QString Printed = QStringLiteral("IMPRESSO");
 
-QString Owner(const QByteArray &owner) { return QuoteSql(QString::fromUtf8(owner)); }
+QString Owner(const QByteArray &owner)
+{
+    return QuoteSql(QString::fromUtf8(owner));
+}
 
 QString DestinationKey(const QString &destination, const QString &portPath)
 {
@@ -42,7 +45,8 @@ struct QueuedJob {
 
     explicit QueuedJob(const Query &row)
         : id(int(row.FieldByName(QStringLiteral("ID")).AsInteger())),
-          sender(row.FieldByName(QStringLiteral("TIPO")).AsText() == QLatin1String("B") ? Sender::Bill : Sender::Kitchen),
+          sender(row.FieldByName(QStringLiteral("TIPO")).AsText() == QLatin1String("B") ? Sender::Bill
+                                                                                        : Sender::Kitchen),
           selector(row.FieldByName(QStringLiteral("SELETOR")).IsNull()
                        ? -1
                        : int(row.FieldByName(QStringLiteral("SELETOR")).AsInteger())),
@@ -109,7 +113,8 @@ public:
             buffer.lines.prepend(ReprintLine);
         Delivery sent;
         try {
-            sent = SendToDestination(job.destination, job.portPath, buffer, job.sender, context_.printers, context_.viewer);
+            sent = SendToDestination(job.destination, job.portPath, buffer, job.sender, context_.printers,
+                                     context_.viewer);
         } catch (const PrintError &error) {
             Fail(job, QString::fromUtf8(error.what()));
             return false;
@@ -118,12 +123,13 @@ public:
         if (!sent.warning.isEmpty())
             qCWarning(lcPrint).noquote() << job.Describe() << "-" << sent.warning;
         if (sent.job > 0) {
-            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, IMPRESSORA = %2, TRABALHO = %3, ERRO = %4 "
-                                      "where ID = %5")
-                           .arg(QuoteSql(AtPrinter), QuoteSql(sent.printer))
-                           .arg(sent.job)
-                           .arg(Nullable(sent.warning))
-                           .arg(job.id));
+            Run(main_,
+                QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, IMPRESSORA = %2, TRABALHO = %3, ERRO = %4 "
+                               "where ID = %5")
+                    .arg(QuoteSql(AtPrinter), QuoteSql(sent.printer))
+                    .arg(sent.job)
+                    .arg(Nullable(sent.warning))
+                    .arg(job.id));
             qCInfo(lcPrint).noquote() << job.Describe() << "- aceito pela impressora" << sent.printer << "trabalho"
                                       << sent.job << (job.attempts > 0 ? "(reimpressão)" : "");
             ++atPrinters_;
@@ -134,7 +140,10 @@ public:
     }
 
 private:
-    static QString Nullable(const QString &text) { return text.isEmpty() ? QStringLiteral("NULL") : QuoteSql(text.left(1000)); }
+    static QString Nullable(const QString &text)
+    {
+        return text.isEmpty() ? QStringLiteral("NULL") : QuoteSql(text.left(1000));
+    }
 
     bool Follow(const QueuedJob &job)
     {
@@ -161,7 +170,8 @@ private:
 
     void Fail(const QueuedJob &job, const QString &error)
     {
-        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = %1 where ID = %2").arg(Nullable(error)).arg(job.id));
+        Run(main_,
+            QStringLiteral("update FILA_IMPRESSAO set ERRO = %1 where ID = %2").arg(Nullable(error)).arg(job.id));
         qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error;
     }
 
@@ -171,9 +181,10 @@ private:
         Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, ERRO = %2 where ID = %3")
                        .arg(QuoteSql(Printed), Nullable(warning))
                        .arg(job.id));
-        Run(main_, QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO = %2%3 and ID < %4")
-                       .arg(Owner(context_.relay.owner), QuoteSql(Printed), SameDestination(job.destination, job.portPath))
-                       .arg(job.id));
+        Run(main_,
+            QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO = %2%3 and ID < %4")
+                .arg(Owner(context_.relay.owner), QuoteSql(Printed), SameDestination(job.destination, job.portPath))
+                .arg(job.id));
         qCInfo(lcPrint).noquote() << job.Describe() << "- entregue" << (reprint ? "(reimpressão)" : "");
     }
 
@@ -202,9 +213,10 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
     QStringList quoted;
     for (const QString &value : values)
         quoted << QuoteSql(value);
-    Run(context.datasets.Logon, QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
-                                               "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (%1)")
-                                    .arg(quoted.join(QLatin1Char(','))));
+    Run(context.datasets.Logon,
+        QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
+                       "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (%1)")
+            .arg(quoted.join(QLatin1Char(','))));
     context.relay.printQueueMayHoldJobs = true;
 }
 
@@ -275,21 +287,25 @@ int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString 
     const int discarded = int(discard.ExecuteCountingRows());
     qCWarning(lcPrint).noquote() << QStringLiteral("%1 cupom(ns) descartado(s) do destino \"%2\"%3")
                                         .arg(discarded)
-                                        .arg(destination, portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
+                                        .arg(destination,
+                                             portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
     return discarded;
 }
 
 bool ReprintLastJob(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)
 {
     Query copy(main, QStringLiteral("FilaImpressao"));
-    copy.SetSql(QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, FONTE, "
-                               "TAMANHO, TEXTO, ESTADO, TENTATIVAS) select first 1 ORIGEM, TIPO, SELETOR, DESTINO, PORTA, "
-                               "PEDIDO, MESA, FONTE, TAMANHO, TEXTO, %1, 1 from FILA_IMPRESSAO where ORIGEM = %2 and ESTADO = %3%4 "
-                               "order by ID desc")
-                    .arg(QuoteSql(Waiting), Owner(owner), QuoteSql(Printed), SameDestination(destination, portPath)));
+    copy.SetSql(
+        QStringLiteral(
+            "insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, FONTE, "
+            "TAMANHO, TEXTO, ESTADO, TENTATIVAS) select first 1 ORIGEM, TIPO, SELETOR, DESTINO, PORTA, "
+            "PEDIDO, MESA, FONTE, TAMANHO, TEXTO, %1, 1 from FILA_IMPRESSAO where ORIGEM = %2 and ESTADO = %3%4 "
+            "order by ID desc")
+            .arg(QuoteSql(Waiting), Owner(owner), QuoteSql(Printed), SameDestination(destination, portPath)));
     const bool queued = copy.ExecuteCountingRows() == 1;
     if (queued)
-        qCInfo(lcPrint).noquote() << QStringLiteral("reimpressão do último cupom do destino \"%1\" pedida").arg(destination);
+        qCInfo(lcPrint).noquote()
+            << QStringLiteral("reimpressão do último cupom do destino \"%1\" pedida").arg(destination);
     return queued;
 }
 

@@ -41,7 +41,7 @@ struct QueuedDestination {
     QString destination;
     QString portPath;
     int waiting = 0;
-    QString lastError;   // the latest failure or warning, empty when none
+    QString lastError;    // the latest failure or warning, empty when none
     bool hasLast = false; // a sent job is kept for a reprint
 };
 std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner);

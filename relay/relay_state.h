@@ -16,12 +16,12 @@ namespace vantro {
 
 // Points of one ticket group at which a test may interrupt the relay.
 enum class RelayStep {
-    GroupClaimed,  // the group's rows are read and locked
-    BeforeCopy,    // an item's monitor rows are written, its copy not yet
-    CopyWritten,   // an item is copied, not yet marked
-    Prepared,      // the kitchen phase between its two commit phases
-    Committed,     // both databases committed, tickets not yet sent
-    TicketSent,    // a destination took a queued job, not yet marked as sent
+    GroupClaimed, // the group's rows are read and locked
+    BeforeCopy,   // an item's monitor rows are written, its copy not yet
+    CopyWritten,  // an item is copied, not yet marked
+    Prepared,     // the kitchen phase between its two commit phases
+    Committed,    // both databases committed, tickets not yet sent
+    TicketSent,   // a destination took a queued job, not yet marked as sent
 };
 
 struct RelayState {

@@ -24,7 +24,8 @@ public:
     template <typename Call>
     void Invoke(Call call)
     {
-        QMetaObject::invokeMethod(worker_.get(), [worker = worker_.get(), call] { call(*worker); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker_.get(), [worker = worker_.get(), call] { call(*worker); }, Qt::QueuedConnection);
     }
     // Lets the cycle under way end (cutting its database calls when that
     // takes longer than a moment), then ends the thread.

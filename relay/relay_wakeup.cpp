@@ -18,7 +18,10 @@ constexpr std::chrono::seconds kStatementLimit(15);
 } // namespace
 
 RelayWakeup::RelayWakeup(Datasets &datasets, PollCycle &cycle, std::function<void()> runCycleSoon, QObject *parent)
-    : QObject(parent), datasets_(datasets), cycle_(cycle), runCycleSoon_(std::move(runCycleSoon))
+    : QObject(parent),
+      datasets_(datasets),
+      cycle_(cycle),
+      runCycleSoon_(std::move(runCycleSoon))
 {
 }
 
@@ -29,7 +32,8 @@ void RelayWakeup::Start()
     mainWatchdog_ = std::make_unique<StatementWatchdog>(datasets_.Logon, kStatementLimit);
     handheldWatchdog_ = std::make_unique<StatementWatchdog>(datasets_.LogonP, kStatementLimit);
     // The listener runs on the client library's thread: it only posts.
-    event_ = std::make_unique<DatabaseEvent>(datasets_.LogonP, QByteArray(kWakeupEvent), [this](DatabaseEvent::Notice notice) {
+    event_ = std::make_unique<
+        DatabaseEvent>(datasets_.LogonP, QByteArray(kWakeupEvent), [this](DatabaseEvent::Notice notice) {
         QMetaObject::invokeMethod(
             this,
             [this, notice] {

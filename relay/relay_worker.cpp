@@ -22,7 +22,8 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
       cycle_(context_, *this, *this),
       firstPollTimer_(new QTimer(this)),
       pollTimer_(new QTimer(this)),
-      wakeup_(new RelayWakeup(datasets_, cycle_, [this] { RunCycleSoon(); }, this))
+      wakeup_(new RelayWakeup(
+          datasets_, cycle_, [this] { RunCycleSoon(); }, this))
 {
     qRegisterMetaType<RelayReport>();
     qRegisterMetaType<RelayStatus>();

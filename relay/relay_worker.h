@@ -4,13 +4,13 @@
 // Whoever shows the relay (the window, the service's log) hands it the
 // settings and asks for actions through queued calls; it answers with queued
 // signals, so a slow or frozen server never holds the window.
-#include "relay/bill_phase.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
 #include "db/datasets.h"
 #include "print/print_buffer.h"
 #include "print/print_system.h"
+#include "relay/bill_phase.h"
 #include "relay/cycle_context.h"
 #include "relay/poll_cycle.h"
 #include "relay/print_queue.h"

@@ -16,10 +16,10 @@ namespace {
 
 QString GroupQuery(const TicketGroup &group)
 {
-    return QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = ") + QuoteSql(group.tableKey)
-           + QStringLiteral(" and imp = ") + QuoteSql(QString::number(group.slot)) + QStringLiteral(" and COZINHA = ")
-           + QuoteSql(QStringLiteral("9")) + QStringLiteral(" and vend = ") + QuoteSql(group.waiterCode)
-           + QStringLiteral(" order by imp,mesa with lock");
+    return QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = ")
+           + QuoteSql(group.tableKey) + QStringLiteral(" and imp = ") + QuoteSql(QString::number(group.slot))
+           + QStringLiteral(" and COZINHA = ") + QuoteSql(QStringLiteral("9")) + QStringLiteral(" and vend = ")
+           + QuoteSql(group.waiterCode) + QStringLiteral(" order by imp,mesa with lock");
 }
 
 QString Describe(const TicketGroup &group)
@@ -42,8 +42,8 @@ bool Claim(CycleContext &context, const TicketGroup &group)
             qCInfo(relayLog).noquote() << "group" << Describe(group)
                                        << "left for a later cycle: its rows are held by another transaction";
         } else if (error.IsDataError()) {
-            qCWarning(relayLog).noquote() << "group" << Describe(group) << "cannot be read, left pending:"
-                                          << error.Message().simplified();
+            qCWarning(relayLog).noquote()
+                << "group" << Describe(group) << "cannot be read, left pending:" << error.Message().simplified();
         } else {
             throw;
         }
@@ -76,8 +76,13 @@ void MoveTo(Query &items, int row)
 void QueueTicket(CycleContext &context, const TicketGroup &group, const QString &orderNumber)
 {
     AppendFeedLines(context.settings, context.buffer);
-    PrintJob job{Sender::Kitchen,   SlotFirstSelector(group.slot), group.firstDestination,
-                 SlotFirstPortPath(group.slot, context.settings), orderNumber, group.tableKey, context.buffer};
+    PrintJob job{Sender::Kitchen,
+                 SlotFirstSelector(group.slot),
+                 group.firstDestination,
+                 SlotFirstPortPath(group.slot, context.settings),
+                 orderNumber,
+                 group.tableKey,
+                 context.buffer};
     EnqueuePrintJob(context, job);
     if (const std::optional<int> second = SlotSecondSelector(group.slot)) { // read now
         job.selector = *second;

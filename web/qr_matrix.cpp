@@ -12,8 +12,9 @@ QrMatrix EncodeQr(const QString &text)
     // Case sensitive: otherwise the encoder upper-cases the text to fit the
     // alphanumeric mode.
     const QByteArray utf8 = text.toUtf8();
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), &QRcode_free);
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_L,
+                                                                                   QR_MODE_8, 1),
+                                                               &QRcode_free);
     if (!code)
         return {};
 

@@ -71,7 +71,8 @@ void WriteServerPort(const InstallRoot &root, const QString &port, Prompts &prom
     QFile::remove(copy);
     if (QFile::copy(path, copy)) {
         std::error_code ignored;
-        std::filesystem::rename(QFile::encodeName(copy).toStdString(), QFile::encodeName(backup).toStdString(), ignored);
+        std::filesystem::rename(QFile::encodeName(copy).toStdString(), QFile::encodeName(backup).toStdString(),
+                                ignored);
     }
 
     WriteLineFile(path, lines);

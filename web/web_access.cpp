@@ -20,13 +20,22 @@ const QString kStopScript = QStringLiteral("apache_stop.sh");
 } // namespace
 
 WebAccess::WebAccess(InstallRoot root, WebAccessView &view, Shell &shell, Prompts &prompts)
-    : root_(std::move(root)), view_(view), shell_(shell), prompts_(prompts)
+    : root_(std::move(root)),
+      view_(view),
+      shell_(shell),
+      prompts_(prompts)
 {
 }
 
-QString WebAccess::StartScriptPath() const { return root_.WebServer(kStartScript); }
+QString WebAccess::StartScriptPath() const
+{
+    return root_.WebServer(kStartScript);
+}
 
-QString WebAccess::StopScriptPath() const { return root_.WebServer(kStopScript); }
+QString WebAccess::StopScriptPath() const
+{
+    return root_.WebServer(kStopScript);
+}
 
 void WebAccess::Create()
 {

@@ -35,9 +35,9 @@ struct WebButtonLook {
 class WebAccessView {
 public:
     virtual ~WebAccessView() = default;
-    virtual QString PortText() const = 0;                       // webPortField
-    virtual void SetPortText(const QString &port) = 0;          // webPortField
-    virtual void SetAddressLabel(const QString &text) = 0;      // addressLabel
+    virtual QString PortText() const = 0;                  // webPortField
+    virtual void SetPortText(const QString &port) = 0;     // webPortField
+    virtual void SetAddressLabel(const QString &text) = 0; // addressLabel
     // connectionCode: draw the matrix, replacing the code shown before.
     virtual void SetConnectionCode(const QString &url, const QrMatrix &code) = 0;
     virtual void SetButtonLook(const WebButtonLook &look) = 0; // webButton

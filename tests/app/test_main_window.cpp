@@ -32,7 +32,8 @@ struct Start {
     void Run()
     {
         QApplication::setApplicationDisplayName(QStringLiteral("Interface Vantro 22 plus"));
-        form = std::make_unique<MainWindow>(AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock, timing});
+        form = std::make_unique<MainWindow>(
+            AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock, timing});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -77,8 +78,9 @@ private slots:
         start.Run();
         QCOMPARE(start.prompts.errors, QStringList());
 
-        QCOMPARE(start.Rows(QStringLiteral("select trim(rdb$relation_name) from rdb$relations where rdb$relation_name in "
-                                           "('FECHAR', 'CONFIG', 'PROMOCAO', 'GERAID') order by 1")),
+        QCOMPARE(start.Rows(
+                     QStringLiteral("select trim(rdb$relation_name) from rdb$relations where rdb$relation_name in "
+                                    "('FECHAR', 'CONFIG', 'PROMOCAO', 'GERAID') order by 1")),
                  QStringList({"CONFIG", "FECHAR", "GERAID", "PROMOCAO"}));
         QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"N"}));
         QCOMPARE(start.Rows(QStringLiteral("select * from FECHAR")), QStringList());
@@ -93,7 +95,8 @@ private slots:
             for (int i = 0; i < selector->count(); ++i)
                 items << selector->itemText(i);
             const QStringList specials = n == 1 ? QStringList({"Informar Porta", "Nao Imprimir", "Visualizar"})
-                                                : QStringList({"Informar Porta", "Monitor Cozinha", "Nao Imprimir", "Visualizar"});
+                                                : QStringList({"Informar Porta", "Monitor Cozinha", "Nao Imprimir",
+                                                               "Visualizar"});
             QCOMPARE(items, printers + specials);
             QCOMPARE(selector->currentText(), QString());
             QCOMPARE(start.form->Settings().destinations[n - 1], QString());
@@ -112,8 +115,9 @@ private slots:
         // Saving with nothing restored writes empty address and port lines.
         QTest::mouseClick(start.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
         QCOMPARE(start.prompts.messages, QStringList({"   Configuração Gravada ....     "}));
-        QCOMPARE(ReadBytes(start.Bares("ImpPalm.INI")), QByteArray("\r\n\r\n7\r\n7\r\n\r\n\r\n\r\nN\r\n\r\n\r\n\r\n\r\n\r\n8\r\n"
-                                                                   "\r\n\r\n\r\n\r\n\r\n"));
+        QCOMPARE(ReadBytes(start.Bares("ImpPalm.INI")),
+                 QByteArray("\r\n\r\n7\r\n7\r\n\r\n\r\n\r\nN\r\n\r\n\r\n\r\n\r\n\r\n8\r\n"
+                            "\r\n\r\n\r\n\r\n\r\n"));
     }
 
     void storedPermissions_data()
@@ -123,9 +127,13 @@ private slots:
         QTest::addColumn<QString>("promocao");
         QTest::addColumn<QStringList>("texts");
         QTest::addRow("close allowed, promotion on")
-            << "S" << "N" << "S" << QStringList({"Fecha conta", "Nao reabrir conta", "Promoção ativada"});
+            << "S"
+            << "N"
+            << "S" << QStringList({"Fecha conta", "Nao reabrir conta", "Promoção ativada"});
         QTest::addRow("reopen allowed, promotion lower case")
-            << "N" << "S" << "s" << QStringList({"Nao fecha a conta", "Reabrir conta", "Desativada Promoção"});
+            << "N"
+            << "S"
+            << "s" << QStringList({"Nao fecha a conta", "Reabrir conta", "Desativada Promoção"});
     }
 
     void storedPermissions()
@@ -136,12 +144,14 @@ private slots:
         QFETCH(QStringList, texts);
         Start start(TestDatabases::Schema::Upgraded);
         TestDatabases::Exec(start.db.datasets.LogonP,
-                            QStringLiteral("insert into FECHAR (FECHAR, ABRIR) values ('%1', '%2')").arg(fechar, abrir));
+                            QStringLiteral("insert into FECHAR (FECHAR, ABRIR) values ('%1', '%2')")
+                                .arg(fechar, abrir));
         TestDatabases::Exec(start.db.datasets.LogonP,
                             QStringLiteral("insert into PROMOCAO (PROMOCAO) values ('%1')").arg(promocao));
         start.Run();
         QCOMPARE(start.prompts.errors, QStringList());
-        QCOMPARE(QStringList({start.Find<RadioGroup>("RadioGroup1")->ItemText(), start.Find<RadioGroup>("RadioGroup3")->ItemText(),
+        QCOMPARE(QStringList({start.Find<RadioGroup>("RadioGroup1")->ItemText(),
+                              start.Find<RadioGroup>("RadioGroup3")->ItemText(),
                               start.Find<RadioGroup>("RadioGroup2")->ItemText()}),
                  texts);
         // Written back as read, but for a stored value other than "S", which becomes "N".
@@ -161,12 +171,16 @@ private slots:
         QTest::addColumn<long long>("scc5");
         QTest::addColumn<QString>("merge");
         QTest::addColumn<QString>("name");
-        QTest::addRow("no row") << "" << 0LL << 0LL << "N" << "";
-        QTest::addRow("nulls") << "insert into EMPRESA (NOME) values ('Bar do Zé')" << 0LL << 0LL << "N" << "Bar do Zé";
-        QTest::addRow("merge bit") << "insert into EMPRESA (NOME, SCC4, SCC5) values ('Cantina', 64, 2049)" << 64LL << 2049LL
-                                   << "S" << "Cantina";
+        QTest::addRow("no row") << "" << 0LL << 0LL << "N"
+                                << "";
+        QTest::addRow("nulls") << "insert into EMPRESA (NOME) values ('Bar do Zé')" << 0LL << 0LL << "N"
+                               << "Bar do Zé";
+        QTest::addRow("merge bit") << "insert into EMPRESA (NOME, SCC4, SCC5) values ('Cantina', 64, 2049)" << 64LL
+                                   << 2049LL << "S"
+                                   << "Cantina";
         QTest::addRow("other bits") << "insert into EMPRESA (NOME, SCC4, SCC5) values ('Cantina', 0, 14335)" << 0LL
-                                    << 14335LL << "N" << "Cantina"; // every option bit but 2048
+                                    << 14335LL << "N"
+                                    << "Cantina"; // every option bit but 2048
     }
 
     void companyOptionsFromFirstRow()
@@ -202,8 +216,9 @@ private slots:
     {
         Start start;
         // Windows-1252 with CR LF, as the save step writes it; "Pão" carries a byte above 127.
-        const QByteArray file = "CAIXA 01\r\nPS-Cozinha P\xe3o\r\n3\r\n3\r\nInformar Porta\r\nMonitor Cozinha\r\nVisualizar\r\n"
-                                "S\r\n\r\n192.168.0.31\r\n\r\n\r\n\r\n10\r\n\r\n\r\n/dev/usb/lp0\r\n\r\n\r\n";
+        const QByteArray file =
+            "CAIXA 01\r\nPS-Cozinha P\xe3o\r\n3\r\n3\r\nInformar Porta\r\nMonitor Cozinha\r\nVisualizar\r\n"
+            "S\r\n\r\n192.168.0.31\r\n\r\n\r\n\r\n10\r\n\r\n\r\n/dev/usb/lp0\r\n\r\n\r\n";
         WriteBytes(start.Bares("ImpPalm.INI"), file);
         start.Run();
         QCOMPARE(start.Selector(1)->currentText(), QStringLiteral("CAIXA 01"));
@@ -248,7 +263,9 @@ private slots:
         const QStringList texts = {"PS-BAR", "P", "ps-bar", " PS", "PS"};
         for (int n = 1; n <= 5; ++n)
             start.Selector(n)->setEditText(texts[n - 1]);
-        auto boxShown = [&start](int n) { return start.Find<QGroupBox>(QStringLiteral("GroupBox%1").arg(n + 1))->isVisible(); };
+        auto boxShown = [&start](int n) {
+            return start.Find<QGroupBox>(QStringLiteral("GroupBox%1").arg(n + 1))->isVisible();
+        };
         QVERIFY(!boxShown(0));
 
         start.Selector(2)->setFocus();
@@ -385,8 +402,9 @@ private slots:
     void screenshot()
     {
         Start start;
-        WriteBytes(start.Bares("ImpPalm.INI"), "CAIXA 01\r\nCOZINHA QUENTE\r\n7\r\n7\r\nMonitor Cozinha\r\nNao Imprimir\r\n"
-                                               "Visualizar\r\nS\r\n\r\n\r\n\r\n\r\n\r\n8\r\n");
+        WriteBytes(start.Bares("ImpPalm.INI"),
+                   "CAIXA 01\r\nCOZINHA QUENTE\r\n7\r\n7\r\nMonitor Cozinha\r\nNao Imprimir\r\n"
+                   "Visualizar\r\nS\r\n\r\n\r\n\r\n\r\n\r\n8\r\n");
         start.Run();
         const QImage shot = start.form->grab().toImage();
         QCOMPARE(shot.size(), QSize(695, 463 + 170)); // the picture, then the relay's status strip

@@ -4,8 +4,8 @@
 #include "config/regional.h"
 #include "config/text_codec.h"
 #include "print/test_page.h"
-#include "tests/support/temp_files.h"
 #include "tests/support/fakes.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/test_databases.h"
 
 #include <QLineEdit>
@@ -52,7 +52,8 @@ private slots:
         QCOMPARE(ReadBytes(port), expected);
 
         QTest::mouseClick(form.findChild<QToolButton *>(QStringLiteral("TestPort1")), Qt::LeftButton);
-        QTRY_COMPARE(prompts.errors, QStringList{QStringLiteral("Porta de impressão inválida: \"socket://127.0.0.1:0\"")});
+        QTRY_COMPARE(prompts.errors,
+                     QStringList{QStringLiteral("Porta de impressão inválida: \"socket://127.0.0.1:0\"")});
         QCOMPARE(prompts.messages.size(), 1);
     }
 };

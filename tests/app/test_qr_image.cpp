@@ -20,7 +20,8 @@ class QrCodeTest : public QObject {
         if (!image.save(file))
             return QStringLiteral("<not saved>");
         QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--nodbus"), QStringLiteral("-q"), QStringLiteral("--raw"), file});
+        zbar.start(QStringLiteral("zbarimg"),
+                   {QStringLiteral("--nodbus"), QStringLiteral("-q"), QStringLiteral("--raw"), file});
         if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
             return QStringLiteral("<no symbol>");
         return QString::fromUtf8(zbar.readAllStandardOutput()).chopped(1); // zbarimg ends with a line break
@@ -31,7 +32,8 @@ class QrCodeTest : public QObject {
         const int last = matrix.Size() - 1;
         for (int i = 0; i <= last; ++i) {
             for (int band = 0; band < QrMatrix::kQuietZone; ++band) {
-                if (matrix.IsDark(band, i) || matrix.IsDark(last - band, i) || matrix.IsDark(i, band) || matrix.IsDark(i, last - band))
+                if (matrix.IsDark(band, i) || matrix.IsDark(last - band, i) || matrix.IsDark(i, band)
+                    || matrix.IsDark(i, last - band))
                     return false;
             }
         }

@@ -150,8 +150,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::addRow("plain name") << "conta" << "conta.doc";
-        QTest::addRow("name ending in .doc") << "conta.doc" << "conta.doc.doc";
+        QTest::addRow("plain name") << "conta"
+                                    << "conta.doc";
+        QTest::addRow("name ending in .doc") << "conta.doc"
+                                             << "conta.doc.doc";
     }
 
     void savesWordDocumentWithDocAppended()
@@ -193,7 +195,8 @@ private slots:
 
     void rtfEscapesControlCharacters()
     {
-        const QByteArray doc = RtfDocument({QStringLiteral("a{b}\\c"), QStringLiteral("€ 5")}, QStringLiteral("Lucida Console"), 8);
+        const QByteArray doc = RtfDocument({QStringLiteral("a{b}\\c"), QStringLiteral("€ 5")},
+                                           QStringLiteral("Lucida Console"), 8);
         QVERIFY(doc.startsWith("{\\rtf1\\ansi"));
         QVERIFY(doc.contains("\\fs16 a\\{b\\}\\\\c\\par"));
         QVERIFY(doc.contains("\\u8364\\'80 5"));

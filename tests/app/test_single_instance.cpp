@@ -94,7 +94,8 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(!QFile::exists(marker));
-        QCOMPARE(QDir(secondRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"webserver"}));
+        QCOMPARE(QDir(secondRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"webserver"}));
 
         // A copy that dies leaves the lock behind it free.
         first.kill();

@@ -9,9 +9,9 @@ namespace vantro::test {
 XDisplay::XDisplay()
 {
     // -displayfd 1: the server picks a free display and prints its number.
-    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (server_.waitForReadyRead(10000))
         name_ = QLatin1Char(':') + QString::fromLatin1(server_.readLine()).trimmed();
 }
@@ -29,9 +29,11 @@ unsigned long XDisplay::FindWindow(const QString &title) const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     tree.setProcessEnvironment(env);
-    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), name_, QStringLiteral("-root"), QStringLiteral("-tree")});
+    tree.start(QStringLiteral("xwininfo"),
+               {QStringLiteral("-display"), name_, QStringLiteral("-root"), QStringLiteral("-tree")});
     tree.waitForFinished(5000);
-    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"%1\": \\(\"").arg(QRegularExpression::escape(title)),
+    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"%1\": \\(\"")
+                                      .arg(QRegularExpression::escape(title)),
                                   QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromUtf8(tree.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toULong(nullptr, 16) : 0;
@@ -46,8 +48,10 @@ bool XDisplay::PressReturn(unsigned long window) const
         return false;
     using Display = void;
     auto openDisplay = reinterpret_cast<Display *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
-    auto setInputFocus = reinterpret_cast<int (*)(Display *, unsigned long, int, unsigned long)>(dlsym(x11, "XSetInputFocus"));
-    auto keysymToKeycode = reinterpret_cast<unsigned char (*)(Display *, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+    auto setInputFocus = reinterpret_cast<int (*)(Display *, unsigned long, int, unsigned long)>(
+        dlsym(x11, "XSetInputFocus"));
+    auto keysymToKeycode = reinterpret_cast<unsigned char (*)(Display *, unsigned long)>(
+        dlsym(x11, "XKeysymToKeycode"));
     auto sync = reinterpret_cast<int (*)(Display *, int)>(dlsym(x11, "XSync"));
     auto closeDisplay = reinterpret_cast<int (*)(Display *)>(dlsym(x11, "XCloseDisplay"));
     auto fakeKey = reinterpret_cast<int (*)(Display *, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));

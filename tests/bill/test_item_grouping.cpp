@@ -38,7 +38,8 @@ private slots:
     void mergeKey()
     {
         QCOMPARE(MergeKey({QStringLiteral(" 1023 "), kPizza, 35, 1}), QStringLiteral("1023 PIZZA CALABRESA    35,00"));
-        QCOMPARE(MergeKey({QStringLiteral("7"), QStringLiteral("SUCO  "), 1234.567, 1}), QStringLiteral("7 SUCO    1234,57"));
+        QCOMPARE(MergeKey({QStringLiteral("7"), QStringLiteral("SUCO  "), 1234.567, 1}),
+                 QStringLiteral("7 SUCO    1234,57"));
     }
 
     void mergeSwitch()
@@ -59,7 +60,10 @@ private slots:
             << "S" << QList<BillItem>{{code, kPizza, 35, 1}, {code, kPizza, 35, 0.5}, {code, kPizza, 35, 2}}
             << QStringList{"1023|PIZZA CALABRESA|3.5|35"};
         QTest::addRow("merge off lists each")
-            << "N" << QList<BillItem>{{code, kPizza, 35, 1}, {QStringLiteral("99"), QStringLiteral("AGUA"), 4, 1}, {code, kPizza, 35, 2}}
+            << "N"
+            << QList<BillItem>{{code, kPizza, 35, 1},
+                               {QStringLiteral("99"), QStringLiteral("AGUA"), 4, 1},
+                               {code, kPizza, 35, 2}}
             << QStringList{"1023|PIZZA CALABRESA|1|35", "1023|PIZZA CALABRESA|2|35", "99|AGUA|1|4"};
         QTest::addRow("two prices, lower first")
             << "S" << QList<BillItem>{{code, kPizza, 35, 1}, {code, kPizza, 30, 1}, {code, kPizza, 35, 1}}

@@ -21,9 +21,25 @@ struct Installation {
 // A printer settings file with every line filled, in file order.
 QStringList FullPrinterSettings()
 {
-    return {"Caixa Balcão", " PSCozinha ", "12", "12", "Informar Porta", "Monitor Cozinha", "Visualizar", "S",
-            " 192.168.0.10 ", "192.168.0.11", "", "", "192.168.0.14\t", " 10 ",
-            "/dev/usb/lp0 ", "", "", "", "//server/bar"};
+    return {"Caixa Balcão",
+            " PSCozinha ",
+            "12",
+            "12",
+            "Informar Porta",
+            "Monitor Cozinha",
+            "Visualizar",
+            "S",
+            " 192.168.0.10 ",
+            "192.168.0.11",
+            "",
+            "",
+            "192.168.0.14\t",
+            " 10 ",
+            "/dev/usb/lp0 ",
+            "",
+            "",
+            "",
+            "//server/bar"};
 }
 
 PanelSettings Applied(const QStringList &lines)
@@ -45,23 +61,44 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("value");
-        QTest::addRow("server: no file") << "server" << "" << QByteArray() << "127.0.0.1";
-        QTest::addRow("server: address") << "server" << "SetupRede.Ini" << QByteArray("192.168.0.5\r\nignored\r\n") << "192.168.0.5";
-        QTest::addRow("server: kept untrimmed") << "server" << "setuprede.ini" << QByteArray(" 10.0.0.1 \r\n") << " 10.0.0.1 ";
-        QTest::addRow("server: blank first line") << "server" << "SetupRede.Ini" << QByteArray(" \t\r\n10.0.0.1\r\n") << "127.0.0.1";
-        QTest::addRow("server: empty file") << "server" << "SetupRede.Ini" << QByteArray() << "127.0.0.1";
-        QTest::addRow("server: byte-order mark is text")
-            << "server" << "SetupRede.Ini" << QByteArray("\xEF\xBB\xBF" "192.168.0.5\r\n") << "\u00EF\u00BB\u00BF" "192.168.0.5";
-        QTest::addRow("port: no file") << "port" << "" << QByteArray() << "80";
-        QTest::addRow("port: 8080") << "port" << "PortaServerWeb.ini" << QByteArray("8080\r\n") << "8080";
-        QTest::addRow("port: leading zero kept") << "port" << "PortaServerWeb.ini" << QByteArray("080\r\n") << "080";
-        QTest::addRow("port: trailing blank") << "port" << "PortaServerWeb.ini" << QByteArray("8080 \r\n") << "80";
-        QTest::addRow("port: empty first line") << "port" << "PortaServerWeb.ini" << QByteArray("\r\n8080\r\n") << "80";
-        QTest::addRow("port: letters") << "port" << "PortaServerWeb.ini" << QByteArray("http\r\n") << "80";
-        QTest::addRow("font: no file") << "font" << "" << QByteArray() << "7";
-        QTest::addRow("font: 9") << "font" << "FONTE.ini" << QByteArray("9\r\n") << "9";
-        QTest::addRow("font: letters") << "font" << "fonte.INI" << QByteArray("nove\r\n") << "7";
-        QTest::addRow("font: empty") << "font" << "fonte.INI" << QByteArray() << "7";
+        QTest::addRow("server: no file") << "server"
+                                         << "" << QByteArray() << "127.0.0.1";
+        QTest::addRow("server: address") << "server"
+                                         << "SetupRede.Ini" << QByteArray("192.168.0.5\r\nignored\r\n")
+                                         << "192.168.0.5";
+        QTest::addRow("server: kept untrimmed") << "server"
+                                                << "setuprede.ini" << QByteArray(" 10.0.0.1 \r\n") << " 10.0.0.1 ";
+        QTest::addRow("server: blank first line")
+            << "server"
+            << "SetupRede.Ini" << QByteArray(" \t\r\n10.0.0.1\r\n") << "127.0.0.1";
+        QTest::addRow("server: empty file") << "server"
+                                            << "SetupRede.Ini" << QByteArray() << "127.0.0.1";
+        QTest::addRow("server: byte-order mark is text") << "server"
+                                                         << "SetupRede.Ini"
+                                                         << QByteArray("\xEF\xBB\xBF"
+                                                                       "192.168.0.5\r\n")
+                                                         << "\u00EF\u00BB\u00BF"
+                                                            "192.168.0.5";
+        QTest::addRow("port: no file") << "port"
+                                       << "" << QByteArray() << "80";
+        QTest::addRow("port: 8080") << "port"
+                                    << "PortaServerWeb.ini" << QByteArray("8080\r\n") << "8080";
+        QTest::addRow("port: leading zero kept") << "port"
+                                                 << "PortaServerWeb.ini" << QByteArray("080\r\n") << "080";
+        QTest::addRow("port: trailing blank") << "port"
+                                              << "PortaServerWeb.ini" << QByteArray("8080 \r\n") << "80";
+        QTest::addRow("port: empty first line") << "port"
+                                                << "PortaServerWeb.ini" << QByteArray("\r\n8080\r\n") << "80";
+        QTest::addRow("port: letters") << "port"
+                                       << "PortaServerWeb.ini" << QByteArray("http\r\n") << "80";
+        QTest::addRow("font: no file") << "font"
+                                       << "" << QByteArray() << "7";
+        QTest::addRow("font: 9") << "font"
+                                 << "FONTE.ini" << QByteArray("9\r\n") << "9";
+        QTest::addRow("font: letters") << "font"
+                                       << "fonte.INI" << QByteArray("nove\r\n") << "7";
+        QTest::addRow("font: empty") << "font"
+                                     << "fonte.INI" << QByteArray() << "7";
     }
     void readersApplyDefaults()
     {
@@ -73,7 +110,7 @@ private slots:
         if (!stored.isEmpty())
             install.Write(stored, bytes);
         const QString read = reader == "server" ? ReadServerCandidate(install.root)
-                           : reader == "port"   ? ReadWebPort(install.root)
+                             : reader == "port" ? ReadWebPort(install.root)
                                                 : QString::number(ReadFontSize(install.root));
         QCOMPARE(read, value);
     }
@@ -83,7 +120,8 @@ private slots:
         const QStringList lines = FullPrinterSettings();
         const PanelSettings s = Applied(lines);
         // Selectors exactly as read; addresses, font size and ports trimmed.
-        QCOMPARE(s.destinations, (std::array<QString, 5>{"Caixa Balcão", " PSCozinha ", "Informar Porta", "Monitor Cozinha", "Visualizar"}));
+        QCOMPARE(s.destinations, (std::array<QString, 5>{"Caixa Balcão", " PSCozinha ", "Informar Porta",
+                                                         "Monitor Cozinha", "Visualizar"}));
         QCOMPARE(s.feedLines, QStringLiteral("12"));
         QVERIFY(s.groupItems);
         QCOMPARE(s.networkAddresses, (std::array<QString, 5>{"192.168.0.10", "192.168.0.11", "", "", "192.168.0.14"}));
@@ -124,12 +162,24 @@ private slots:
         QTest::addColumn<QString>("line2");
         QTest::addColumn<QString>("line3");
         QTest::addColumn<QString>("feedLines");
-        QTest::addRow("letters then 5") << "abc" << "5" << "5";
-        QTest::addRow("5 then letters") << "5" << "abc" << "5";
-        QTest::addRow("line 3 wins") << "4" << "6" << "6";
-        QTest::addRow("blank and leading zero") << " 07" << "" << "7";
-        QTest::addRow("negative kept") << "-2" << "-2" << "-2";
-        QTest::addRow("neither: field unchanged") << "abc" << "9 " << "11";
+        QTest::addRow("letters then 5") << "abc"
+                                        << "5"
+                                        << "5";
+        QTest::addRow("5 then letters") << "5"
+                                        << "abc"
+                                        << "5";
+        QTest::addRow("line 3 wins") << "4"
+                                     << "6"
+                                     << "6";
+        QTest::addRow("blank and leading zero") << " 07"
+                                                << ""
+                                                << "7";
+        QTest::addRow("negative kept") << "-2"
+                                       << "-2"
+                                       << "-2";
+        QTest::addRow("neither: field unchanged") << "abc"
+                                                  << "9 "
+                                                  << "11";
     }
     void feedLineCount()
     {
@@ -240,9 +290,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("port");
-        QTest::addRow("empty") << "" << "80";
-        QTest::addRow("not a number") << "80a" << "80";
-        QTest::addRow("unchanged") << " 8080" << " 8080";
+        QTest::addRow("empty") << ""
+                               << "80";
+        QTest::addRow("not a number") << "80a"
+                                      << "80";
+        QTest::addRow("unchanged") << " 8080"
+                                   << " 8080";
     }
     void effectivePort()
     {

@@ -14,7 +14,8 @@ class TestDatabaseLogin : public QObject {
     Q_OBJECT
 
     // An installation root with, when `file` is not null, a login file of mode 0600.
-    static InstallRoot Installation(const QTemporaryDir &dir, const QByteArray &file, const QString &name = "database-login.conf")
+    static InstallRoot Installation(const QTemporaryDir &dir, const QByteArray &file,
+                                    const QString &name = "database-login.conf")
     {
         if (!file.isNull()) {
             const QString path = dir.filePath(name);
@@ -32,18 +33,24 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         const QStringList none;
-        QTest::addRow("nothing set: default") << QByteArray() << none << "SYSDBA" << "qelvorint";
-        QTest::addRow("file sets both") << QByteArray("ISC_USER=RELAY\nISC_PASSWORD=s3gr3d0\n") << none << "RELAY" << "s3gr3d0";
+        QTest::addRow("nothing set: default") << QByteArray() << none << "SYSDBA"
+                                              << "qelvorint";
+        QTest::addRow("file sets both") << QByteArray("ISC_USER=RELAY\nISC_PASSWORD=s3gr3d0\n") << none << "RELAY"
+                                        << "s3gr3d0";
         QTest::addRow("file sets the password only")
             << QByteArray("# only the password\r\n\r\n  ISC_PASSWORD = com espaço=e igual \r\n") << none << "SYSDBA"
             << "com espaço=e igual";
-        QTest::addRow("environment sets both") << QByteArray() << QStringList{"ISC_USER=ENV", "ISC_PASSWORD=daenv"} << "ENV"
-                                               << "daenv";
+        QTest::addRow("environment sets both")
+            << QByteArray() << QStringList{"ISC_USER=ENV", "ISC_PASSWORD=daenv"} << "ENV"
+            << "daenv";
         QTest::addRow("environment over the file, field by field")
-            << QByteArray("ISC_USER=RELAY\nISC_PASSWORD=s3gr3d0\n") << QStringList{"ISC_PASSWORD=daenv"} << "RELAY" << "daenv";
+            << QByteArray("ISC_USER=RELAY\nISC_PASSWORD=s3gr3d0\n") << QStringList{"ISC_PASSWORD=daenv"} << "RELAY"
+            << "daenv";
         QTest::addRow("empty variables count as unset")
-            << QByteArray("ISC_PASSWORD=s3gr3d0") << QStringList{"ISC_USER=", "ISC_PASSWORD="} << "SYSDBA" << "s3gr3d0";
-        QTest::addRow("file name in another case") << QByteArray("ISC_PASSWORD=maiusc") << none << "SYSDBA" << "maiusc";
+            << QByteArray("ISC_PASSWORD=s3gr3d0") << QStringList{"ISC_USER=", "ISC_PASSWORD="} << "SYSDBA"
+            << "s3gr3d0";
+        QTest::addRow("file name in another case") << QByteArray("ISC_PASSWORD=maiusc") << none << "SYSDBA"
+                                                   << "maiusc";
     }
     void precedence()
     {

@@ -24,8 +24,11 @@ private slots:
         QTest::addRow("empty file") << QByteArray() << QStringList{};
         QTest::addRow("blanks kept") << QByteArray(" a \r\n") << QStringList{" a "};
         QTest::addRow("ANSI text") << QByteArray("Cozinha Balc\xE3o\r\n") << QStringList{"Cozinha Balcão"};
-        QTest::addRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "Balc\xC3\xA3o\r\nx") << QStringList{"Balcão", "x"};
-        QTest::addRow("NUL bytes") << QByteArray("a\0b\r\n\0", 6) << QStringList{QString("a") + QChar(0) + "b", QString(QChar(0))};
+        QTest::addRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
+                                                  "Balc\xC3\xA3o\r\nx")
+                                    << QStringList{"Balcão", "x"};
+        QTest::addRow("NUL bytes") << QByteArray("a\0b\r\n\0", 6)
+                                   << QStringList{QString("a") + QChar(0) + "b", QString(QChar(0))};
     }
     void readSplitsLines()
     {
@@ -89,9 +92,12 @@ private slots:
         QTest::addColumn<bool>("writing");
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("reason");
-        QTest::addRow("read a folder") << false << "folder" << "directory";
-        QTest::addRow("write into a missing folder") << true << "missing/f.ini" << "No such file";
-        QTest::addRow("write over a folder") << true << "folder" << "";
+        QTest::addRow("read a folder") << false << "folder"
+                                       << "directory";
+        QTest::addRow("write into a missing folder") << true << "missing/f.ini"
+                                                     << "No such file";
+        QTest::addRow("write over a folder") << true << "folder"
+                                             << "";
     }
     void failuresNameThePathAndTheReason()
     {

@@ -10,7 +10,10 @@ using namespace vantro;
 
 namespace {
 
-QString Spaces(int n) { return QString(n, QLatin1Char(' ')); }
+QString Spaces(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
 
 // The same case under a locale whose decimal separator is the point.
 auto UnderPointLocale()

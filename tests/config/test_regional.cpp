@@ -16,9 +16,21 @@ private slots:
         QTest::addColumn<QString>("dateFormat");
         QTest::addColumn<QString>("timeFormat");
         QTest::addColumn<QString>("moment");
-        QTest::addRow("pt_BR") << "pt_BR" << "," << "dd/MM/yyyy" << "HH:mm:ss" << "05/03/2024 20:15:07";
-        QTest::addRow("en_US") << "en_US" << "." << "M/d/yy" << "h:mm:ss AP" << "3/5/24 8:15:07 PM";
-        QTest::addRow("de_DE") << "de_DE" << "," << "dd.MM.yy" << "HH:mm:ss" << "05.03.24 20:15:07";
+        QTest::addRow("pt_BR") << "pt_BR"
+                               << ","
+                               << "dd/MM/yyyy"
+                               << "HH:mm:ss"
+                               << "05/03/2024 20:15:07";
+        QTest::addRow("en_US") << "en_US"
+                               << "."
+                               << "M/d/yy"
+                               << "h:mm:ss AP"
+                               << "3/5/24 8:15:07 PM";
+        QTest::addRow("de_DE") << "de_DE"
+                               << ","
+                               << "dd.MM.yy"
+                               << "HH:mm:ss"
+                               << "05.03.24 20:15:07";
     }
     void formatsFollowTheLocale()
     {

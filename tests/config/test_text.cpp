@@ -7,7 +7,10 @@ using namespace vantro;
 
 namespace {
 
-QString Spaces(int n) { return QString(n, QLatin1Char(' ')); }
+QString Spaces(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -18,11 +21,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("trimmed");
-        QTest::addRow("blanks and line ends") << " \t a b \r\n" << "a b";
-        QTest::addRow("control characters") << "\x01\x1F" "x\x7F" << "x\x7F";
+        QTest::addRow("blanks and line ends") << " \t a b \r\n"
+                                              << "a b";
+        QTest::addRow("control characters") << "\x01\x1F"
+                                               "x\x7F"
+                                            << "x\x7F";
         QTest::addRow("NUL") << QString(QChar(0)) + "x" + QChar(0) << "x";
-        QTest::addRow("no-break space is kept") << "\u00A0x" << "\u00A0x";
-        QTest::addRow("only blanks") << " \t " << "";
+        QTest::addRow("no-break space is kept") << "\u00A0x"
+                                                << "\u00A0x";
+        QTest::addRow("only blanks") << " \t "
+                                     << "";
     }
 
     void trimmedRemovesControlsAndBlanks()
@@ -96,12 +104,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("plain");
-        QTest::addRow("apostrophe and accents") << "Pão d'água" << "Pao d.agua";
-        QTest::addRow("capitals, cedilla first occurrence") << "ÇÃO" << "CAO";
+        QTest::addRow("apostrophe and accents") << "Pão d'água"
+                                                << "Pao d.agua";
+        QTest::addRow("capitals, cedilla first occurrence") << "ÇÃO"
+                                                            << "CAO";
         QTest::addRow("every accented letter") << "àáâãäåçèéêëìíîïñòóôõöùüúÿÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÜÚ"
-                                                << "aaaaaaceeeeiiiinooooouuuyAAAAAACEEEEIIIINOOOOOUUU";
-        QTest::addRow("letters outside the table kept") << "ûÛý€" << "ûÛý€";
-        QTest::addRow("plain text unchanged") << "Mesa 12 - X-Burger" << "Mesa 12 - X-Burger";
+                                               << "aaaaaaceeeeiiiinooooouuuyAAAAAACEEEEIIIINOOOOOUUU";
+        QTest::addRow("letters outside the table kept") << "ûÛý€"
+                                                        << "ûÛý€";
+        QTest::addRow("plain text unchanged") << "Mesa 12 - X-Burger"
+                                              << "Mesa 12 - X-Burger";
     }
 
     void plainText()

@@ -37,10 +37,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::addRow("accented Portuguese") << QByteArray("Impress\xE3o Gar\xE7om Promo\xE7\xE3o") << QStringLiteral("Impressão Garçom Promoção");
+        QTest::addRow("accented Portuguese")
+            << QByteArray("Impress\xE3o Gar\xE7om Promo\xE7\xE3o") << QStringLiteral("Impressão Garçom Promoção");
         QTest::addRow("euro and quotes") << QByteArray("\x80 \x93x\x94") << QStringLiteral("€ “x”");
-        QTest::addRow("undefined bytes as C1 controls") << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
-        QTest::addRow("NUL kept") << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        QTest::addRow("undefined bytes as C1 controls")
+            << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+        QTest::addRow("NUL kept") << QByteArray("a\0b", 3)
+                                  << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
     }
     void decodesCodePage()
     {
@@ -56,7 +59,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addRow("outside the code page") << QStringLiteral("a\u65E5b") << QByteArray("a?b");
         QTest::addRow("outside the BMP") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
-        QTest::addRow("lone surrogate") << QString(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")) << QByteArray("a?b");
+        QTest::addRow("lone surrogate") << QString(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))
+                                        << QByteArray("a?b");
     }
     void unmappableCharactersBecomeOneQuestionMark()
     {
@@ -76,7 +80,10 @@ private slots:
         QTest::addRow("UTF-16 BE") << Utf16(sample, true) << sample;
         QTest::addRow("UTF-8 text without mark is ANSI") << sample.toUtf8() << QStringLiteral("BalcÃ£o\r\n");
         QTest::addRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString();
-        QTest::addRow("odd UTF-16 tail does not crash") << QByteArray("\xFF\xFE" "a\0b", 5) << QStringLiteral("a\uFFFD");
+        QTest::addRow("odd UTF-16 tail does not crash") << QByteArray("\xFF\xFE"
+                                                                      "a\0b",
+                                                                      5)
+                                                        << QStringLiteral("a\uFFFD");
     }
     void fileTextFollowsByteOrderMark()
     {

@@ -22,10 +22,14 @@ void WriteSetup(const QString &root, const QByteArray &content)
 // The start-up's connection steps on an installation root. Each run of the
 // close handler records the messages shown before it.
 struct StartUp {
-    explicit StartUp(const QString &rootPath) : root(rootPath) { SetDatabaseStrings(datasets, root, ServerAddress(root)); }
+    explicit StartUp(const QString &rootPath) : root(rootPath)
+    {
+        SetDatabaseStrings(datasets, root, ServerAddress(root));
+    }
     void Connect()
     {
-        ConnectDatabases(datasets, root, ServerAddress(root), prompts, [this] { closeHandlerRuns << prompts.messages.join(QString()); });
+        ConnectDatabases(datasets, root, ServerAddress(root), prompts,
+                         [this] { closeHandlerRuns << prompts.messages.join(QString()); });
     }
     InstallRoot root;
     test::RecordingPrompts prompts;
@@ -100,7 +104,8 @@ private slots:
             startUp.Connect();
             QFAIL("connected");
         } catch (const DatabaseError &e) {
-            QVERIFY2(e.Message().contains(QStringLiteral("Unable to complete network request")), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(QStringLiteral("Unable to complete network request")),
+                     qPrintable(e.Message()));
         }
         QCOMPARE(startUp.closeHandlerRuns, QStringList({" Erro ao Conectar servidor..."}));
         QVERIFY(startUp.datasets.Logon.Connected());

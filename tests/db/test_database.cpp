@@ -63,21 +63,37 @@ private slots:
         QTest::addColumn<QVariant>("asFloat"); // invalid: raises
         QTest::addColumn<QVariant>("asInteger");
         auto raises = QVariant();
-        QTest::addRow("integer") << "cast(42 as integer)" << "42" << QVariant(42.0) << QVariant(42LL);
-        QTest::addRow("bigint beyond double") << "cast(9007199254740993 as bigint)" << "9007199254740993" << QVariant(9007199254740992.0) << QVariant(9007199254740993LL);
-        QTest::addRow("numeric whole") << "cast('4.000' as numeric(18,3))" << "4" << QVariant(4.0) << QVariant(4LL);
-        QTest::addRow("numeric fraction") << "cast('1.50' as numeric(18,2))" << "1,5" << QVariant(1.5) << QVariant(2LL);
-        QTest::addRow("small numeric negative") << "cast('-0.05' as numeric(4,2))" << "-0,05" << QVariant(-0.05) << QVariant(0LL);
-        QTest::addRow("double") << "cast(0.1 as double precision)" << "0,1" << QVariant(0.1) << QVariant(0LL);
-        QTest::addRow("float as its decimal") << "cast(1.1 as float)" << "1,1" << QVariant(1.1) << QVariant(1LL);
-        QTest::addRow("time without fraction") << "cast('20:15:00.1234' as time)" << "20:15:00" << raises << raises;
-        QTest::addRow("date") << "cast('2025-12-10' as date)" << "10/12/2025" << raises << raises;
-        QTest::addRow("timestamp") << "cast('2025-12-10 14:03:22' as timestamp)" << "10/12/2025 14:03:22" << raises << raises;
-        QTest::addRow("number text converts") << "cast('12,5' as varchar(10))" << "12,5" << QVariant(12.5) << raises;
-        QTest::addRow("whole number text") << "cast(' 7' as varchar(10))" << " 7" << QVariant(7.0) << QVariant(7LL);
-        QTest::addRow("char without padding") << "cast('ab' as char(5))" << "ab" << raises << raises;
-        QTest::addRow("text blob") << "cast('nota longa' as blob sub_type text)" << "nota longa" << raises << raises;
-        QTest::addRow("null") << "cast(null as numeric(18,2))" << "" << QVariant(0.0) << QVariant(0LL);
+        QTest::addRow("integer") << "cast(42 as integer)"
+                                 << "42" << QVariant(42.0) << QVariant(42LL);
+        QTest::addRow("bigint beyond double")
+            << "cast(9007199254740993 as bigint)"
+            << "9007199254740993" << QVariant(9007199254740992.0) << QVariant(9007199254740993LL);
+        QTest::addRow("numeric whole") << "cast('4.000' as numeric(18,3))"
+                                       << "4" << QVariant(4.0) << QVariant(4LL);
+        QTest::addRow("numeric fraction") << "cast('1.50' as numeric(18,2))"
+                                          << "1,5" << QVariant(1.5) << QVariant(2LL);
+        QTest::addRow("small numeric negative") << "cast('-0.05' as numeric(4,2))"
+                                                << "-0,05" << QVariant(-0.05) << QVariant(0LL);
+        QTest::addRow("double") << "cast(0.1 as double precision)"
+                                << "0,1" << QVariant(0.1) << QVariant(0LL);
+        QTest::addRow("float as its decimal") << "cast(1.1 as float)"
+                                              << "1,1" << QVariant(1.1) << QVariant(1LL);
+        QTest::addRow("time without fraction") << "cast('20:15:00.1234' as time)"
+                                               << "20:15:00" << raises << raises;
+        QTest::addRow("date") << "cast('2025-12-10' as date)"
+                              << "10/12/2025" << raises << raises;
+        QTest::addRow("timestamp") << "cast('2025-12-10 14:03:22' as timestamp)"
+                                   << "10/12/2025 14:03:22" << raises << raises;
+        QTest::addRow("number text converts") << "cast('12,5' as varchar(10))"
+                                              << "12,5" << QVariant(12.5) << raises;
+        QTest::addRow("whole number text") << "cast(' 7' as varchar(10))"
+                                           << " 7" << QVariant(7.0) << QVariant(7LL);
+        QTest::addRow("char without padding") << "cast('ab' as char(5))"
+                                              << "ab" << raises << raises;
+        QTest::addRow("text blob") << "cast('nota longa' as blob sub_type text)"
+                                   << "nota longa" << raises << raises;
+        QTest::addRow("null") << "cast(null as numeric(18,2))"
+                              << "" << QVariant(0.0) << QVariant(0LL);
     }
     void valuesReadAsTheDatasetsRead()
     {
@@ -128,10 +144,12 @@ private slots:
         QCOMPARE(read, DecodeAnsi(bytes));
         QVERIFY(read.startsWith(QStringLiteral("Pão d'água")));
 
-        TestDatabases::Exec(connection, QStringLiteral("insert into nota (id, txt) values (2, %1)").arg(QuoteSql(read)));
+        TestDatabases::Exec(connection,
+                            QStringLiteral("insert into nota (id, txt) values (2, %1)").arg(QuoteSql(read)));
         const QString octets = QStringLiteral("cast(txt as varchar(300) character set octets)");
         const QString hex = QStringLiteral("x'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
-        QCOMPARE(Single(connection, QStringLiteral("select count(*) from nota where %1 = %2").arg(octets, hex)), QStringLiteral("2"));
+        QCOMPARE(Single(connection, QStringLiteral("select count(*) from nota where %1 = %2").arg(octets, hex)),
+                 QStringLiteral("2"));
     }
 
     void queryFollowsTheDatasetRules()
@@ -176,7 +194,8 @@ private slots:
         Query marker(db_.datasets.LogonP, QStringLiteral("erro"));
         marker.SetSql(QStringLiteral("insert into complemento (idmesa, complemento) values ('5', 'sem gelo')"));
         marker.Execute();
-        QCOMPARE(Single(other, QStringLiteral("select complemento from complemento where idmesa = '5'")), QStringLiteral("sem gelo"));
+        QCOMPARE(Single(other, QStringLiteral("select complemento from complemento where idmesa = '5'")),
+                 QStringLiteral("sem gelo"));
     }
 
     // Another client's uncommitted change to the same row is waited for, not
@@ -186,7 +205,8 @@ private slots:
     void waitsForAnotherClientsLock()
     {
         Connection &handheld = db_.datasets.LogonP;
-        TestDatabases::Exec(handheld, QStringLiteral("insert into complemento (idmesa, complemento) values ('7', 'antes')"));
+        TestDatabases::Exec(handheld,
+                            QStringLiteral("insert into complemento (idmesa, complemento) values ('7', 'antes')"));
         TestDatabases::Exec(handheld, QStringLiteral("create sequence row_held"));
         QProcess other;
         other.setProcessEnvironment(TestDatabases::ClientEnvironment());
@@ -195,7 +215,8 @@ private slots:
         other.write("update complemento set complemento = 'outro' where idmesa = 7;\n"
                     "select gen_id(row_held, 1) from rdb$database;\n");
         QVERIFY(other.waitForBytesWritten(30000));
-        QVERIFY(WaitFor([&] { return Single(handheld, QStringLiteral("select gen_id(row_held, 0) from rdb$database")) == "1"; }));
+        QVERIFY(WaitFor(
+            [&] { return Single(handheld, QStringLiteral("select gen_id(row_held, 0) from rdb$database")) == "1"; }));
 
         const QString ourAttachment = Single(handheld, QStringLiteral("select current_connection from rdb$database"));
         Query update(handheld, QStringLiteral("erro"));
@@ -212,8 +233,9 @@ private slots:
         });
         Connection monitor(QStringLiteral("Monitor"));
         monitor.SetDatabase(db_.HandheldDatabase());
-        const QString running = QStringLiteral("select count(*) from mon$statements where mon$state = 1 and mon$attachment_id = %1")
-                                    .arg(ourAttachment);
+        const QString running =
+            QStringLiteral("select count(*) from mon$statements where mon$state = 1 and mon$attachment_id = %1")
+                .arg(ourAttachment);
         const bool waiting = WaitFor([&] { return returned || Single(monitor, running) != "0"; });
         const bool returnedWhileHeld = returned;
         other.write("commit;\n");
@@ -224,7 +246,8 @@ private slots:
         QVERIFY(other.waitForFinished(30000));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(waiting && !returnedWhileHeld, "our update did not wait for the other client's lock");
-        QCOMPARE(Single(handheld, QStringLiteral("select complemento from complemento where idmesa = 7")), QStringLiteral("nosso"));
+        QCOMPARE(Single(handheld, QStringLiteral("select complemento from complemento where idmesa = 7")),
+                 QStringLiteral("nosso"));
     }
 
     void tableEditsItsOnlyRow()
@@ -239,9 +262,11 @@ private slots:
         fechar.Edit();
         fechar.SetField(QStringLiteral("ABRIR"), QStringLiteral("'"));
         fechar.Post();
-        QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, QStringLiteral("select fechar, abrir from fechar")), QStringList({"S|'"}));
+        QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, QStringLiteral("select fechar, abrir from fechar")),
+                 QStringList({"S|'"}));
         QCOMPARE(fechar.FieldByName(QStringLiteral("abrir")).AsText(), QStringLiteral("'"));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, fechar.SetField(QStringLiteral("FECHAR"), QStringLiteral("N"))); // not in edit
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 fechar.SetField(QStringLiteral("FECHAR"), QStringLiteral("N"))); // not in edit
 
         // The row vanished under us: the edit is not silently lost.
         TestDatabases::Exec(db.datasets.LogonP, QStringLiteral("delete from fechar"));
@@ -259,10 +284,19 @@ private slots:
         const QString path = db_.MainPath();
         const QString missing = db_.Root() + QStringLiteral("/bares/copa d'agua.fdb");
         const QString server = TestDatabases::Server().Address() + QLatin1Char(':');
-        QTest::addRow("server down") << "127.0.0.1/3099:" + path << "SYSDBA" << "qelvorint" << "Unable to complete network request";
-        QTest::addRow("wrong password") << server + path << "SYSDBA" << "errada" << "user name and password are not defined";
-        QTest::addRow("missing file with an apostrophe") << server + missing << "SYSDBA" << "qelvorint" << "copa d'agua.fdb";
-        QTest::addRow("missing folder, embedded") << "/nao/existe/QORVPALMS.FDB" << "SYSDBA" << "qelvorint" << "/nao/existe/QORVPALMS.FDB";
+        QTest::addRow("server down") << "127.0.0.1/3099:" + path << "SYSDBA"
+                                     << "qelvorint"
+                                     << "Unable to complete network request";
+        QTest::addRow("wrong password") << server + path << "SYSDBA"
+                                        << "errada"
+                                        << "user name and password are not defined";
+        QTest::addRow("missing file with an apostrophe") << server + missing << "SYSDBA"
+                                                         << "qelvorint"
+                                                         << "copa d'agua.fdb";
+        QTest::addRow("missing folder, embedded") << "/nao/existe/QORVPALMS.FDB"
+                                                  << "SYSDBA"
+                                                  << "qelvorint"
+                                                  << "/nao/existe/QORVPALMS.FDB";
     }
     void failuresCarryTheClientsText()
     {
@@ -307,11 +341,14 @@ private slots:
     // A plain local path opens the file embedded, next to the server's attachment.
     void localPathOpensEmbedded()
     {
-        TestDatabases::Exec(db_.datasets.Logon, QStringLiteral("insert into empresa (nome, scc4, scc5) values ('Cantina d''Itália', '64', '2048')"));
+        TestDatabases::Exec(db_.datasets.Logon,
+                            QStringLiteral(
+                                "insert into empresa (nome, scc4, scc5) values ('Cantina d''Itália', '64', '2048')"));
         Connection embedded(QStringLiteral("Logon"));
         embedded.SetDatabase(db_.MainPath());
         embedded.Connect();
-        QCOMPARE(Single(embedded, QStringLiteral("select nome, scc4, scc5 from empresa")), QStringLiteral("Cantina d'Itália|64|2048"));
+        QCOMPARE(Single(embedded, QStringLiteral("select nome, scc4, scc5 from empresa")),
+                 QStringLiteral("Cantina d'Itália|64|2048"));
     }
 
 private:

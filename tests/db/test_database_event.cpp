@@ -137,21 +137,24 @@ private slots:
         QTest::addColumn<bool>("posts");
         const QString pending = Insert(1, QStringLiteral("000012"), QStringLiteral("9"));
         QTest::addRow("pending item inserted") << QStringList{} << pending << true;
-        QTest::addRow("bill request inserted") << QStringList{} << Insert(1, QStringLiteral("12"), QStringLiteral("7")) << true;
-        QTest::addRow("other row inserted") << QStringList{} << Insert(1, QStringLiteral("000012"), QStringLiteral("1")) << false;
-        QTest::addRow("row becomes a pending item") << QStringList{Insert(1, QStringLiteral("000012"), QStringLiteral("1"))}
-                                                   << QStringLiteral("update mesa set cozinha = '9'") << true;
-        QTest::addRow("relay marks a pending item") << QStringList{pending}
-                                                   << QStringLiteral("update mesa set mesa = 'EXCLUIR' where id = 1") << false;
+        QTest::addRow("bill request inserted")
+            << QStringList{} << Insert(1, QStringLiteral("12"), QStringLiteral("7")) << true;
+        QTest::addRow("other row inserted")
+            << QStringList{} << Insert(1, QStringLiteral("000012"), QStringLiteral("1")) << false;
+        QTest::addRow("row becomes a pending item")
+            << QStringList{Insert(1, QStringLiteral("000012"), QStringLiteral("1"))}
+            << QStringLiteral("update mesa set cozinha = '9'") << true;
+        QTest::addRow("relay marks a pending item")
+            << QStringList{pending} << QStringLiteral("update mesa set mesa = 'EXCLUIR' where id = 1") << false;
         QTest::addRow("relay deletes marked rows")
             << QStringList{pending, QStringLiteral("update mesa set mesa = 'EXCLUIR'")}
             << QStringLiteral("delete from mesa where mesa = 'EXCLUIR'") << false;
-        QTest::addRow("pending item's note edited") << QStringList{pending}
-                                                   << QStringLiteral("update mesa set texto = 'sem gelo'") << false;
-        QTest::addRow("pending item moved to another table") << QStringList{pending}
-                                                            << QStringLiteral("update mesa set mesa = '000015'") << true;
+        QTest::addRow("pending item's note edited")
+            << QStringList{pending} << QStringLiteral("update mesa set texto = 'sem gelo'") << false;
+        QTest::addRow("pending item moved to another table")
+            << QStringList{pending} << QStringLiteral("update mesa set mesa = '000015'") << true;
         QTest::addRow("marked row put back") << QStringList{Insert(1, QStringLiteral("EXCLUIR"), QStringLiteral("9"))}
-                                            << QStringLiteral("update mesa set mesa = '000012'") << true;
+                                             << QStringLiteral("update mesa set mesa = '000012'") << true;
     }
     void whatPosts()
     {
@@ -253,7 +256,8 @@ private slots:
             phone.join();
 
         QCOMPARE(writeError, QString());
-        QVERIFY2(!noticeLost, qPrintable(QStringLiteral("%1 of %2 items taken, and no notice came").arg(taken).arg(items)));
+        QVERIFY2(!noticeLost,
+                 qPrintable(QStringLiteral("%1 of %2 items taken, and no notice came").arg(taken).arg(items)));
         QCOMPARE(taken, items);
         QCOMPARE(TestDatabases::Rows(writer, QStringLiteral("select count(*) from mesa")), QStringList{"0"});
         if (!whileDraining)
@@ -306,10 +310,13 @@ private slots:
         waiter.LogonP.SetDatabase(other);
         waiter.LogonP.SetLogin(QStringLiteral("GARCOM"), QStringLiteral("senha"));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^no trigger VANTRO_PEDIDO .*no permission")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^no trigger VANTRO_PEDIDO .*no permission")));
         QVERIFY(!EnsureWakeupTrigger(waiter));
 
-        QCOMPARE(TestDatabases::Rows(owner, QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = 'VANTRO_PEDIDO'")),
+        QCOMPARE(TestDatabases::Rows(owner,
+                                     QStringLiteral(
+                                         "select count(*) from rdb$triggers where rdb$trigger_name = 'VANTRO_PEDIDO'")),
                  QStringList{"0"});
     }
 

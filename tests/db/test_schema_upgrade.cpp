@@ -9,7 +9,8 @@ using test::TestDatabases;
 
 namespace {
 
-const QString kLookup = QStringLiteral("select * from rdb$relation_fields  where RDB$RELATION_FIELDS.rdb$relation_name = ");
+const QString kLookup = QStringLiteral(
+    "select * from rdb$relation_fields  where RDB$RELATION_FIELDS.rdb$relation_name = ");
 
 // The statements each connection runs, in order.
 struct Recorder {
@@ -32,7 +33,11 @@ struct Recorder {
 
 QStringList Columns(Connection &connection, const QString &table)
 {
-    return TestDatabases::Rows(connection, QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = '%1' order by rdb$field_position").arg(table));
+    return TestDatabases::Rows(
+        connection,
+        QStringLiteral(
+            "select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = '%1' order by rdb$field_position")
+            .arg(table));
 }
 
 // What the upgrade left: the columns of each handheld table, GERAID's rows,
@@ -44,7 +49,9 @@ QString Outcome(Datasets &datasets)
         parts << QStringLiteral("%1(%2)").arg(table, Columns(datasets.LogonP, table).join(','));
     parts << "GERAID(" + TestDatabases::Rows(datasets.LogonP, "select * from geraid").join(',') + ')';
     const QStringList mesa = Columns(datasets.Logon, "MESA");
-    parts << (mesa.isEmpty() ? "MESA()" : mesa.contains("IMPRESSORA") ? "MESA(with IMPRESSORA)" : "MESA(without IMPRESSORA)");
+    parts << (mesa.isEmpty()                ? "MESA()"
+              : mesa.contains("IMPRESSORA") ? "MESA(with IMPRESSORA)"
+                                            : "MESA(without IMPRESSORA)");
     return parts.join(' ');
 }
 
@@ -62,20 +69,23 @@ private slots:
 
         const QString column = QStringLiteral(" AND  RDB$RELATION_FIELDS.RDB$FIELD_NAME = ");
         // Last, the wake-up trigger (what it posts is tested with the events).
-        QVERIFY2(recorded.handheld.last().startsWith("CREATE TRIGGER VANTRO_PEDIDO FOR MESA "), qPrintable(recorded.handheld.last()));
+        QVERIFY2(recorded.handheld.last().startsWith("CREATE TRIGGER VANTRO_PEDIDO FOR MESA "),
+                 qPrintable(recorded.handheld.last()));
         recorded.handheld.removeLast();
-        QCOMPARE(recorded.handheld, QStringList({
-            kLookup + "'FECHAR'", "CREATE TABLE FECHAR (\nFECHAR VARCHAR(1)\n)",
-            kLookup + "'CONFIG'", "CREATE TABLE CONFIG (\nCOVER VARCHAR(1),\nSERV  VARCHAR(1),\nVLRCOVER  FLOAT,\nVLRSERV   FLOAT\n)",
-            kLookup + "'PROMOCAO'", "CREATE TABLE PROMOCAO (\nPROMOCAO  VARCHAR(1)\n)",
-            kLookup + "'GERAID'", "CREATE TABLE GERAID (\nID  INTEGER NOT NULL\n)", "insert into GERAID (ID) values ('0') ",
-            kLookup + "'FECHAR'" + column + "'ABRIR'", "ALTER TABLE FECHAR  ADD ABRIR VARCHAR(1);",
-            kLookup + "'CONFIG'" + column + "'MAIOR'", "ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);",
-            "UPDATE CONFIG SET MAIOR = 'N'",
-            "select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"}));
-        QCOMPARE(recorded.main.mid(0, 3), QStringList({kLookup + "'MESA'" + column + "'IMPRESSORA'",
-                                                      "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);",
-                                                      kLookup + "'FILA_IMPRESSAO'"}));
+        QCOMPARE(
+            recorded.handheld,
+            QStringList(
+                {kLookup + "'FECHAR'", "CREATE TABLE FECHAR (\nFECHAR VARCHAR(1)\n)", kLookup + "'CONFIG'",
+                 "CREATE TABLE CONFIG (\nCOVER VARCHAR(1),\nSERV  VARCHAR(1),\nVLRCOVER  FLOAT,\nVLRSERV   FLOAT\n)",
+                 kLookup + "'PROMOCAO'", "CREATE TABLE PROMOCAO (\nPROMOCAO  VARCHAR(1)\n)", kLookup + "'GERAID'",
+                 "CREATE TABLE GERAID (\nID  INTEGER NOT NULL\n)", "insert into GERAID (ID) values ('0') ",
+                 kLookup + "'FECHAR'" + column + "'ABRIR'", "ALTER TABLE FECHAR  ADD ABRIR VARCHAR(1);",
+                 kLookup + "'CONFIG'" + column + "'MAIOR'", "ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);",
+                 "UPDATE CONFIG SET MAIOR = 'N'",
+                 "select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"}));
+        QCOMPARE(recorded.main.mid(0, 3),
+                 QStringList({kLookup + "'MESA'" + column + "'IMPRESSORA'",
+                              "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);", kLookup + "'FILA_IMPRESSAO'"}));
         QCOMPARE(recorded.main.size(), 4); // and the print queue's creation
         QVERIFY(recorded.main[3].startsWith("CREATE TABLE FILA_IMPRESSAO ("));
 
@@ -85,7 +95,8 @@ private slots:
         QCOMPARE(Columns(handheld, "PROMOCAO"), QStringList({"PROMOCAO"}));
         QCOMPARE(TestDatabases::Rows(handheld, "select * from geraid"), QStringList({"0"}));
         for (const char *table : {"FECHAR", "CONFIG", "PROMOCAO"})
-            QCOMPARE(TestDatabases::Rows(handheld, QStringLiteral("select count(*) from %1").arg(table)), QStringList({"0"}));
+            QCOMPARE(TestDatabases::Rows(handheld, QStringLiteral("select count(*) from %1").arg(table)),
+                     QStringList({"0"}));
         QVERIFY(Columns(db.datasets.Logon, "MESA").contains("IMPRESSORA"));
         QVERIFY(!db.datasets.mainStatement.IsOpen());
     }
@@ -129,13 +140,14 @@ private slots:
     // its column step then ends the upgrade.
     void failedStepEndsTheUpgrade_data()
     {
-        QTest::addColumn<bool>("onMain");   // where the obstacle is made
+        QTest::addColumn<bool>("onMain"); // where the obstacle is made
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("failed"); // the statement that ends the upgrade
         QTest::addColumn<QString>("outcome");
 
         QTest::addRow("main database without MESA")
-            << true << "drop table mesa" << "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);"
+            << true << "drop table mesa"
+            << "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);"
             << "FECHAR(FECHAR,ABRIR) CONFIG(COVER,SERV,VLRCOVER,VLRSERV) PROMOCAO(PROMOCAO) GERAID(0) MESA()";
         QTest::addRow("CONFIG taken by a procedure")
             << false << "create procedure config returns (x integer) as begin x = 1; suspend; end"
@@ -156,7 +168,8 @@ private slots:
         } catch (const DatabaseError &e) {
             QCOMPARE(e.Statement(), failed);
             // The server's text, naming the table.
-            QVERIFY2(e.Message().contains("unsuccessful metadata update") && e.Message().contains(failed.section(' ', 2, 2)),
+            QVERIFY2(e.Message().contains("unsuccessful metadata update")
+                         && e.Message().contains(failed.section(' ', 2, 2)),
                      qPrintable(e.Message()));
         }
         QCOMPARE(Outcome(db.datasets), outcome);

@@ -12,10 +12,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("quoted");
-        QTest::addRow("apostrophe doubled") << "d'água" << "'d''água'";
-        QTest::addRow("empty") << "" << "''";
-        QTest::addRow("only apostrophes") << "''" << "''''''";
-        QTest::addRow("injection stays a literal") << "x'); drop table mesa; --" << "'x''); drop table mesa; --'";
+        QTest::addRow("apostrophe doubled") << "d'água"
+                                            << "'d''água'";
+        QTest::addRow("empty") << ""
+                               << "''";
+        QTest::addRow("only apostrophes") << "''"
+                                          << "''''''";
+        QTest::addRow("injection stays a literal") << "x'); drop table mesa; --"
+                                                   << "'x''); drop table mesa; --'";
     }
     void quoteSql()
     {
@@ -28,10 +32,16 @@ private slots:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("statements");
-        QTest::addRow("two statements") << "create table a (x integer);\n\ninsert into a values (1);\n" << QStringList({"create table a (x integer)", "insert into a values (1)"});
-        QTest::addRow("semicolon in a literal") << "insert into a values ('x;y'); insert into a values ('it''s;')" << QStringList({"insert into a values ('x;y')", "insert into a values ('it''s;')"});
-        QTest::addRow("semicolon in a quoted name") << "create table \"a;b\" (x integer);" << QStringList({"create table \"a;b\" (x integer)"});
-        QTest::addRow("comments dropped") << "-- heading; with semicolon\n/* block; */create table a (x integer); -- tail\n" << QStringList({"create table a (x integer)"});
+        QTest::addRow("two statements") << "create table a (x integer);\n\ninsert into a values (1);\n"
+                                        << QStringList({"create table a (x integer)", "insert into a values (1)"});
+        QTest::addRow("semicolon in a literal")
+            << "insert into a values ('x;y'); insert into a values ('it''s;')"
+            << QStringList({"insert into a values ('x;y')", "insert into a values ('it''s;')"});
+        QTest::addRow("semicolon in a quoted name")
+            << "create table \"a;b\" (x integer);" << QStringList({"create table \"a;b\" (x integer)"});
+        QTest::addRow("comments dropped")
+            << "-- heading; with semicolon\n/* block; */create table a (x integer); -- tail\n"
+            << QStringList({"create table a (x integer)"});
         QTest::addRow("nothing but comments") << "-- only;\n/* here */ ;" << QStringList();
     }
     void scriptSplitsAtSemicolonsOutsideQuotesAndComments()

@@ -91,13 +91,15 @@ private slots:
         DatabaseEvent event(connection, "VANTRO_PEDIDO", [](DatabaseEvent::Notice) {});
         const StatementWatchdog watchdog(connection, limit);
         server->Freeze();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("waited more than 1000 ms for the server: cancelled")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("waited more than 1000 ms for the server: cancelled")));
 
         QElapsedTimer clock;
         clock.start();
         switch (Call(call)) {
         case Call::Statement:
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, TestDatabases::Rows(connection, QStringLiteral("select count(*) from mesa")));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     TestDatabases::Rows(connection, QStringLiteral("select count(*) from mesa")));
             break;
         case Call::LivenessCheck:
             QVERIFY(!connection.Alive());

@@ -20,7 +20,7 @@ inline bool MakeDemoInstallation(const QString &root, const QString &queues)
                 QStringLiteral(VANTRO_DEMO_TOOLS), QStringLiteral("--server"), TestDatabases::Server().Address(),
                 QStringLiteral("--queues"), queues, QStringLiteral("--web-port"),
                 QString::number(20000 + QCoreApplication::applicationPid() % 10000)})
-        == 0;
+           == 0;
 }
 
 } // namespace vantro::test

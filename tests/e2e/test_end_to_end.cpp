@@ -25,7 +25,8 @@ double Number(QString text)
 // Amounts as receipts write them: two decimals, halves up, decimal comma.
 QString Money(double value)
 {
-    return QString::number(std::floor(value * 100 + 0.5 + 1e-7) / 100, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::number(std::floor(value * 100 + 0.5 + 1e-7) / 100, 'f', 2)
+        .replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace
@@ -64,7 +65,8 @@ void TestEndToEnd::initTestCase()
 
     main_.SetDatabase(server + QLatin1Char(':') + root_.path() + QStringLiteral("/bares/QORVVANTRO26.FDB"));
     handheld_.SetDatabase(server + QLatin1Char(':') + root_.path() + QStringLiteral("/bares/QORVPALMS.FDB"));
-    QCOMPARE(Rows(main_, QStringLiteral("select status from cabmesa where mesa = '123456'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(Rows(main_, QStringLiteral("select status from cabmesa where mesa = '123456'")),
+             QStringList{QStringLiteral("0")});
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -79,7 +81,8 @@ void TestEndToEnd::initTestCase()
 QString TestEndToEnd::Waiter(const QStringList &arguments)
 {
     QByteArray said;
-    if (Run(QStringLiteral(VANTRO_WAITER), QStringList{QStringLiteral("--root"), root_.path(), QStringLiteral("--once")} + arguments, &said)
+    if (Run(QStringLiteral(VANTRO_WAITER),
+            QStringList{QStringLiteral("--root"), root_.path(), QStringLiteral("--once")} + arguments, &said)
         != 0)
         return {};
     return QString::fromUtf8(said);
@@ -101,13 +104,13 @@ void TestEndToEnd::relaysOrdersToKitchenAndBackOffice()
     // Kitchen 1 is a CUPS queue, kitchen 2 a port path, kitchen 3 the kitchen monitor.
     // The running program may relay them at once: what was written is what the simulator says.
     QVERIFY(Waiter({QStringLiteral("--table"), QStringLiteral("12"), QStringLiteral("--slot"), QStringLiteral("1"),
-            QStringLiteral("--waiter"), QStringLiteral("1"), QStringLiteral("--items"), QStringLiteral("2")})
+                    QStringLiteral("--waiter"), QStringLiteral("1"), QStringLiteral("--items"), QStringLiteral("2")})
                 .startsWith(QStringLiteral("ordered 2 item(s)")));
     QVERIFY(Waiter({QStringLiteral("--table"), QStringLiteral("A12"), QStringLiteral("--slot"), QStringLiteral("2"),
-            QStringLiteral("--waiter"), QStringLiteral("3"), QStringLiteral("--items"), QStringLiteral("2")})
+                    QStringLiteral("--waiter"), QStringLiteral("3"), QStringLiteral("--items"), QStringLiteral("2")})
                 .startsWith(QStringLiteral("ordered 2 item(s)")));
     QVERIFY(Waiter({QStringLiteral("--table"), QStringLiteral("123456"), QStringLiteral("--slot"), QStringLiteral("3"),
-            QStringLiteral("--waiter"), QStringLiteral("2"), QStringLiteral("--items"), QStringLiteral("3")})
+                    QStringLiteral("--waiter"), QStringLiteral("2"), QStringLiteral("--items"), QStringLiteral("3")})
                 .startsWith(QStringLiteral("ordered 3 item(s)")));
 
     QVERIFY2(WaitFor([&] { return Rows(handheld_, QStringLiteral("select id from mesa")).isEmpty(); }),
@@ -117,9 +120,10 @@ void TestEndToEnd::relaysOrdersToKitchenAndBackOffice()
     QVERIFY2(WaitFor([&] { return PrintedText(kitchen).contains(QStringLiteral("COMANDA/MESA.:000012")); }),
              "no kitchen ticket for table 12 on the kitchen queue");
     const QString ticket = PrintedText(kitchen);
-    for (const QString &line : {QStringLiteral("Garcom :JOAO"), QStringLiteral("1/2 CALABRESA"), QStringLiteral("1/2 MUSSARELA"),
-                                QStringLiteral("sem cebola"), QStringLiteral("REFRIGERANTE LATA"),
-                                QStringLiteral("QTD: 2 COD:205"), QStringLiteral("Gelo e limão")})
+    for (const QString &line :
+         {QStringLiteral("Garcom :JOAO"), QStringLiteral("1/2 CALABRESA"), QStringLiteral("1/2 MUSSARELA"),
+          QStringLiteral("sem cebola"), QStringLiteral("REFRIGERANTE LATA"), QStringLiteral("QTD: 2 COD:205"),
+          QStringLiteral("Gelo e limão")})
         QVERIFY2(ticket.contains(line), qPrintable(line + QStringLiteral(" missing from the ticket:\n") + ticket));
     QVERIFY(!ticket.contains(QStringLiteral("A12")));
 
@@ -135,7 +139,9 @@ void TestEndToEnd::relaysOrdersToKitchenAndBackOffice()
     QCOMPARE(Rows(main_, QStringLiteral("select mesa, impressora, count(*) from mesa where impressora is not null "
                                         "group by mesa, impressora order by impressora")),
              (QStringList{QStringLiteral("000012|1|2"), QStringLiteral("A12|2|2"), QStringLiteral("123456|3|3")}));
-    QCOMPARE(Rows(main_, QStringLiteral("select nomep, quant, valor, texto, vend from mesa where impressora = '3' and codigo = '310'")),
+    QCOMPARE(Rows(main_,
+                  QStringLiteral(
+                      "select nomep, quant, valor, texto, vend from mesa where impressora = '3' and codigo = '310'")),
              QStringList{QStringLiteral("Picanha na chapa|1,5|89|Pão d'água à parte|2")});
 
     // Only kitchen 3's items reach the monitor, one row each, tied to their copy.
@@ -167,7 +173,7 @@ void TestEndToEnd::printsTheBillCheckAndMarksTheBill()
     const double total = items + delivery + service + 5.00 * persons;
 
     QVERIFY(Waiter({QStringLiteral("--items"), QStringLiteral("0"), QStringLiteral("--bill"), QStringLiteral("123456"),
-            QStringLiteral("--persons"), QString::number(persons)})
+                    QStringLiteral("--persons"), QString::number(persons)})
                 .startsWith(QStringLiteral("asked for the bill of table 123456")));
 
     const QString bill = Output(queues_ + QStringLiteral("CAIXA.out"));
@@ -178,8 +184,7 @@ void TestEndToEnd::printsTheBillCheckAndMarksTheBill()
          {QStringLiteral("Cantina Bela Vista"), QStringLiteral("Com/Mesa: 123456"), QStringLiteral("Garcon....:MARIA"),
           QStringLiteral("Cerveja long neck 2 12,00 24,00"), // two rows merged
           QStringLiteral("Total ") + Money(items) + QLatin1Char('\n'),
-          QStringLiteral("Tx de Entrega ") + Money(delivery),
-          QStringLiteral("Taxa de Servico 10% ") + Money(service),
+          QStringLiteral("Tx de Entrega ") + Money(delivery), QStringLiteral("Taxa de Servico 10% ") + Money(service),
           QStringLiteral("Couvert Artistico ") + Money(5.00 * persons),
           QStringLiteral("Total ") + Money(total) + QLatin1Char('\n'),
           QStringLiteral("Antecipacao/Outros (-) ") + Money(paid),
@@ -187,10 +192,12 @@ void TestEndToEnd::printsTheBillCheckAndMarksTheBill()
           QStringLiteral("Obrigado pela preferência!")})
         QVERIFY2(receipt.contains(line), qPrintable(line + QStringLiteral(" missing from the receipt:\n") + receipt));
 
-    QVERIFY2(WaitFor([&] { return Rows(handheld_, QStringLiteral("select id from mesa where cozinha = '7'")).isEmpty(); }),
+    QVERIFY2(WaitFor(
+                 [&] { return Rows(handheld_, QStringLiteral("select id from mesa where cozinha = '7'")).isEmpty(); }),
              "the bill request was not removed");
     QCOMPARE(Rows(main_, QStringLiteral("select mesa, status from cabmesa order by mesa")),
-             (QStringList{QStringLiteral("12|0"), QStringLiteral("123456|1"), QStringLiteral("15|0"), QStringLiteral("A12|0")}));
+             (QStringList{QStringLiteral("12|0"), QStringLiteral("123456|1"), QStringLiteral("15|0"),
+                          QStringLiteral("A12|0")}));
 }
 
 void TestEndToEnd::endsWhenTerminated()

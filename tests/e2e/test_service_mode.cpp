@@ -36,18 +36,26 @@ private slots:
         QVERIFY(MakeDemoInstallation(root.path(), queues));
         QProcess service;
         service.setProcessEnvironment(ServiceEnvironment(runtime.path()));
-        service.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--no-window"), QStringLiteral("--root"), root.path()});
+        service.start(QStringLiteral(VANTRO_INTERFACE),
+                      {QStringLiteral("--no-window"), QStringLiteral("--root"), root.path()});
         QVERIFY(service.waitForStarted());
 
         const QStringList waiter{QStringLiteral("--root"), root.path(), QStringLiteral("--once")};
-        QCOMPARE(Run(QStringLiteral(VANTRO_WAITER), waiter + QStringList{"--table", "12", "--slot", "2", "--waiter", "1", "--items", "2"}), 0);
-        QCOMPARE(Run(QStringLiteral(VANTRO_WAITER), waiter + QStringList{"--items", "0", "--bill", "15", "--persons", "2"}), 0);
+        QCOMPARE(Run(QStringLiteral(VANTRO_WAITER),
+                     waiter + QStringList{"--table", "12", "--slot", "2", "--waiter", "1", "--items", "2"}),
+                 0);
+        QCOMPARE(Run(QStringLiteral(VANTRO_WAITER),
+                     waiter + QStringList{"--items", "0", "--bill", "15", "--persons", "2"}),
+                 0);
 
         QFile port(root.filePath(QStringLiteral("output/cozinha2-porta.txt")));
-        QVERIFY2(WaitFor([&] { return port.open(QIODevice::ReadOnly) && port.readAll().contains("COMANDA/MESA.:000012\r\n"); }),
+        QVERIFY2(WaitFor([&] {
+                     return port.open(QIODevice::ReadOnly) && port.readAll().contains("COMANDA/MESA.:000012\r\n");
+                 }),
                  "no kitchen ticket on the port path");
         const QString bill = root.filePath(QStringLiteral("output/") + queues + QStringLiteral("CAIXA.out"));
-        QVERIFY2(WaitFor([&] { return PrintedText(bill).contains(QStringLiteral("Com/Mesa: 15")); }), "no bill check on the CUPS queue");
+        QVERIFY2(WaitFor([&] { return PrintedText(bill).contains(QStringLiteral("Com/Mesa: 15")); }),
+                 "no bill check on the CUPS queue");
         QVERIFY(QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))));
 
         service.terminate();
@@ -63,13 +71,16 @@ private slots:
 
     void failedStartUpEndsWithStatus1_data()
     {
-        QTest::addColumn<QByteArray>("setup");      // SetupRede.Ini; empty: the test's server
-        QTest::addColumn<int>("loginFileMode");     // 0: no login file
-        QTest::addColumn<QString>("password");      // ISC_PASSWORD; empty: unset
+        QTest::addColumn<QByteArray>("setup");  // SetupRede.Ini; empty: the test's server
+        QTest::addColumn<int>("loginFileMode"); // 0: no login file
+        QTest::addColumn<QString>("password");  // ISC_PASSWORD; empty: unset
         QTest::addColumn<QString>("fragment");
-        QTest::addRow("server unreachable") << QByteArray("127.0.0.1/1\r\n") << 0 << "" << "Unable to complete network request";
-        QTest::addRow("login file others may read") << QByteArray() << 0644 << "" << "chmod 600";
-        QTest::addRow("wrong password in ISC_PASSWORD") << QByteArray() << 0 << "errada" << "user name and password are not defined";
+        QTest::addRow("server unreachable") << QByteArray("127.0.0.1/1\r\n") << 0 << ""
+                                            << "Unable to complete network request";
+        QTest::addRow("login file others may read") << QByteArray() << 0644 << ""
+                                                    << "chmod 600";
+        QTest::addRow("wrong password in ISC_PASSWORD") << QByteArray() << 0 << "errada"
+                                                        << "user name and password are not defined";
     }
     void failedStartUpEndsWithStatus1()
     {
@@ -95,11 +106,13 @@ private slots:
             environment.insert(QStringLiteral("ISC_PASSWORD"), password);
         QProcess service;
         service.setProcessEnvironment(environment);
-        service.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--no-window"), QStringLiteral("--root"), db.Root()});
+        service.start(QStringLiteral(VANTRO_INTERFACE),
+                      {QStringLiteral("--no-window"), QStringLiteral("--root"), db.Root()});
         QVERIFY(service.waitForFinished(30000));
         QCOMPARE(service.exitCode(), 1);
         const QString log = QString::fromUtf8(service.readAllStandardError());
-        QVERIFY2(log.contains(QStringLiteral("vantro.service: start-up failed:")) && log.contains(fragment), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("vantro.service: start-up failed:")) && log.contains(fragment),
+                 qPrintable(log));
     }
 };
 

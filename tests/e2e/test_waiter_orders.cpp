@@ -37,12 +37,14 @@ MenuItem Item(const QString &name, QStringList complements)
 void TestWaiterOrders::writesPendingItemsWithTheirComplements()
 {
     TestDatabases db;
-    const QList<long long> ids =
-        PlaceOrder(db.datasets.LogonP, OrderOf({Item(QStringLiteral("Calabresa##Mussarela##"), {QStringLiteral("Gelo e limão")}),
-                                                 Item(QStringLiteral("Pudim"), {})}));
+    const QList<long long> ids = PlaceOrder(db.datasets.LogonP, OrderOf({Item(QStringLiteral("Calabresa##Mussarela##"),
+                                                                              {QStringLiteral("Gelo e limão")}),
+                                                                         Item(QStringLiteral("Pudim"), {})}));
     QCOMPARE(ids.size(), 2);
-    QCOMPARE(TestDatabases::Rows(db.datasets.LogonP,
-                                 QStringLiteral("select mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto from mesa order by id")),
+    QCOMPARE(TestDatabases::
+                 Rows(db.datasets.LogonP,
+                      QStringLiteral(
+                          "select mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto from mesa order by id")),
              (QStringList{QStringLiteral("000012|9|2|3|Calabresa##Mussarela##|1,5|77|12,5|Pão d'água"),
                           QStringLiteral("000012|9|2|3|Pudim|1,5|77|12,5|Pão d'água")}));
     QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, QStringLiteral("select idmesa, complemento from complemento")),
@@ -56,8 +58,9 @@ void TestWaiterOrders::newItemsDoNotInheritComplementsOfRelayedOnes()
     // The relay deletes the item; its complement line stays behind.
     TestDatabases::Exec(db.datasets.LogonP, QStringLiteral("delete from mesa"));
     const QList<long long> ids = PlaceOrder(db.datasets.LogonP, OrderOf({Item(QStringLiteral("Pudim"), {})}));
-    QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, QStringLiteral("select complemento from complemento where idmesa = '%1'")
-                                                         .arg(ids.constFirst())),
+    QCOMPARE(TestDatabases::Rows(db.datasets.LogonP,
+                                 QStringLiteral("select complemento from complemento where idmesa = '%1'")
+                                     .arg(ids.constFirst())),
              QStringList());
 }
 
@@ -66,7 +69,8 @@ void TestWaiterOrders::billRequestNamesTheTableUnchanged()
     TestDatabases db;
     PlaceOrder(db.datasets.LogonP, OrderOf({Item(QStringLiteral("Pudim"), {})}));
     const long long id = RequestBill(db.datasets.LogonP, QStringLiteral("12"), 4);
-    QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, QStringLiteral("select id, mesa, quant from mesa where cozinha = '7'")),
+    QCOMPARE(TestDatabases::Rows(db.datasets.LogonP,
+                                 QStringLiteral("select id, mesa, quant from mesa where cozinha = '7'")),
              QStringList{QString::number(id) + QStringLiteral("|12|4")});
     QVERIFY(id > 1);
 }

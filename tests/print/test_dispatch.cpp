@@ -2,8 +2,8 @@
 // port writes.
 #include "config/regional.h"
 #include "print/dispatch.h"
-#include "tests/support/temp_files.h"
 #include "tests/support/fakes.h"
+#include "tests/support/temp_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,7 +90,7 @@ private slots:
     {
         printers.defaultName.clear();
         QVERIFY_THROWS_EXCEPTION(PrintError, SendToDestination(QStringLiteral("Removida"), {}, Ticket(), Sender::Bill,
-                                                                printers, viewer));
+                                                               printers, viewer));
         QVERIFY(printers.jobs.isEmpty());
     }
 
@@ -123,17 +123,20 @@ private slots:
     // the delivery says so; without a default it is a failure.
     void missingPrinterGoesToTheDefaultWithAWarning()
     {
-        const Delivery delivery = SendToDestination(QStringLiteral("Removida"), {}, Ticket(), Sender::Kitchen, printers, viewer);
+        const Delivery delivery = SendToDestination(QStringLiteral("Removida"), {}, Ticket(), Sender::Kitchen, printers,
+                                                    viewer);
         QCOMPARE(delivery.printer, QStringLiteral("Caixa"));
         QCOMPARE(delivery.job, 1);
-        QVERIFY2(delivery.warning.contains(QStringLiteral("\"Removida\" não encontrada")), qPrintable(delivery.warning));
-        QVERIFY(SendToDestination(QStringLiteral("cozinha1"), {}, Ticket(), Sender::Kitchen, printers, viewer).warning.isEmpty());
+        QVERIFY2(delivery.warning.contains(QStringLiteral("\"Removida\" não encontrada")),
+                 qPrintable(delivery.warning));
+        QVERIFY(SendToDestination(QStringLiteral("cozinha1"), {}, Ticket(), Sender::Kitchen, printers, viewer)
+                    .warning.isEmpty());
     }
 
     void billErrorsReachTheCaller()
     {
         QVERIFY_THROWS_EXCEPTION(PrintError, SendToDestination(QStringLiteral("Informar Porta"), QString(), Ticket(),
-                                                                Sender::Bill, printers, viewer));
+                                                               Sender::Bill, printers, viewer));
     }
 
     void portBytes()

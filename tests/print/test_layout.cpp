@@ -8,7 +8,10 @@ using namespace vantro;
 
 namespace {
 
-QString Spaces(int n) { return QString(n, QLatin1Char(' ')); }
+QString Spaces(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -23,9 +26,14 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("line");
-        QTest::addRow("total") << "Total" << "     1234,50" << "Total" + Spaces(24) + "1234,50";
-        QTest::addRow("label trims to nothing") << " " << "-------------" << Spaces(23) + QString(13, '-');
-        QTest::addRow("label trimmed") << "\tTaxa \r\n" << "10,00" << "Taxa" + Spaces(27) + "10,00";
+        QTest::addRow("total") << "Total"
+                               << "     1234,50"
+                               << "Total" + Spaces(24) + "1234,50";
+        QTest::addRow("label trims to nothing") << " "
+                                                << "-------------" << Spaces(23) + QString(13, '-');
+        QTest::addRow("label trimmed") << "\tTaxa \r\n"
+                                       << "10,00"
+                                       << "Taxa" + Spaces(27) + "10,00";
         QTest::addRow("label cut") << QString(40, 'L') << "1,00" << QString(30, 'L') + "  1,00";
         QTest::addRow("value of 34") << "Total" << QString(34, 'v') << "  " + QString(34, 'v');
         QTest::addRow("value of 35") << "Total" << QString(35, 'v') << "  " + QString(35, 'v');
@@ -43,12 +51,24 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("line");
-        QTest::addRow("whole quantity") << "X-BURGER" << "2" << "X-BURGER" + Spaces(12) + "2  12,50   25,00";
-        QTest::addRow("fraction kept") << "X-BURGER" << "1,5" << "X-BURGER" + Spaces(10) + "1,5  12,50   25,00";
-        QTest::addRow("trailing zeros dropped") << "X-BURGER" << "2,0000" << "X-BURGER" + Spaces(12) + "2  12,50   25,00";
-        QTest::addRow("three places at most") << "X-BURGER" << "0,33333" << "X-BURGER" + Spaces(8) + "0,333  12,50   25,00";
-        QTest::addRow("trimmed") << " X-BURGER\t" << " 2 " << "X-BURGER" + Spaces(12) + "2  12,50   25,00";
-        QTest::addRow("long description cut") << "PIZZA GRANDE DE CALABRESA COM BORDA" << "2" << "PIZZA GRANDE DE CA  2  12,50   25,00";
+        QTest::addRow("whole quantity") << "X-BURGER"
+                                        << "2"
+                                        << "X-BURGER" + Spaces(12) + "2  12,50   25,00";
+        QTest::addRow("fraction kept") << "X-BURGER"
+                                       << "1,5"
+                                       << "X-BURGER" + Spaces(10) + "1,5  12,50   25,00";
+        QTest::addRow("trailing zeros dropped") << "X-BURGER"
+                                                << "2,0000"
+                                                << "X-BURGER" + Spaces(12) + "2  12,50   25,00";
+        QTest::addRow("three places at most") << "X-BURGER"
+                                              << "0,33333"
+                                              << "X-BURGER" + Spaces(8) + "0,333  12,50   25,00";
+        QTest::addRow("trimmed") << " X-BURGER\t"
+                                 << " 2 "
+                                 << "X-BURGER" + Spaces(12) + "2  12,50   25,00";
+        QTest::addRow("long description cut") << "PIZZA GRANDE DE CALABRESA COM BORDA"
+                                              << "2"
+                                              << "PIZZA GRANDE DE CA  2  12,50   25,00";
     }
     void itemLine()
     {
@@ -63,10 +83,18 @@ private slots:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("unitPrice");
         QTest::addColumn<QString>("total");
-        QTest::addRow("empty price") << "1" << "" << "25";
-        QTest::addRow("total with point") << "1" << "12,5" << "12.5";
-        QTest::addRow("quantity in words") << "dois" << "12,5" << "25";
-        QTest::addRow("blank quantity") << " " << "12,5" << "25";
+        QTest::addRow("empty price") << "1"
+                                     << ""
+                                     << "25";
+        QTest::addRow("total with point") << "1"
+                                          << "12,5"
+                                          << "12.5";
+        QTest::addRow("quantity in words") << "dois"
+                                           << "12,5"
+                                           << "25";
+        QTest::addRow("blank quantity") << " "
+                                        << "12,5"
+                                        << "25";
     }
     void itemLineConversionError()
     {

@@ -16,22 +16,29 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("what");
-        QTest::addRow("plain file") << "/var/spool/cozinha.txt" << "/var/spool/cozinha.txt|plain|48|5000";
-        QTest::addRow("windows device name") << "LPT1" << "LPT1|plain|48|5000";
-        QTest::addRow("usb device, ESC/POS defaults") << "/dev/usb/lp0?escpos" << "/dev/usb/lp0|3,full,4|48|5000";
-        QTest::addRow("network, default port") << "socket://10.0.0.50" << "socket://10.0.0.50:9100|plain|48|5000";
-        QTest::addRow("network, all options")
-            << "socket://10.0.0.50?codepage=860&cut=partial&cols=48" << "socket://10.0.0.50:9100|3,partial,4|48|5000";
+        QTest::addRow("plain file") << "/var/spool/cozinha.txt"
+                                    << "/var/spool/cozinha.txt|plain|48|5000";
+        QTest::addRow("windows device name") << "LPT1"
+                                             << "LPT1|plain|48|5000";
+        QTest::addRow("usb device, ESC/POS defaults") << "/dev/usb/lp0?escpos"
+                                                      << "/dev/usb/lp0|3,full,4|48|5000";
+        QTest::addRow("network, default port") << "socket://10.0.0.50"
+                                               << "socket://10.0.0.50:9100|plain|48|5000";
+        QTest::addRow("network, all options") << "socket://10.0.0.50?codepage=860&cut=partial&cols=48"
+                                              << "socket://10.0.0.50:9100|3,partial,4|48|5000";
         QTest::addRow("host name and port, scheme in capitals")
             << "SOCKET://Cozinha.local:9101?codepage=1252&feed=0&cut=none&timeout=2"
             << "socket://cozinha.local:9101|16,none,0|48|2000";
-        QTest::addRow("IPv6") << "socket://[::1]:9100?codepage=850" << "socket://[::1]:9100|2,full,4|48|5000";
+        QTest::addRow("IPv6") << "socket://[::1]:9100?codepage=850"
+                              << "socket://[::1]:9100|2,full,4|48|5000";
         QTest::addRow("codepage 858, narrow paper") << "socket://127.0.0.1?codepage=858&cols=32"
                                                     << "socket://127.0.0.1:9100|19,full,4|32|5000";
         QTest::addRow("timeout alone stays plain") << "socket://127.0.0.1?timeout=3"
                                                    << "socket://127.0.0.1:9100|plain|48|3000";
-        QTest::addRow("cups queue") << "cups://COZINHA?escpos" << "cups://COZINHA|3,full,4|48|5000";
-        QTest::addRow("empty options") << "/tmp/porta?" << "/tmp/porta|plain|48|5000";
+        QTest::addRow("cups queue") << "cups://COZINHA?escpos"
+                                    << "cups://COZINHA|3,full,4|48|5000";
+        QTest::addRow("empty options") << "/tmp/porta?"
+                                       << "/tmp/porta|plain|48|5000";
     }
     void parse()
     {
@@ -43,7 +50,8 @@ private slots:
                                                .arg(QStringList{"full", "partial", "none"}[int(port.escPos->cut)])
                                                .arg(port.escPos->feedLines)
                                          : QStringLiteral("plain");
-        QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(port.Display(), mode).arg(port.columns).arg(port.timeout.count()), what);
+        QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(port.Display(), mode).arg(port.columns).arg(port.timeout.count()),
+                 what);
     }
 
     void rejected_data()
@@ -76,15 +84,26 @@ private slots:
         QTest::addColumn<QByteArray>("answers");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("warning");
-        QTest::addRow("ready") << QByteArray("\x12\x12\x12\x12") << "" << "";
-        QTest::addRow("no answer") << QByteArray() << "" << "";
-        QTest::addRow("paper near end") << QByteArray("\x12\x12\x12\x1e") << "" << "Pouco papel na impressora";
-        QTest::addRow("paper out") << QByteArray("\x1a\x32\x12\x7e") << "Impressora sem papel" << "Pouco papel na impressora";
-        QTest::addRow("paper out, stopped, roll sensor unanswered") << QByteArray("\x1a\x32\x12") << "Impressora sem papel" << "";
-        QTest::addRow("cover open before paper out") << QByteArray("\x1a\x36\x12\x72") << "Tampa da impressora aberta" << "";
-        QTest::addRow("cutter jammed") << QByteArray("\x1a\x52\x1a\x12") << "Guilhotina da impressora travada" << "";
-        QTest::addRow("unrecoverable error") << QByteArray("\x1a\x52\x32\x12") << "Impressora com erro: desligue e ligue de novo" << "";
-        QTest::addRow("off line, no cause given") << QByteArray("\x1a") << "Impressora fora de linha" << "";
+        QTest::addRow("ready") << QByteArray("\x12\x12\x12\x12") << ""
+                               << "";
+        QTest::addRow("no answer") << QByteArray() << ""
+                                   << "";
+        QTest::addRow("paper near end") << QByteArray("\x12\x12\x12\x1e") << ""
+                                        << "Pouco papel na impressora";
+        QTest::addRow("paper out") << QByteArray("\x1a\x32\x12\x7e") << "Impressora sem papel"
+                                   << "Pouco papel na impressora";
+        QTest::addRow("paper out, stopped, roll sensor unanswered")
+            << QByteArray("\x1a\x32\x12") << "Impressora sem papel"
+            << "";
+        QTest::addRow("cover open before paper out") << QByteArray("\x1a\x36\x12\x72") << "Tampa da impressora aberta"
+                                                     << "";
+        QTest::addRow("cutter jammed") << QByteArray("\x1a\x52\x1a\x12") << "Guilhotina da impressora travada"
+                                       << "";
+        QTest::addRow("unrecoverable error")
+            << QByteArray("\x1a\x52\x32\x12") << "Impressora com erro: desligue e ligue de novo"
+            << "";
+        QTest::addRow("off line, no cause given") << QByteArray("\x1a") << "Impressora fora de linha"
+                                                  << "";
     }
     void status()
     {

@@ -37,7 +37,8 @@ private slots:
             WriteToPort(path + QStringLiteral("?escpos"), {QStringLiteral("X-BURGER")});
             QFAIL("sent to a queue that does not exist");
         } catch (const PrintError &error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Fila de impressão não encontrada (%1)").arg(path));
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("Fila de impressão não encontrada (%1)").arg(path));
         }
     }
 };

@@ -3,17 +3,17 @@
 // and senders that must not interleave.
 #include "print/dispatch.h"
 #include "print/test_page.h"
-#include "tests/support/temp_files.h"
 #include "tests/print/device_bridge.h"
 #include "tests/support/escpos_printer.h"
+#include "tests/support/temp_files.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -120,7 +120,8 @@ private slots:
         QFETCH(QList<int>, feeds);
         QFETCH(QStringList, cuts);
         EscPosPrinter printer;
-        const QStringList lines{QStringLiteral("MESA 12"), QStringLiteral("BATATA\x1bi\x1dV\x01\x1b" "d\x09")};
+        const QStringList lines{QStringLiteral("MESA 12"), QStringLiteral("BATATA\x1bi\x1dV\x01\x1b"
+                                                                          "d\x09")};
         QCOMPARE(FailureOf(printer.Uri(options), lines), QString());
         QVERIFY(printer.WaitForJobs(1));
         const EscPosPrinter::Job job = printer.Jobs().constFirst();
@@ -154,12 +155,16 @@ private slots:
         QTest::addColumn<bool>("answers");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("warning");
-        QTest::addRow("ready") << false << false << false << true << "" << "";
-        QTest::addRow("paper out") << true << false << false << true << "Impressora sem papel" << "";
-        QTest::addRow("cover open") << false << true << false << true << "Tampa da impressora aberta" << "";
-        QTest::addRow("paper near end: printed, with a warning")
-            << false << false << true << true << "" << "Pouco papel na impressora";
-        QTest::addRow("no status answers: ready") << true << false << false << false << "" << "";
+        QTest::addRow("ready") << false << false << false << true << ""
+                               << "";
+        QTest::addRow("paper out") << true << false << false << true << "Impressora sem papel"
+                                   << "";
+        QTest::addRow("cover open") << false << true << false << true << "Tampa da impressora aberta"
+                                    << "";
+        QTest::addRow("paper near end: printed, with a warning") << false << false << true << true << ""
+                                                                 << "Pouco papel na impressora";
+        QTest::addRow("no status answers: ready") << true << false << false << false << ""
+                                                  << "";
     }
     void statusBeforeSending()
     {
@@ -174,7 +179,9 @@ private slots:
         PortReport report;
         const QString uri = printer.Uri(QStringLiteral("codepage=860"));
         const QString thrown = FailureOf(uri, kAccented, &report);
-        QCOMPARE(thrown, failure.isEmpty() ? QString() : QStringLiteral("%1 (socket://127.0.0.1:%2)").arg(failure).arg(printer.Port()));
+        QCOMPARE(thrown, failure.isEmpty()
+                             ? QString()
+                             : QStringLiteral("%1 (socket://127.0.0.1:%2)").arg(failure).arg(printer.Port()));
         QCOMPARE(report.warning, warning);
         QVERIFY(printer.WaitForJobs(1));
         const EscPosPrinter::Job job = printer.Jobs().constFirst();
@@ -217,7 +224,8 @@ private slots:
         const QString uri = printer.Uri(QStringLiteral("codepage=860&timeout=1"));
         printer.SetMode(EscPosPrinter::Mode::Refusing);
         QCOMPARE(FailureOf(uri, kAccented),
-                 QStringLiteral("Impressora ocupada ou recusando conexões (socket://127.0.0.1:%1)").arg(printer.Port()));
+                 QStringLiteral("Impressora ocupada ou recusando conexões (socket://127.0.0.1:%1)")
+                     .arg(printer.Port()));
         printer.SetMode(EscPosPrinter::Mode::Ready);
         QCOMPARE(FailureOf(uri, kAccented), QString());
         // A ticket sent after it comes next: nothing of the first was sent twice.
@@ -263,7 +271,8 @@ private slots:
             ::connect(fillers.back(), reinterpret_cast<sockaddr *>(&address), size);
         }
         const QString uri = QStringLiteral("socket://127.0.0.1:%1?timeout=1").arg(ntohs(address.sin_port));
-        QCOMPARE(FailureOf(uri, kAccented), QStringLiteral("Impressora desligada ou fora da rede (%1)").arg(uri.section('?', 0, 0)));
+        QCOMPARE(FailureOf(uri, kAccented),
+                 QStringLiteral("Impressora desligada ou fora da rede (%1)").arg(uri.section('?', 0, 0)));
         for (int fd : fillers)
             ::close(fd);
         ::close(listener);

@@ -48,16 +48,25 @@ struct RelayFixture {
     void OpenTable(const QString &mesa) { Main("insert into cabmesa (mesa) values (" + QuoteSql(mesa) + ")"); }
     void Waiter(int code, const QString &name)
     {
-        Main("insert into vendedor (codigo, nome) values (" + QuoteSql(QString::number(code)) + "," + QuoteSql(name) + ")");
+        Main("insert into vendedor (codigo, nome) values (" + QuoteSql(QString::number(code)) + "," + QuoteSql(name)
+             + ")");
     }
     void Item(const HandheldItem &item)
     {
-        QStringList values{QString::number(item.id), item.mesa, QStringLiteral("9"), QString::number(item.imp),
-                           QString::number(item.vend), item.nomep, item.quant, item.codigo, item.valor, item.texto};
+        QStringList values{QString::number(item.id),
+                           item.mesa,
+                           QStringLiteral("9"),
+                           QString::number(item.imp),
+                           QString::number(item.vend),
+                           item.nomep,
+                           item.quant,
+                           item.codigo,
+                           item.valor,
+                           item.texto};
         for (QString &value : values)
             value = QuoteSql(value);
-        Handheld("insert into mesa (id,mesa,cozinha,imp,vend,nomep,quant,codigo,valor,texto) values (" + values.join(',')
-                 + ")");
+        Handheld("insert into mesa (id,mesa,cozinha,imp,vend,nomep,quant,codigo,valor,texto) values ("
+                 + values.join(',') + ")");
     }
 
     // Order number, table and waiter of each ticket the viewer showed.

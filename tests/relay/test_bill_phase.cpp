@@ -1,6 +1,5 @@
 // The bill phase against real databases, real configuration files, a real
 // port file and a real CUPS queue.
-#include "relay/bill_phase.h"
 #include "bill/bill_receipt.h"
 #include "bill/item_grouping.h"
 #include "config/config_files.h"
@@ -8,10 +7,11 @@
 #include "config/text_codec.h"
 #include "db/sql_text.h"
 #include "print/qt_print_system.h"
+#include "relay/bill_phase.h"
 #include "relay/poll_cycle.h"
 #include "tests/support/cups_queue.h"
-#include "tests/support/temp_files.h"
 #include "tests/support/fakes.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/test_databases.h"
 
 #include <QRegularExpression>
@@ -70,17 +70,21 @@ class TestBillPhase : public QObject {
                      .arg(id)
                      .arg(QuoteSql(table), QuoteSql(persons)));
     }
-    void OpenBill(const QString &table, double delivery = 0, double paid = 0, const QString &waiter = QStringLiteral("3"))
+    void OpenBill(const QString &table, double delivery = 0, double paid = 0,
+                  const QString &waiter = QStringLiteral("3"))
     {
-        Main(QStringLiteral("insert into cabmesa (mesa, vendedor, hora, delivery, valor, status) values (%1, %2, '19:45:00', '%3', '%4', '0')")
-                 .arg(QuoteSql(table), QuoteSql(waiter))
-                 .arg(delivery)
-                 .arg(paid));
+        Main(
+            QStringLiteral(
+                "insert into cabmesa (mesa, vendedor, hora, delivery, valor, status) values (%1, %2, '19:45:00', '%3', '%4', '0')")
+                .arg(QuoteSql(table), QuoteSql(waiter))
+                .arg(delivery)
+                .arg(paid));
     }
     void Item(const QString &table, const QString &code, const QString &name, double price, double quantity)
     {
         ++itemId;
-        Main(QStringLiteral("insert into mesa (id, mesa, codigo, nomep, valor, quant) values ('%1', %2, %3, %4, '%5', '%6')")
+        Main(QStringLiteral(
+                 "insert into mesa (id, mesa, codigo, nomep, valor, quant) values ('%1', %2, %3, %4, '%5', '%6')")
                  .arg(itemId)
                  .arg(QuoteSql(table), QuoteSql(code), QuoteSql(name))
                  .arg(price)
@@ -142,34 +146,63 @@ private slots:
         QTest::addColumn<QString>("persons");
         QTest::addColumn<QStringList>("totals");
 
-        QTest::addRow("service on items plus delivery")
-            << 5.0 << 0.0 << "10" << "" << "0"
-            << QStringList{"Total=100,00", "Tx de Entrega=5,00", "Taxa de Servico=10,50", "-------------", "Total=115,50", "", ""};
-        QTest::addRow("cover per person, not serviced")
-            << 5.0 << 0.0 << "10" << "5" << "4"
-            << QStringList{"Total=100,00", "Tx de Entrega=5,00", "Taxa de Servico=10,50", "Couvert=20,00", "-------------",
-                           "Total=135,50", "", "", "Desp p/Pessoas [4]=33,88"};
-        QTest::addRow("paid shown, split of the rest")
-            << 5.0 << 50.0 << "10" << "" << "3"
-            << QStringList{"Total=100,00", "Tx de Entrega=5,00", "Taxa de Servico=10,50", "-------------", "Total=115,50", "", "",
-                           "Antecipacao/Outros (-)=50,00", "Desp p/Pessoas [3]=21,83"};
+        QTest::addRow("service on items plus delivery") << 5.0 << 0.0 << "10"
+                                                        << ""
+                                                        << "0" << QStringList{"Total=100,00",
+                                                                              "Tx de Entrega=5,00",
+                                                                              "Taxa de Servico=10,50",
+                                                                              "-------------",
+                                                                              "Total=115,50",
+                                                                              "",
+                                                                              ""};
+        QTest::addRow("cover per person, not serviced") << 5.0 << 0.0 << "10"
+                                                        << "5"
+                                                        << "4"
+                                                        << QStringList{"Total=100,00",
+                                                                       "Tx de Entrega=5,00",
+                                                                       "Taxa de Servico=10,50",
+                                                                       "Couvert=20,00",
+                                                                       "-------------",
+                                                                       "Total=135,50",
+                                                                       "",
+                                                                       "",
+                                                                       "Desp p/Pessoas [4]=33,88"};
+        QTest::addRow("paid shown, split of the rest") << 5.0 << 50.0 << "10"
+                                                       << ""
+                                                       << "3"
+                                                       << QStringList{"Total=100,00",
+                                                                      "Tx de Entrega=5,00",
+                                                                      "Taxa de Servico=10,50",
+                                                                      "-------------",
+                                                                      "Total=115,50",
+                                                                      "",
+                                                                      "",
+                                                                      "Antecipacao/Outros (-)=50,00",
+                                                                      "Desp p/Pessoas [3]=21,83"};
         QTest::addRow("one-cent delivery ignored")
-            << 0.01 << 0.0 << "0" << "" << "0" << QStringList{"Total=100,00", "-------------", "Total=100,00", "", ""};
+            << 0.01 << 0.0 << "0"
+            << ""
+            << "0" << QStringList{"Total=100,00", "-------------", "Total=100,00", "", ""};
         QTest::addRow("two-cent delivery")
-            << 0.02 << 0.0 << "0" << "" << "0"
-            << QStringList{"Total=100,00", "Tx de Entrega=0,02", "-------------", "Total=100,02", "", ""};
+            << 0.02 << 0.0 << "0"
+            << ""
+            << "0" << QStringList{"Total=100,00", "Tx de Entrega=0,02", "-------------", "Total=100,02", "", ""};
         QTest::addRow("service 0,00 still printed")
-            << 0.0 << 0.0 << "0,00" << "" << "0"
-            << QStringList{"Total=100,00", "Taxa de Servico=0,00", "-------------", "Total=100,00", "", ""};
+            << 0.0 << 0.0 << "0,00"
+            << ""
+            << "0" << QStringList{"Total=100,00", "Taxa de Servico=0,00", "-------------", "Total=100,00", "", ""};
         QTest::addRow("service not a number")
-            << 0.0 << 0.0 << "abc" << "abc" << "2"
-            << QStringList{"Total=100,00", "-------------", "Total=100,00", "", "", "Desp p/Pessoas [2]=50,00"};
+            << 0.0 << 0.0 << "abc"
+            << "abc"
+            << "2" << QStringList{"Total=100,00", "-------------", "Total=100,00", "", "", "Desp p/Pessoas [2]=50,00"};
         QTest::addRow("no persons: cover of zero, no split")
-            << 0.0 << 0.0 << "0" << "5" << "0"
-            << QStringList{"Total=100,00", "Couvert=0,00", "-------------", "Total=100,00", "", ""};
+            << 0.0 << 0.0 << "0"
+            << "5"
+            << "0" << QStringList{"Total=100,00", "Couvert=0,00", "-------------", "Total=100,00", "", ""};
         QTest::addRow("cover rounding to zero")
-            << 0.0 << 0.0 << "0" << "0,004" << "2"
-            << QStringList{"Total=100,00", "-------------", "Total=100,00", "", "", "Desp p/Pessoas [2]=50,00"};
+            << 0.0 << 0.0 << "0"
+            << "0,004"
+            << "2" << QStringList{"Total=100,00", "-------------", "Total=100,00", "", "", "Desp p/Pessoas [2]=50,00"};
     }
 
     void charges()
@@ -271,9 +304,10 @@ private slots:
         db->datasets.Logon.SetStatementObserver({});
         db->datasets.LogonP.SetStatementObserver({});
 
-        QCOMPARE(main.mid(0, 4), (QStringList{"select * from Cabmesa where mesa = 'd''12'", "select * from mesa where mesa = 'd''12'",
-                                              "select * from vendedor where codigo = '3'",
-                                              "Update CabMesa set STATUS = '1' where mesa = 'd''12'"}));
+        QCOMPARE(main.mid(0, 4),
+                 (QStringList{"select * from Cabmesa where mesa = 'd''12'", "select * from mesa where mesa = 'd''12'",
+                              "select * from vendedor where codigo = '3'",
+                              "Update CabMesa set STATUS = '1' where mesa = 'd''12'"}));
         // Then the receipt is queued in the same transaction, and sent from the queue.
         QVERIFY2(main.value(4).startsWith("insert into FILA_IMPRESSAO "), qPrintable(main.join('\n')));
         handheld.replaceInStrings(QRegularExpression(QStringLiteral("x'[0-9a-f]{16}'")), QStringLiteral("x'KEY'"));
@@ -303,12 +337,17 @@ private slots:
 
         const QStringList plain{"Total=100,00", "-------------", "Total=100,00", "", ""};
         QTest::addRow("no header row") << "" << QStringList{"Garcon....:", "Abertura  :"} << plain;
-        QTest::addRow("unknown waiter")
-            << "insert into cabmesa (mesa, vendedor, hora) values ('12', '99', '08:05:09')"
-            << QStringList{"Garcon....:", "Abertura  :08:05:09"} << plain;
+        QTest::addRow("unknown waiter") << "insert into cabmesa (mesa, vendedor, hora) values ('12', '99', '08:05:09')"
+                                        << QStringList{"Garcon....:", "Abertura  :08:05:09"} << plain;
         QTest::addRow("no waiter, no time")
-            << "insert into cabmesa (mesa, delivery, valor) values ('12', '2', '10')" << QStringList{"Garcon....:", "Abertura  :"}
-            << QStringList{"Total=100,00", "Tx de Entrega=2,00", "-------------", "Total=102,00", "", "", "Antecipacao/Outros (-)=10,00"};
+            << "insert into cabmesa (mesa, delivery, valor) values ('12', '2', '10')"
+            << QStringList{"Garcon....:", "Abertura  :"} << QStringList{"Total=100,00",
+                                                                        "Tx de Entrega=2,00",
+                                                                        "-------------",
+                                                                        "Total=102,00",
+                                                                        "",
+                                                                        "",
+                                                                        "Antecipacao/Outros (-)=10,00"};
     }
 
     // Whatever the header lacks, the receipt is sent and the request deleted.
@@ -337,7 +376,8 @@ private slots:
 
         const QStringList receipt = Shown(0);
         QCOMPARE(receipt.mid(11, 3), (QStringList{"DESCRICAO          QTD  VALOR  TOTAL", kEquals, kEquals}));
-        QCOMPARE(Totals(receipt), (QStringList{"Total=0,00", "Tx de Entrega=5,00", "-------------", "Total=5,00", "", ""}));
+        QCOMPARE(Totals(receipt),
+                 (QStringList{"Total=0,00", "Tx de Entrega=5,00", "-------------", "Total=5,00", "", ""}));
     }
 
     // One receipt per request in query order; only the requests are deleted.
@@ -348,14 +388,16 @@ private slots:
         Item(QStringLiteral("15"), QStringLiteral("1"), QStringLiteral("CAFE"), 4, 1);
         Request(57, QStringLiteral("12"), QStringLiteral("0"));
         Request(58, QStringLiteral("15"), QStringLiteral("0"));
-        Handheld(QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend) values ('59', '000012', '9', '1', '3')"));
+        Handheld(
+            QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend) values ('59', '000012', '9', '1', '3')"));
         RunPhase();
 
         QCOMPARE(viewer.shown.size(), 2);
         QCOMPARE(Shown(0)[6], QStringLiteral("Com/Mesa: 12"));
         QCOMPARE(Shown(1)[6], QStringLiteral("Com/Mesa: 15"));
         QCOMPARE(Totals(Shown(1)).first(), QStringLiteral("Total=4,00"));
-        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")), (QStringList{"12|1", "15|1"}));
+        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")),
+                 (QStringList{"12|1", "15|1"}));
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{"59"});
     }
 
@@ -412,8 +454,10 @@ private slots:
         QCOMPARE(status.errors, QStringList{});
         QCOMPARE(timer.starts, 1);
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
-        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")), (QStringList{"12|1", "15|1"}));
-        const QStringList waiting = MainRows(QStringLiteral("select mesa, estado, erro from fila_impressao order by id"));
+        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")),
+                 (QStringList{"12|1", "15|1"}));
+        const QStringList waiting = MainRows(
+            QStringLiteral("select mesa, estado, erro from fila_impressao order by id"));
         QCOMPARE(waiting.size(), 2);
         QVERIFY2(waiting[0].startsWith(QStringLiteral("12|FILA|Porta de impressão inválida")), qPrintable(waiting[0]));
         QCOMPARE(waiting[1], QStringLiteral("15|FILA|")); // waits behind the first, not tried
@@ -422,7 +466,8 @@ private slots:
         cycle.Run();
         QCOMPARE(MainRows(QStringLiteral("select mesa, estado from fila_impressao")), QStringList{"15|IMPRESSO"});
         const QStringList printed = DecodeAnsi(ReadBytes(settings.portPaths[0])).split(QStringLiteral("\r\n"));
-        QCOMPARE(printed.value(0), QStringLiteral("    SIMPLES CONFERENCIA DA CONTA")); // the second, never tried before
+        QCOMPARE(printed.value(0),
+                 QStringLiteral("    SIMPLES CONFERENCIA DA CONTA")); // the second, never tried before
     }
 
     void establishmentName()

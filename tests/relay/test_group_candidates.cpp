@@ -20,10 +20,10 @@ struct Row {
     const char *id, *mesa, *vend, *imp, *cozinha;
 };
 const Row Rows[] = {
-    {"1", "000012", "5", "1", "9"},   {"2", "000012  ", "5", "2", "9"}, {"3", "A12", "7", "0", "9"},
-    {"4", "1234567", "5", "5", "9"},  {"5", "EXCLUIR", "3", "4", "9"},  {"6", "", "5", "1", "9"},
-    {"7", "000012", "", "3", "9"},    {"8", "000012", "9", "", "9"},    {"9", "000099", "5", "6", "9"},
-    {"10", "000012", "5", "0", "7"},  {"11", "B 2", "-2", "3", "9"},
+    {"1", "000012", "5", "1", "9"},  {"2", "000012  ", "5", "2", "9"}, {"3", "A12", "7", "0", "9"},
+    {"4", "1234567", "5", "5", "9"}, {"5", "EXCLUIR", "3", "4", "9"},  {"6", "", "5", "1", "9"},
+    {"7", "000012", "", "3", "9"},   {"8", "000012", "9", "", "9"},    {"9", "000099", "5", "6", "9"},
+    {"10", "000012", "5", "0", "7"}, {"11", "B 2", "-2", "3", "9"},
 };
 
 QString Literal(const char *value)
@@ -43,10 +43,9 @@ class TestGroupCandidates : public QObject {
     bool ServerFinds(const QString &tableKey, const QString &code, int slot)
     {
         try {
-            return !TestDatabases::Rows(db->datasets.LogonP,
-                                        "select id from mesa where mesa = " + QuoteSql(tableKey) + " and imp = "
-                                            + QuoteSql(QString::number(slot)) + " and COZINHA = '9' and vend = "
-                                            + QuoteSql(code))
+            return !TestDatabases::Rows(db->datasets.LogonP, "select id from mesa where mesa = " + QuoteSql(tableKey)
+                                                                 + " and imp = " + QuoteSql(QString::number(slot))
+                                                                 + " and COZINHA = '9' and vend = " + QuoteSql(code))
                         .isEmpty();
         } catch (const std::exception &) {
             return true;
@@ -59,10 +58,11 @@ private slots:
         Regional::Override(QStringLiteral("pt_BR"));
         db = std::make_unique<TestDatabases>();
         for (const Row &row : Rows) {
-            TestDatabases::Exec(db->datasets.LogonP, QStringLiteral("insert into mesa (id, mesa, vend, imp, cozinha) values (%1)")
-                                                         .arg(QStringList{Literal(row.id), Literal(row.mesa), Literal(row.vend),
-                                                                          Literal(row.imp), Literal(row.cozinha)}
-                                                                  .join(',')));
+            TestDatabases::Exec(db->datasets.LogonP,
+                                QStringLiteral("insert into mesa (id, mesa, vend, imp, cozinha) values (%1)")
+                                    .arg(QStringList{Literal(row.id), Literal(row.mesa), Literal(row.vend),
+                                                     Literal(row.imp), Literal(row.cozinha)}
+                                             .join(',')));
         }
         Query items(db->datasets.LogonP, QStringLiteral("Pending"));
         items.SetSql(QStringLiteral("select mesa, vend, imp from mesa where COZINHA = '9'"));
@@ -111,7 +111,8 @@ private slots:
             if (*row.vend && QByteArray(row.vend).toInt() == *number)
                 expected << QString::fromLatin1(row.id);
         }
-        QCOMPARE(TestDatabases::Rows(db->datasets.LogonP, "select id from mesa where vend = " + QuoteSql(text) + " order by id"),
+        QCOMPARE(TestDatabases::Rows(db->datasets.LogonP,
+                                     "select id from mesa where vend = " + QuoteSql(text) + " order by id"),
                  expected);
     }
 
@@ -120,13 +121,19 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::addRow("trailing blanks") << "000012  " << "000012" << true;
-        QTest::addRow("leading blanks count") << " 12" << "12" << false;
-        QTest::addRow("tab is no blank") << "12\t" << "12" << false;
-        QTest::addRow("letter case") << "a12" << "A12" << true;
-        QTest::addRow("accents") << "MESA Ç" << "mesa c" << true;
+        QTest::addRow("trailing blanks") << "000012  "
+                                         << "000012" << true;
+        QTest::addRow("leading blanks count") << " 12"
+                                              << "12" << false;
+        QTest::addRow("tab is no blank") << "12\t"
+                                         << "12" << false;
+        QTest::addRow("letter case") << "a12"
+                                     << "A12" << true;
+        QTest::addRow("accents") << "MESA Ç"
+                                 << "mesa c" << true;
         QTest::addRow("outside the code page as carried") << QString(QChar(0x4E2D)) << "?" << true;
-        QTest::addRow("different") << "000012" << "000013" << false;
+        QTest::addRow("different") << "000012"
+                                   << "000013" << false;
     }
     void looseText()
     {
@@ -142,30 +149,54 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("slot");
         QTest::addColumn<bool>("candidate");
-        QTest::addRow("exact") << "000012" << "5" << 1 << true;
-        QTest::addRow("item padded with blanks") << "000012" << "5" << 2 << true;
-        QTest::addRow("key padded, code with zero and blank") << "000012 " << " 05" << 2 << true;
-        QTest::addRow("other slot") << "000012" << "5" << 4 << false;
-        QTest::addRow("bill request row is not pending") << "000012" << "5" << 0 << false;
-        QTest::addRow("NULL vend matches nobody") << "000012" << "5" << 3 << false;
-        QTest::addRow("NULL imp matches no slot") << "000012" << "9" << 0 << false;
-        QTest::addRow("other waiter") << "000012" << "7" << 1 << false;
-        QTest::addRow("lettered key") << "A12" << "7" << 0 << true;
-        QTest::addRow("other letter case, server may fold") << "a12" << "7" << 0 << true;
-        QTest::addRow("long key") << "1234567" << "+5" << 5 << true;
-        QTest::addRow("long key padded") << "1234567   " << "5" << 5 << true;
-        QTest::addRow("longer than the column") << "12345678901" << "5" << 5 << false;
-        QTest::addRow("blank inside") << "B 2" << "-2" << 3 << true;
-        QTest::addRow("marked row under EXCLUIR") << "EXCLUIR" << "3" << 4 << true;
-        QTest::addRow("EXCLUIR, other waiter's pending item") << "EXCLUIR" << "5" << 1 << false;
-        QTest::addRow("EXCLUIR, nothing with that waiter and slot") << "EXCLUIR" << "5" << 3 << false;
-        QTest::addRow("NULL mesa is never marked") << "EXCLUIR" << "5" << 0 << false;
-        QTest::addRow("slot 6 never asked") << "000099" << "5" << 5 << false;
-        QTest::addRow("closed table") << "000077" << "5" << 1 << false;
-        QTest::addRow("letters as code, server raises") << "000012" << "abc" << 1 << true;
-        QTest::addRow("letters as code, no row") << "000077" << "abc" << 0 << true;
-        QTest::addRow("decimal code, server rounds") << "000012" << "4.6" << 1 << true;
-        QTest::addRow("empty code") << "000077" << "" << 3 << true;
+        QTest::addRow("exact") << "000012"
+                               << "5" << 1 << true;
+        QTest::addRow("item padded with blanks") << "000012"
+                                                 << "5" << 2 << true;
+        QTest::addRow("key padded, code with zero and blank") << "000012 "
+                                                              << " 05" << 2 << true;
+        QTest::addRow("other slot") << "000012"
+                                    << "5" << 4 << false;
+        QTest::addRow("bill request row is not pending") << "000012"
+                                                         << "5" << 0 << false;
+        QTest::addRow("NULL vend matches nobody") << "000012"
+                                                  << "5" << 3 << false;
+        QTest::addRow("NULL imp matches no slot") << "000012"
+                                                  << "9" << 0 << false;
+        QTest::addRow("other waiter") << "000012"
+                                      << "7" << 1 << false;
+        QTest::addRow("lettered key") << "A12"
+                                      << "7" << 0 << true;
+        QTest::addRow("other letter case, server may fold") << "a12"
+                                                            << "7" << 0 << true;
+        QTest::addRow("long key") << "1234567"
+                                  << "+5" << 5 << true;
+        QTest::addRow("long key padded") << "1234567   "
+                                         << "5" << 5 << true;
+        QTest::addRow("longer than the column") << "12345678901"
+                                                << "5" << 5 << false;
+        QTest::addRow("blank inside") << "B 2"
+                                      << "-2" << 3 << true;
+        QTest::addRow("marked row under EXCLUIR") << "EXCLUIR"
+                                                  << "3" << 4 << true;
+        QTest::addRow("EXCLUIR, other waiter's pending item") << "EXCLUIR"
+                                                              << "5" << 1 << false;
+        QTest::addRow("EXCLUIR, nothing with that waiter and slot") << "EXCLUIR"
+                                                                    << "5" << 3 << false;
+        QTest::addRow("NULL mesa is never marked") << "EXCLUIR"
+                                                   << "5" << 0 << false;
+        QTest::addRow("slot 6 never asked") << "000099"
+                                            << "5" << 5 << false;
+        QTest::addRow("closed table") << "000077"
+                                      << "5" << 1 << false;
+        QTest::addRow("letters as code, server raises") << "000012"
+                                                        << "abc" << 1 << true;
+        QTest::addRow("letters as code, no row") << "000077"
+                                                 << "abc" << 0 << true;
+        QTest::addRow("decimal code, server rounds") << "000012"
+                                                     << "4.6" << 1 << true;
+        QTest::addRow("empty code") << "000077"
+                                    << "" << 3 << true;
     }
     void groupQuery()
     {

@@ -4,8 +4,8 @@
 #include "config/text_codec.h"
 #include "relay/kitchen_ticket.h"
 #include "relay/table_key.h"
-#include "tests/support/temp_files.h"
 #include "tests/support/fakes.h"
+#include "tests/support/temp_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -24,15 +24,24 @@ private slots:
     {
         QTest::addColumn<QString>("mesa");
         QTest::addColumn<QString>("key");
-        QTest::addRow("number padded") << "12" << "000012";
-        QTest::addRow("number with blanks") << " 12 " << "000012";
-        QTest::addRow("decimal comma rounds") << "12,5" << "000013";
-        QTest::addRow("letters trimmed") << " A12 " << "A12";
-        QTest::addRow("apostrophe made plain") << "d'a" << "d.a";
-        QTest::addRow("six digits unchanged") << "123456" << "123456";
-        QTest::addRow("seven digits unchanged") << "1234567" << "1234567";
-        QTest::addRow("long text untrimmed") << " Mesa 12 " << " Mesa 12 ";
-        QTest::addRow("accents made plain") << "Balcão" << "Balcao";
+        QTest::addRow("number padded") << "12"
+                                       << "000012";
+        QTest::addRow("number with blanks") << " 12 "
+                                            << "000012";
+        QTest::addRow("decimal comma rounds") << "12,5"
+                                              << "000013";
+        QTest::addRow("letters trimmed") << " A12 "
+                                         << "A12";
+        QTest::addRow("apostrophe made plain") << "d'a"
+                                               << "d.a";
+        QTest::addRow("six digits unchanged") << "123456"
+                                              << "123456";
+        QTest::addRow("seven digits unchanged") << "1234567"
+                                                << "1234567";
+        QTest::addRow("long text untrimmed") << " Mesa 12 "
+                                             << " Mesa 12 ";
+        QTest::addRow("accents made plain") << "Balcão"
+                                            << "Balcao";
     }
     void tableKey()
     {
@@ -51,16 +60,15 @@ private slots:
                                        << QStringList{"PIZZA GRANDE CALABRESA E MU", "SSARELA ESPECIAL"};
         QTest::addRow("60 characters") << QString(60, QLatin1Char('a'))
                                        << QStringList{QString(27, 'A'), QString(27, 'A'), QString(6, 'A')};
-        QTest::addRow("90 characters cut at 81") << QString(90, QLatin1Char('b'))
-                                                 << QStringList{QString(27, 'B'), QString(27, 'B'), QString(27, 'B')};
+        QTest::addRow("90 characters cut at 81")
+            << QString(90, QLatin1Char('b')) << QStringList{QString(27, 'B'), QString(27, 'B'), QString(27, 'B')};
         QTest::addRow("halves") << "Calabresa##Mussarela##" << QStringList{"1/2 CALABRESA", "1/2 MUSSARELA"};
         QTest::addRow("thirds, parts trimmed") << "A## B ##C##" << QStringList{"1/3 A", "1/3 B ", "1/3 C"};
-        QTest::addRow("fifth part dropped") << "A##B##C##D##E##"
-                                            << QStringList{"1/4 A", "1/4 B", "1/4 C", "1/4 D"};
+        QTest::addRow("fifth part dropped") << "A##B##C##D##E##" << QStringList{"1/4 A", "1/4 B", "1/4 C", "1/4 D"};
         QTest::addRow("one part") << "Calabresa##" << QStringList{"CALABRESA"};
         QTest::addRow("text after last marker") << "Calabresa##Mussarela" << QStringList{"CALABRESA"};
-        QTest::addRow("long part not cut") << QString(30, 'c') + "##x##"
-                                           << QStringList{"1/2 " + QString(30, 'C'), "1/2 X"};
+        QTest::addRow("long part not cut")
+            << QString(30, 'c') + "##x##" << QStringList{"1/2 " + QString(30, 'C'), "1/2 X"};
     }
     void nameLines()
     {
@@ -155,7 +163,8 @@ private slots:
         QTest::addRow("no file, no copy") << QByteArray("<none>") << QStringList{} << 7;
         QTest::addRow("no file, copy kept") << QByteArray("<none>") << saved << 9;
         QTest::addRow("file refreshes the copy")
-            << QByteArray("Visualizar\r\nNao Imprimir\r\n3\r\n3\r\n\r\n\r\n\r\nN\r\n\r\n\r\n\r\n\r\n\r\n11\r\n") << saved << 11;
+            << QByteArray("Visualizar\r\nNao Imprimir\r\n3\r\n3\r\n\r\n\r\n\r\nN\r\n\r\n\r\n\r\n\r\n\r\n11\r\n")
+            << saved << 11;
         QTest::addRow("font size not a number") << QByteArray("a\nb\n\n\n\n\n\n\n\n\n\n\n\n11 pt\n") << saved << 7;
     }
     void header()

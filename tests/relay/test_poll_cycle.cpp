@@ -20,8 +20,9 @@ namespace {
 
 // Every cycle reads its pending work first: kitchen items and bill requests.
 const QString PendingQuery = QStringLiteral("select mesa, vend, imp, cozinha from mesa where COZINHA in ('9', '7')");
-const QString LimboQuery = QStringLiteral("select RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION from RDB$TRANSACTIONS "
-                                          "where RDB$TRANSACTION_STATE = 1");
+const QString LimboQuery = QStringLiteral(
+    "select RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION from RDB$TRANSACTIONS "
+    "where RDB$TRANSACTION_STATE = 1");
 
 const QString Separator = QStringLiteral("- - - - - - - - - - - - - - - - - - -");
 
@@ -41,8 +42,8 @@ QStringList ItemBlocks(int first, int last)
 {
     QStringList lines;
     for (int n = first; n <= last; ++n)
-        lines << QString() << QStringLiteral("ITEM %1").arg(n) << QStringLiteral("QTD: 1     COD:X%1").arg(n) << Separator
-              << QString();
+        lines << QString() << QStringLiteral("ITEM %1").arg(n) << QStringLiteral("QTD: 1     COD:X%1").arg(n)
+              << Separator << QString();
     return lines;
 }
 
@@ -74,8 +75,8 @@ private slots:
         QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
         QCOMPARE(ReadBytes(port), PortText(Header("41", "000012", "BALCAO")
-                                           + QStringList{"", "REFRIGERANTE LATA", "QTD: 1     COD:15", "   Gelo e limao",
-                                                         Separator, "", ".", ".", "."}));
+                                           + QStringList{"", "REFRIGERANTE LATA", "QTD: 1     COD:15",
+                                                         "   Gelo e limao", Separator, "", ".", ".", "."}));
         QCOMPARE(ReadBytes(relay.root.Bares(QStringLiteral("pedido.INI"))), QByteArray("42\r\n"));
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
         QCOMPARE(relay.MainRows("select id, idmesa, codigo, mesa, impressora, nomep, vend from mesa"),
@@ -128,11 +129,16 @@ private slots:
         QTest::addColumn<QString>("kitchen2");
         QTest::addColumn<int>("rowsPerItem");
         QTest::addColumn<int>("shown");
-        QTest::addRow("slot 1 to the monitor") << 1 << "Monitor Cozinha" << "Visualizar" << 1 << 0;
-        QTest::addRow("slot 5, second to the monitor") << 5 << "Visualizar" << "Monitor Cozinha" << 1 << 1;
-        QTest::addRow("slot 5, both to the monitor") << 5 << " Monitor Cozinha" << "Monitor Cozinha " << 2 << 0;
-        QTest::addRow("slot 2, first kitchen's monitor unused") << 2 << "Monitor Cozinha" << "Visualizar" << 0 << 1;
-        QTest::addRow("slot 0 never") << 0 << "Monitor Cozinha" << "Monitor Cozinha" << 0 << 0;
+        QTest::addRow("slot 1 to the monitor") << 1 << "Monitor Cozinha"
+                                               << "Visualizar" << 1 << 0;
+        QTest::addRow("slot 5, second to the monitor") << 5 << "Visualizar"
+                                                       << "Monitor Cozinha" << 1 << 1;
+        QTest::addRow("slot 5, both to the monitor") << 5 << " Monitor Cozinha"
+                                                     << "Monitor Cozinha " << 2 << 0;
+        QTest::addRow("slot 2, first kitchen's monitor unused") << 2 << "Monitor Cozinha"
+                                                                << "Visualizar" << 0 << 1;
+        QTest::addRow("slot 0 never") << 0 << "Monitor Cozinha"
+                                      << "Monitor Cozinha" << 0 << 0;
     }
     void monitorRows()
     {
@@ -183,7 +189,8 @@ private slots:
         // previous run left before anything else.
         QCOMPARE(main.takeFirst(), LimboQuery);
         QCOMPARE(handheld.takeFirst(), LimboQuery);
-        QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "), qPrintable(main.join('\n')));
+        QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "),
+                 qPrintable(main.join('\n')));
         QCOMPARE(main.takeAt(2), QStringLiteral("SAVEPOINT RELAY_GROUP")); // the group's changes begin
         const auto widths = std::find_if(main.begin(), main.end(), [](const QString &sql) {
             return sql.contains("RDB$CHARACTER_LENGTH"); // the name columns' widths, read once per attach
@@ -202,11 +209,13 @@ private slots:
                        }));
         QStringList expected{PendingQuery};
         for (int slot = 0; slot <= 5; ++slot) {
-            expected << QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = '000012' and "
-                                       "imp = '%1' and COZINHA = '9' and vend = '1' order by imp,mesa with lock")
+            expected << QStringLiteral(
+                            "select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = '000012' and "
+                            "imp = '%1' and COZINHA = '9' and vend = '1' order by imp,mesa with lock")
                             .arg(slot);
             if (slot == 1)
-                expected << "SAVEPOINT RELAY_GROUP" << "select * from complemento where idmesa = '7'"
+                expected << "SAVEPOINT RELAY_GROUP"
+                         << "select * from complemento where idmesa = '7'"
                          << "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = x'KEY'";
         }
         expected << "delete from  mesa  where mesa = 'EXCLUIR'";
@@ -237,15 +246,16 @@ private slots:
         QCOMPARE(relay.MainRows("select nomep, octet_length(nomep) n, texto, octet_length(texto) t,"
                                 " cast(valor as varchar(20)) v, cast(quant as varchar(20)) q from mesa"),
                  QStringList{copy.join('|')});
-        const QStringList monitor{name, "14", PlainText(note.left(28)), "2.000", "10/12/2025 14:03:22", "000012", "1", "0"};
-        QCOMPARE(relay.MainRows("select produto, octet_length(produto) n, compl, cast(quant as varchar(20)) q, hora, mesa,"
-                                " garcom, caixa from cozinha2"),
+        const QStringList monitor{name, "14", PlainText(note.left(28)), "2.000", "10/12/2025 14:03:22", "000012",
+                                  "1",  "0"};
+        QCOMPARE(relay.MainRows(
+                     "select produto, octet_length(produto) n, compl, cast(quant as varchar(20)) q, hora, mesa,"
+                     " garcom, caixa from cozinha2"),
                  QStringList{monitor.join('|')});
         QCOMPARE(relay.viewer.shown.size(), 1);
         QCOMPARE(relay.viewer.shown[0].lines.mid(2, 1), QStringList{"Garcom :Zé d'Ávila"});
         QCOMPARE(relay.viewer.shown[0].lines.mid(6, 4),
-                 (QStringList{"PãO D'áGUA ÇÃO", "QTD: 2     COD:7", "Sem cebola, d.agua e acucar; bem p",
-                              "assad"}));
+                 (QStringList{"PãO D'áGUA ÇÃO", "QTD: 2     COD:7", "Sem cebola, d.agua e acucar; bem p", "assad"}));
     }
 
     // A group that fails on its own data is rolled back whole and set
@@ -393,7 +403,8 @@ private slots:
         relay.Waiter(1, QStringLiteral("ANA"));
         relay.Item({1, "000012", 1, 1, "Pendente"});
         relay.Item({2, "EXCLUIR", 1, 1, "Marcado"});
-        relay.Handheld(QStringLiteral("insert into mesa (id, mesa, cozinha) values (3, '000012', '7')")); // a bill asked for
+        relay.Handheld(
+            QStringLiteral("insert into mesa (id, mesa, cozinha) values (3, '000012', '7')")); // a bill asked for
         int billPhases = 0;
         relay.cycle.SetBillPhase([&] {
             ++billPhases;

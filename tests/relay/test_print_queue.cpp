@@ -6,9 +6,9 @@
 #include "config/regional.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
-#include "tests/support/temp_files.h"
-#include "tests/support/cups_queue.h"
 #include "tests/relay/relay_fixture.h"
+#include "tests/support/cups_queue.h"
+#include "tests/support/temp_files.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -25,7 +25,10 @@ QString WaitingSummary(RelayFixture &relay)
 {
     QStringList lines;
     for (const QueuedDestination &destination : PrintQueueSummary(relay.db.datasets.Logon, relay.relay.owner))
-        lines << QStringLiteral("%1|%2|%3").arg(destination.destination).arg(destination.waiting).arg(destination.lastError);
+        lines << QStringLiteral("%1|%2|%3")
+                     .arg(destination.destination)
+                     .arg(destination.waiting)
+                     .arg(destination.lastError);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -88,8 +91,10 @@ private slots:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("resume");
         QTest::addColumn<bool>("reprint");
-        QTest::addRow("disabled") << "cupsdisable" << "cupsenable" << false;
-        QTest::addRow("rejecting") << "cupsreject" << "cupsaccept" << true;
+        QTest::addRow("disabled") << "cupsdisable"
+                                  << "cupsenable" << false;
+        QTest::addRow("rejecting") << "cupsreject"
+                                   << "cupsaccept" << true;
     }
     void cupsFaults()
     {
@@ -101,8 +106,8 @@ private slots:
         QCOMPARE(Run(stop, {queue.Name()}), 0);
         RelayFixture relay;
         QtPrintSystem printers;
-        CycleContext context{relay.db.datasets, relay.settings, relay.root, relay.buffer, printers,
-                             relay.viewer,      relay.clock,    relay.relay};
+        CycleContext context{relay.db.datasets, relay.settings, relay.root,  relay.buffer,
+                             printers,          relay.viewer,   relay.clock, relay.relay};
         PollCycle cycle(context, relay.timer, relay.status);
         relay.settings.destinations[1] = queue.Name();
         OneItem(relay);
@@ -140,7 +145,8 @@ private slots:
         OneItem(relay);
         relay.cycle.Run();
         QCOMPARE(relay.printers.jobs.size(), 0);
-        QVERIFY2(WaitingSummary(relay).contains(QStringLiteral("não há impressora padrão")), qPrintable(WaitingSummary(relay)));
+        QVERIFY2(WaitingSummary(relay).contains(QStringLiteral("não há impressora padrão")),
+                 qPrintable(WaitingSummary(relay)));
 
         relay.printers.defaultName = QStringLiteral("CAIXA");
         relay.cycle.Run();

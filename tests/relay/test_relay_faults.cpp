@@ -33,7 +33,8 @@ namespace {
 // a kitchen monitor row each and a ticket in the recording viewer.
 struct Relay {
     Relay(const QString &mainDatabase, const QString &handheldDatabase, const QString &root)
-        : root(root), relay{RelayOwner(root)}
+        : root(root),
+          relay{RelayOwner(root)}
     {
         datasets.Logon.SetDatabase(mainDatabase);
         datasets.LogonP.SetDatabase(handheldDatabase);
@@ -82,18 +83,24 @@ int RunChild()
 QString Name(RelayStep step)
 {
     switch (step) {
-    case RelayStep::GroupClaimed: return QStringLiteral("group claimed");
-    case RelayStep::BeforeCopy: return QStringLiteral("before the copy");
-    case RelayStep::CopyWritten: return QStringLiteral("between copy and mark");
-    case RelayStep::Prepared: return QStringLiteral("between the commit phases");
-    case RelayStep::Committed: return QStringLiteral("after the commit");
-    case RelayStep::TicketSent: return QStringLiteral("ticket sent, not yet marked");
+    case RelayStep::GroupClaimed:
+        return QStringLiteral("group claimed");
+    case RelayStep::BeforeCopy:
+        return QStringLiteral("before the copy");
+    case RelayStep::CopyWritten:
+        return QStringLiteral("between copy and mark");
+    case RelayStep::Prepared:
+        return QStringLiteral("between the commit phases");
+    case RelayStep::Committed:
+        return QStringLiteral("after the commit");
+    case RelayStep::TicketSent:
+        return QStringLiteral("ticket sent, not yet marked");
     }
     return {};
 }
 
-const RelayStep Steps[] = {RelayStep::GroupClaimed, RelayStep::BeforeCopy, RelayStep::CopyWritten, RelayStep::Prepared,
-                           RelayStep::Committed,    RelayStep::TicketSent};
+const RelayStep Steps[] = {RelayStep::GroupClaimed, RelayStep::BeforeCopy, RelayStep::CopyWritten,
+                           RelayStep::Prepared,     RelayStep::Committed,  RelayStep::TicketSent};
 
 } // namespace
 
@@ -129,7 +136,8 @@ class TestRelayFaults : public QObject {
         Exec(setup.Logon, "insert into cabmesa (mesa) values ('12')");
         Exec(setup.Logon, "insert into vendedor (codigo, nome) values ('1', 'ANA')");
         for (int n = 1; n <= items; ++n)
-            AddItem(setup.LogonP, QStringLiteral("'%1', '000012', '9', '5', '1', 'Prato %1', '1', 'P%1', '10', ''").arg(n));
+            AddItem(setup.LogonP,
+                    QStringLiteral("'%1', '000012', '9', '5', '1', 'Prato %1', '1', 'P%1', '10', ''").arg(n));
     }
 
     static void Exec(Connection &connection, const QString &sql) { TestDatabases::Exec(connection, sql); }
@@ -301,17 +309,19 @@ private slots:
     void badRows_data()
     {
         QTest::addColumn<QStringList>("alter"); // how the web application's table differs
-        QTest::addColumn<QStringList>("rows"); // values of the bad table's items
+        QTest::addColumn<QStringList>("rows");  // values of the bad table's items
         QTest::addColumn<QStringList>("copied");
         QTest::addColumn<int>("setAside");
         const QString plain = QStringLiteral("'000012', '9', '5', '1', 'Prato', '1', '%1', '10', ''");
-        QTest::addRow("NULL id") << QStringList{"alter table mesa alter id drop not null"} << QStringList{"NULL, " + plain.arg("N1")} << QStringList{"N1"} << 0;
+        QTest::addRow("NULL id") << QStringList{"alter table mesa alter id drop not null"}
+                                 << QStringList{"NULL, " + plain.arg("N1")} << QStringList{"N1"} << 0;
         QTest::addRow("repeated id") << QStringList{}
                                      << QStringList{"'7', " + plain.arg("R1"), "'7', " + plain.arg("R2")}
                                      << QStringList{"R1", "R2"} << 0;
         QTest::addRow("name longer than the back office's")
             << QStringList{"alter table mesa alter nomep type varchar(200)"}
-            << QStringList{"'1', '000012', '9', '5', '1', '" + QString(150, QLatin1Char('N')) + "', '1', 'L1', '10', ''"}
+            << QStringList{"'1', '000012', '9', '5', '1', '" + QString(150, QLatin1Char('N'))
+                           + "', '1', 'L1', '10', ''"}
             << QStringList{"L1"} << 0;
         QTest::addRow("quantity too large")
             << QStringList{"alter table mesa drop quant", "alter table mesa add quant double precision"}
@@ -319,12 +329,13 @@ private slots:
             << QStringList{} << 1;
         for (const char *column : {"nomep", "quant", "codigo", "valor", "texto"}) {
             QStringList values{"'1'", "'000012'", "'9'", "'5'", "'1'", "'Prato'", "'1'", "'C1'", "'10'", "''"};
-            const int index = QStringList{"id", "mesa", "cozinha", "imp", "vend", "nomep", "quant", "codigo", "valor", "texto"}
+            const int index = QStringList{"id",    "mesa",  "cozinha", "imp",   "vend",
+                                          "nomep", "quant", "codigo",  "valor", "texto"}
                                   .indexOf(QLatin1String(column));
             values[index] = QStringLiteral("NULL");
-            QTest::addRow("NULL %s", column) << QStringList{} << QStringList{values.join(", ")}
-                                             << (qstrcmp(column, "codigo") == 0 ? QStringList{""} : QStringList{"C1"})
-                                             << 0;
+            QTest::addRow("NULL %s", column)
+                << QStringList{} << QStringList{values.join(", ")}
+                << (qstrcmp(column, "codigo") == 0 ? QStringList{""} : QStringList{"C1"}) << 0;
         }
     }
     void badRows()

@@ -2,8 +2,8 @@
 // CUPS queue named in another case, and its second kitchen feeds the monitor.
 #include "config/regional.h"
 #include "print/qt_print_system.h"
-#include "tests/support/cups_queue.h"
 #include "tests/relay/relay_fixture.h"
+#include "tests/support/cups_queue.h"
 
 #include <QTest>
 
@@ -22,8 +22,8 @@ private slots:
         QVERIFY(queue.Created());
         RelayFixture relay;
         QtPrintSystem printers;
-        CycleContext context{relay.db.datasets, relay.settings, relay.root, relay.buffer, printers,
-                             relay.viewer,      relay.clock,    relay.relay};
+        CycleContext context{relay.db.datasets, relay.settings, relay.root,  relay.buffer,
+                             printers,          relay.viewer,   relay.clock, relay.relay};
         PollCycle cycle(context, relay.timer, relay.status);
         relay.settings.destinations[1] = queue.Name().toLower();
         relay.settings.destinations[2] = QStringLiteral("Monitor Cozinha");

@@ -4,10 +4,10 @@
 // rows, error text and groups left unread.
 #include "config/regional.h"
 #include "db/sql_text.h"
-#include "tests/support/temp_files.h"
 #include "relay/table_key.h"
 #include "tests/relay/reference_walk.h"
 #include "tests/relay/relay_fixture.h"
+#include "tests/support/temp_files.h"
 
 #include <QTest>
 #include <random>
@@ -59,11 +59,25 @@ struct Room {
 
 // Pools that put the awkward keys side by side: zero-padded and lettered
 // keys, blanks on either side, long keys, the mark "EXCLUIR" as a table.
-const QStringList TablePool{"12",  "012",     "12 ",        " 12",       "A12",         "a12",     "7",
-                            "1234567", "1234567   ", " 123456", "MESA DA VARANDA", "EXCLUIR", "1,5",
-                            "",    "B 2",     "Mesa d'água", "99"};
-const QStringList MesaPool{"000012", "000012  ", "12",     " 12",    "A12",     "a12",    "000007", "1234567",
-                           "1234567   ", " 123456", "123456", "EXCLUIR", "000002", "",       "B 2",    "000099"};
+const QStringList TablePool{"12",
+                            "012",
+                            "12 ",
+                            " 12",
+                            "A12",
+                            "a12",
+                            "7",
+                            "1234567",
+                            "1234567   ",
+                            " 123456",
+                            "MESA DA VARANDA",
+                            "EXCLUIR",
+                            "1,5",
+                            "",
+                            "B 2",
+                            "Mesa d'água",
+                            "99"};
+const QStringList MesaPool{"000012",     "000012  ", "12",     " 12",     "A12",    "a12", "000007", "1234567",
+                           "1234567   ", " 123456",  "123456", "EXCLUIR", "000002", "",    "B 2",    "000099"};
 const QStringList NumericCodes{"1", "2", "3", "5", "0", "-1"};
 // Codes as a text column may hold them: forms the server converts, rounds,
 // or cannot convert at all.
@@ -118,7 +132,8 @@ private:
     QString VendFor(const Room &room)
     {
         bool number = false;
-        const int code = room.waiters.isEmpty() ? 0 : room.waiters[Below(int(room.waiters.size()))].first.toInt(&number);
+        const int code = room.waiters.isEmpty() ? 0
+                                                : room.waiters[Below(int(room.waiters.size()))].first.toInt(&number);
         return number && Below(4) != 0 ? QString::number(code) : QString::number(Below(8) - 1);
     }
 
@@ -143,11 +158,16 @@ struct Outcome {
 
     QString Difference(const Outcome &other) const
     {
-        const std::pair<const char *, QStringList Outcome::*> parts[] = {
-            {"errors", &Outcome::errors},       {"skipped", &Outcome::skipped},  {"timer", &Outcome::timer},     {"tickets", &Outcome::tickets},
-            {"ports", &Outcome::ports},         {"counter", &Outcome::counter}, {"main mesa", &Outcome::mainItems},
-            {"cozinha2", &Outcome::monitor},    {"handheld mesa", &Outcome::handheld},
-            {"generators", &Outcome::generators}};
+        const std::pair<const char *, QStringList Outcome::*> parts[] = {{"errors", &Outcome::errors},
+                                                                         {"skipped", &Outcome::skipped},
+                                                                         {"timer", &Outcome::timer},
+                                                                         {"tickets", &Outcome::tickets},
+                                                                         {"ports", &Outcome::ports},
+                                                                         {"counter", &Outcome::counter},
+                                                                         {"main mesa", &Outcome::mainItems},
+                                                                         {"cozinha2", &Outcome::monitor},
+                                                                         {"handheld mesa", &Outcome::handheld},
+                                                                         {"generators", &Outcome::generators}};
         for (const auto &[name, part] : parts) {
             if (this->*part != other.*part)
                 return QStringLiteral("%1 differ:\nreference:\n%2\npending walk:\n%3")
@@ -173,8 +193,8 @@ public:
 
     void Load(const Room &room)
     {
-        for (const char *sql : {"delete from cabmesa", "delete from vendedor", "delete from mesa", "delete from cozinha2",
-                                "set generator COZINHA2 to 0"})
+        for (const char *sql : {"delete from cabmesa", "delete from vendedor", "delete from mesa",
+                                "delete from cozinha2", "set generator COZINHA2 to 0"})
             relay.Main(QString::fromLatin1(sql));
         relay.Main(QStringLiteral("set generator MESA to %1").arg(room.itemGenerator));
         relay.Handheld(QStringLiteral("delete from mesa"));
@@ -193,7 +213,9 @@ public:
                            + ")");
         }
         for (const auto &[id, text] : room.complements)
-            relay.Handheld(QStringLiteral("insert into complemento (idmesa, complemento) values (%1, %2)").arg(id).arg(QuoteSql(text)));
+            relay.Handheld(QStringLiteral("insert into complemento (idmesa, complemento) values (%1, %2)")
+                               .arg(id)
+                               .arg(QuoteSql(text)));
 
         QFile::remove(CounterPath());
         if (!room.orderCounter.isEmpty())
@@ -232,7 +254,8 @@ public:
         outcome.mainItems = relay.MainRows(QStringLiteral("select * from mesa order by id"));
         outcome.monitor = relay.MainRows(QStringLiteral("select * from cozinha2 order by id"));
         outcome.handheld = relay.HandheldRows(QStringLiteral("select * from mesa order by id"));
-        outcome.generators = relay.MainRows(QStringLiteral("select gen_id(MESA, 0), gen_id(COZINHA2, 0) from rdb$database"));
+        outcome.generators = relay.MainRows(
+            QStringLiteral("select gen_id(MESA, 0), gen_id(COZINHA2, 0) from rdb$database"));
         return outcome;
     }
 
@@ -280,7 +303,8 @@ private slots:
             const Outcome expected = reference.Run();
             const Outcome actual = pending.Run();
             const QString difference = expected.Difference(actual);
-            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("seed %1\n%2\n%3").arg(seed).arg(room.Describe(), difference)));
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("seed %1\n%2\n%3").arg(seed).arg(room.Describe(), difference)));
 
             withTickets += !expected.mainItems.isEmpty();
             withMonitorRows += !expected.monitor.isEmpty();
@@ -288,8 +312,8 @@ private slots:
             referenceStatements += expected.statements;
             pendingStatements += actual.statements;
         }
-        qInfo("%d cases: %d with tickets, %d with monitor rows, %d with errors; %lld statements against %lld",
-              cases, withTickets, withMonitorRows, withErrors, pendingStatements, referenceStatements);
+        qInfo("%d cases: %d with tickets, %d with monitor rows, %d with errors; %lld statements against %lld", cases,
+              withTickets, withMonitorRows, withErrors, pendingStatements, referenceStatements);
         // The rooms must reach what the comparison is about.
         QVERIFY2(withTickets > cases / 3, qPrintable(QString::number(withTickets)));
         QVERIFY2(withMonitorRows > cases / 10, qPrintable(QString::number(withMonitorRows)));

@@ -15,7 +15,8 @@ namespace vantro::test {
 inline QString PrintedText(const QString &pdfPath)
 {
     QByteArray text;
-    if (!QFile::exists(pdfPath) || Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")}, &text) != 0)
+    if (!QFile::exists(pdfPath)
+        || Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")}, &text) != 0)
         return {};
     return QString::fromUtf8(text)
         .replace(QRegularExpression(QStringLiteral("[ \\t]+\\n")), QStringLiteral("\n"))
@@ -42,7 +43,7 @@ public:
         QString text;
         WaitFor([&] {
             return Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), Name()}, &jobs) == 0 && jobs.trimmed().isEmpty()
-                && !(text = PrintedText(output_)).isEmpty();
+                   && !(text = PrintedText(output_)).isEmpty();
         });
         return text;
     }
@@ -58,7 +59,10 @@ private:
 // network printer), removed again by the destructor.
 class CupsRawQueue : public PrivateQueue {
 public:
-    CupsRawQueue(const QString &prefix, const QString &deviceUri) : PrivateQueue(prefix, deviceUri, QStringLiteral("raw")) {}
+    CupsRawQueue(const QString &prefix, const QString &deviceUri)
+        : PrivateQueue(prefix, deviceUri, QStringLiteral("raw"))
+    {
+    }
 };
 
 } // namespace vantro::test

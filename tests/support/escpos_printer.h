@@ -21,7 +21,8 @@ public:
     enum class Mode {
         Ready,
         Refusing, // not listening: connections are refused
-        Stalled,  // accepts and never reads; back to Ready it drops what it held unread, as a printer switched off and on
+        Stalled,  // accepts and never reads; back to Ready it drops what it held unread, as a printer switched off and
+                  // on
     };
     struct Condition {
         bool paperOut = false;

@@ -16,7 +16,9 @@ namespace vantro::test {
 
 class FixedClock final : public Clock {
 public:
-    explicit FixedClock(QDateTime moment = QDateTime(QDate(2025, 12, 10), QTime(14, 3, 22))) : moment(std::move(moment)) {}
+    explicit FixedClock(QDateTime moment = QDateTime(QDate(2025, 12, 10), QTime(14, 3, 22))) : moment(std::move(moment))
+    {
+    }
     QDateTime Now() const override { return moment; }
     QDateTime moment;
 };
@@ -24,7 +26,10 @@ public:
 class RecordingPrompts final : public Prompts {
 public:
     void Message(const QString &text) override { messages << text; }
-    void Information(const QString &text, const QString &caption) override { messages << caption + QStringLiteral(": ") + text; }
+    void Information(const QString &text, const QString &caption) override
+    {
+        messages << caption + QStringLiteral(": ") + text;
+    }
     void Error(const QString &text) override { errors << text; }
     QStringList messages;
     QStringList errors;
@@ -77,7 +82,9 @@ public:
 
     RecordingPrinters() = default;
     // These printers, the last one the default.
-    explicit RecordingPrinters(QStringList installed) : names(std::move(installed)), defaultName(names.value(names.size() - 1))
+    explicit RecordingPrinters(QStringList installed)
+        : names(std::move(installed)),
+          defaultName(names.value(names.size() - 1))
     {
     }
 
@@ -95,8 +102,8 @@ public:
     QStringList names;
     QString defaultName;
     QList<Job> jobs;
-    QString rejecting;            // when set, every job is refused with this text
-    QHash<int, JobState> states;  // by job number; printed when missing
+    QString rejecting;           // when set, every job is refused with this text
+    QHash<int, JobState> states; // by job number; printed when missing
 };
 
 class RecordingShell final : public Shell {

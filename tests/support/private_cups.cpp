@@ -42,9 +42,15 @@ PrivateCups::PrivateCups()
         QDir(folder_.path()).mkdir(QString::fromLatin1(sub));
 }
 
-PrivateCups::~PrivateCups() { Stop(); }
+PrivateCups::~PrivateCups()
+{
+    Stop();
+}
 
-QString PrivateCups::Socket() const { return Path(QStringLiteral("cups.sock")); }
+QString PrivateCups::Socket() const
+{
+    return Path(QStringLiteral("cups.sock"));
+}
 
 void PrivateCups::WriteConfiguration() const
 {
@@ -91,8 +97,8 @@ SystemGroup %2
 )")
                         .arg(folder_.path(), QString::fromLocal8Bit(primary->gr_name));
     if (geteuid() != 0)
-        files += QStringLiteral("User %1\nGroup %2\n").arg(QString::fromLocal8Bit(user->pw_name),
-                                                           QString::fromLocal8Bit(primary->gr_name));
+        files += QStringLiteral("User %1\nGroup %2\n")
+                     .arg(QString::fromLocal8Bit(user->pw_name), QString::fromLocal8Bit(primary->gr_name));
     WriteText(Path(QStringLiteral("cups-files.conf")), files);
 }
 
@@ -106,15 +112,16 @@ void PrivateCups::Start()
     // Dies with the test process, even one killed by a time-out.
     scheduler_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     scheduler_.start(QStringLiteral("/usr/sbin/cupsd"),
-                     {QStringLiteral("-f"), QStringLiteral("-c"), Path(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
-                      Path(QStringLiteral("cups-files.conf"))});
+                     {QStringLiteral("-f"), QStringLiteral("-c"), Path(QStringLiteral("cupsd.conf")),
+                      QStringLiteral("-s"), Path(QStringLiteral("cups-files.conf"))});
     const QDeadlineTimer deadline(20000);
     QByteArray answer;
     while (!(Client(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &answer) == 0
              && answer.contains("scheduler is running"))) {
         if (deadline.hasExpired() || scheduler_.state() == QProcess::NotRunning) {
             Stop();
-            throw std::runtime_error(("the private CUPS scheduler did not start:\n" + Tail(Path(QStringLiteral("log/cupsd.out")))
+            throw std::runtime_error(("the private CUPS scheduler did not start:\n"
+                                      + Tail(Path(QStringLiteral("log/cupsd.out")))
                                       + Tail(Path(QStringLiteral("log/error_log"))))
                                          .toStdString());
         }
@@ -152,7 +159,8 @@ void PrivateCups::AddQueue(const QString &name, const QString &deviceUri, const 
 {
     QByteArray output;
     if (Client(QStringLiteral("lpadmin"),
-               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), deviceUri, QStringLiteral("-m"), model},
+               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), deviceUri, QStringLiteral("-m"),
+                model},
                &output)
         != 0)
         throw std::runtime_error("lpadmin could not add " + name.toStdString() + ": " + output.toStdString());
@@ -168,7 +176,8 @@ QString QueueName(const QString &prefix)
     return QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
 }
 
-PrivateQueue::PrivateQueue(const QString &prefix, const QString &deviceUri, const QString &model) : name_(QueueName(prefix))
+PrivateQueue::PrivateQueue(const QString &prefix, const QString &deviceUri, const QString &model)
+    : name_(QueueName(prefix))
 {
     try {
         PrivateCups::ForThisProcess().AddQueue(name_, deviceUri, model);

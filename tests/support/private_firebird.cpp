@@ -9,8 +9,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +29,8 @@ namespace {
 // The installed server's own folder: messages, plugins, character sets.
 QString InstalledRoot()
 {
-    for (const QString &candidate : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs)) {
+    for (const QString &candidate :
+         QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs)) {
         const QString root = QStringLiteral("/usr/lib/%1/firebird/3.0").arg(candidate);
         if (QFile::exists(root + QStringLiteral("/plugins/libEngine12.so")))
             return root;
@@ -101,10 +102,22 @@ PrivateFirebird::~PrivateFirebird()
     }
 }
 
-QString PrivateFirebird::Address() const { return QStringLiteral("127.0.0.1/%1").arg(port_); }
-QString PrivateFirebird::DatabaseFolder() const { return folder_.filePath(QStringLiteral("databases")); }
-QString PrivateFirebird::ConfigFolder() const { return folder_.path(); }
-QString PrivateFirebird::LockFolder() const { return folder_.filePath(QStringLiteral("lock")); }
+QString PrivateFirebird::Address() const
+{
+    return QStringLiteral("127.0.0.1/%1").arg(port_);
+}
+QString PrivateFirebird::DatabaseFolder() const
+{
+    return folder_.filePath(QStringLiteral("databases"));
+}
+QString PrivateFirebird::ConfigFolder() const
+{
+    return folder_.path();
+}
+QString PrivateFirebird::LockFolder() const
+{
+    return folder_.filePath(QStringLiteral("lock"));
+}
 
 void PrivateFirebird::WriteConfiguration(const QString &mode)
 {
@@ -116,7 +129,8 @@ void PrivateFirebird::WriteConfiguration(const QString &mode)
     Link(installed + QStringLiteral("/firebird.msg"), folder_.filePath(QStringLiteral("firebird.msg")));
     // A linked character-set module does not load: the server looks for it
     // beside the folder the link resolves to.
-    if (!QFile::copy(installed + QStringLiteral("/intl/libfbintl.so"), folder_.filePath(QStringLiteral("intl/libfbintl.so"))))
+    if (!QFile::copy(installed + QStringLiteral("/intl/libfbintl.so"),
+                     folder_.filePath(QStringLiteral("intl/libfbintl.so"))))
         Fail(QStringLiteral("cannot copy the character set module"));
     QFile fbintl(installed + QStringLiteral("/intl/fbintl.conf"));
     if (!fbintl.open(QIODevice::ReadOnly))
@@ -217,8 +231,14 @@ void PrivateFirebird::Kill()
     WaitForEnd();
 }
 
-void PrivateFirebird::Freeze() { Signal(SIGSTOP); }
-void PrivateFirebird::Thaw() { Signal(SIGCONT); }
+void PrivateFirebird::Freeze()
+{
+    Signal(SIGSTOP);
+}
+void PrivateFirebird::Thaw()
+{
+    Signal(SIGCONT);
+}
 
 void PrivateFirebird::Signal(int signal)
 {

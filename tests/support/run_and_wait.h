@@ -24,7 +24,8 @@ inline int Run(const QString &program, const QStringList &arguments, QByteArray 
         process.kill();
     const int code = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     if (code != 0)
-        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "failed:" << process.readAllStandardError();
+        qWarning().noquote() << program << arguments.join(QLatin1Char(' '))
+                             << "failed:" << process.readAllStandardError();
     if (output)
         *output = process.readAllStandardOutput();
     return code;

@@ -11,7 +11,10 @@ namespace vantro::test {
 
 namespace {
 
-QString ServerPrefix() { return TestDatabases::Server().Address() + QLatin1Char(':'); }
+QString ServerPrefix()
+{
+    return TestDatabases::Server().Address() + QLatin1Char(':');
+}
 
 // Building from the scripts takes about a second, so each test program builds
 // the fixtures once and every instance copies the files.
@@ -19,7 +22,8 @@ QString Templates()
 {
     static QTemporaryDir folder;
     static const bool built = [] {
-        CreateDatabase(ServerPrefix() + folder.path() + QStringLiteral("/main.fdb"), TestDatabases::Fixture(QStringLiteral("main.sql")));
+        CreateDatabase(ServerPrefix() + folder.path() + QStringLiteral("/main.fdb"),
+                       TestDatabases::Fixture(QStringLiteral("main.sql")));
         CreateDatabase(ServerPrefix() + folder.path() + QStringLiteral("/handheld.fdb"),
                        TestDatabases::Fixture(QStringLiteral("handheld.sql")));
         return true;
@@ -79,11 +83,26 @@ TestDatabases::TestDatabases(Schema schema)
 
 TestDatabases::~TestDatabases() = default;
 
-QString TestDatabases::Root() const { return folder_.path(); }
-QString TestDatabases::MainPath() const { return folder_.path() + QStringLiteral("/bares/QORVVANTRO26.FDB"); }
-QString TestDatabases::HandheldPath() const { return folder_.path() + QStringLiteral("/bares/QORVPALMS.FDB"); }
-QString TestDatabases::MainDatabase() const { return ServerPrefix() + MainPath(); }
-QString TestDatabases::HandheldDatabase() const { return ServerPrefix() + HandheldPath(); }
+QString TestDatabases::Root() const
+{
+    return folder_.path();
+}
+QString TestDatabases::MainPath() const
+{
+    return folder_.path() + QStringLiteral("/bares/QORVVANTRO26.FDB");
+}
+QString TestDatabases::HandheldPath() const
+{
+    return folder_.path() + QStringLiteral("/bares/QORVPALMS.FDB");
+}
+QString TestDatabases::MainDatabase() const
+{
+    return ServerPrefix() + MainPath();
+}
+QString TestDatabases::HandheldDatabase() const
+{
+    return ServerPrefix() + HandheldPath();
+}
 
 QString TestDatabases::Fixture(const QString &fileName)
 {

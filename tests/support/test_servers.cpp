@@ -20,7 +20,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Runs a private Firebird server and CUPS scheduler until stopped."));
+    parser.setApplicationDescription(
+        QStringLiteral("Runs a private Firebird server and CUPS scheduler until stopped."));
     parser.addHelpOption();
     const QCommandLineOption envFile(QStringLiteral("env"), QStringLiteral("Where to write the servers' addresses."),
                                      QStringLiteral("FILE"));

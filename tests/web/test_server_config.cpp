@@ -54,17 +54,18 @@ private slots:
             << QByteArray("Listen 80\r\nServerName localhost:8080\r\n");
         QTest::addRow("indented port loses its indentation")
             << QByteArray("  Port 80\r\n\tPort 80\r\n") << "8080" << 1 << QByteArray("Port 8080\r\nPort 8080\r\n");
-        QTest::addRow("comments untouched")
-            << QByteArray("#ServerName localhost:80\r\n# Port 80\r\n") << "8080" << 1
-            << QByteArray("#ServerName localhost:80\r\n# Port 80\r\n");
+        QTest::addRow("comments untouched") << QByteArray("#ServerName localhost:80\r\n# Port 80\r\n") << "8080" << 1
+                                            << QByteArray("#ServerName localhost:80\r\n# Port 80\r\n");
         QTest::addRow("other letter case or no blank after Port untouched")
             << QByteArray("port 80\r\nPORT 80\r\nservername x\r\nPort\t80\r\nPorts 1\r\n") << "8080" << 1
             << QByteArray("port 80\r\nPORT 80\r\nservername x\r\nPort\t80\r\nPorts 1\r\n");
         QTest::addRow("ServerName followed by letters")
             << QByteArray("ServerNameX\r\n") << "8080" << 1 << QByteArray("ServerName localhost:8080\r\n");
         QTest::addRow("every server name replaced, also in a block")
-            << QByteArray("ServerName a:80\r\n<VirtualHost *>\r\n    ServerName b:80\r\n</VirtualHost>\r\n") << "81" << 1
-            << QByteArray("ServerName localhost:81\r\n<VirtualHost *>\r\nServerName localhost:81\r\n</VirtualHost>\r\n");
+            << QByteArray("ServerName a:80\r\n<VirtualHost *>\r\n    ServerName b:80\r\n</VirtualHost>\r\n") << "81"
+            << 1
+            << QByteArray(
+                   "ServerName localhost:81\r\n<VirtualHost *>\r\nServerName localhost:81\r\n</VirtualHost>\r\n");
         QTest::addRow("control characters trimmed before matching")
             << QByteArray("\x01\x1fServerName x\x01\r\n") << "80" << 1 << QByteArray("ServerName localhost:80\r\n");
         QTest::addRow("LF and lone CR line ends, last line without one")
@@ -72,9 +73,8 @@ private slots:
             << QByteArray("Port 080\r\nListen 80\r\nServerName localhost:080\r\n");
         QTest::addRow("empty lines kept") << QByteArray("\r\n\n\r") << "80" << 1 << QByteArray("\r\n\r\n\r\n");
         QTest::addRow("empty file") << QByteArray() << "8080" << 1 << QByteArray();
-        QTest::addRow("same port twice")
-            << QByteArray("Listen 80\nPort 80\nServerName x\n") << "8080" << 2
-            << QByteArray("Listen 80\r\nPort 8080\r\nServerName localhost:8080\r\n");
+        QTest::addRow("same port twice") << QByteArray("Listen 80\nPort 80\nServerName x\n") << "8080" << 2
+                                         << QByteArray("Listen 80\r\nPort 8080\r\nServerName localhost:8080\r\n");
         QTest::addRow("bytes 0x80-0xFF kept byte for byte")
             << QByteArray("# " + highBytes + "\r\nPort 80\r\n") << "8080" << 1
             << QByteArray("# " + highBytes + "\r\nPort 8080\r\n");

@@ -84,9 +84,10 @@ class WebAccessTest : public QObject {
     // it goes on regardless, so that a launch wrongly waited for still ends.
     bool PutScript(const QString &path, const QString &name) const
     {
-        return Put(path, QStringLiteral("for i in $(seq 600); do [ -e '%1' ] && break; sleep 0.05; done\necho %2 >> '%3'\n")
-                             .arg(Gate(), name, Log(name))
-                             .toUtf8());
+        return Put(path,
+                   QStringLiteral("for i in $(seq 600); do [ -e '%1' ] && break; sleep 0.05; done\necho %2 >> '%3'\n")
+                       .arg(Gate(), name, Log(name))
+                       .toUtf8());
     }
 
     // Created and shown with a start script installed, the field then set to typed.
@@ -118,7 +119,8 @@ private slots:
         getent.start(QStringLiteral("getent"), {QStringLiteral("ahostsv4"), QSysInfo::machineHostName()});
         QVERIFY(getent.waitForFinished(10000));
         QString last;
-        const QStringList lines = QString::fromLatin1(getent.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromLatin1(getent.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &line : lines)
             last = line.section(QLatin1Char(' '), 0, 0);
         QCOMPARE(LocalAddress(), last);
@@ -130,13 +132,20 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("suffix");
 
-        QTest::addRow("no file") << QByteArray() << "80" << "";
-        QTest::addRow("8080") << QByteArray("8080\r\n") << "8080" << ":8080";
-        QTest::addRow("080 is not 80") << QByteArray("080\r\n") << "080" << ":080";
-        QTest::addRow("80") << QByteArray("80") << "80" << "";
-        QTest::addRow("blank after the digits") << QByteArray("8080 \r\n") << "80" << "";
-        QTest::addRow("empty first line") << QByteArray("\r\n8080\r\n") << "80" << "";
-        QTest::addRow("not a number") << QByteArray("http\r\n") << "80" << "";
+        QTest::addRow("no file") << QByteArray() << "80"
+                                 << "";
+        QTest::addRow("8080") << QByteArray("8080\r\n") << "8080"
+                              << ":8080";
+        QTest::addRow("080 is not 80") << QByteArray("080\r\n") << "080"
+                                       << ":080";
+        QTest::addRow("80") << QByteArray("80") << "80"
+                            << "";
+        QTest::addRow("blank after the digits") << QByteArray("8080 \r\n") << "80"
+                                                << "";
+        QTest::addRow("empty first line") << QByteArray("\r\n8080\r\n") << "80"
+                                          << "";
+        QTest::addRow("not a number") << QByteArray("http\r\n") << "80"
+                                      << "";
     }
 
     void startUpShowsThePortOfThePortFile()
@@ -173,10 +182,14 @@ private slots:
         QTest::addColumn<int>("startRuns");
         QTest::addColumn<int>("stopRuns");
 
-        QTest::addRow("both scripts") << true << true << "+ - + - + -" << "off off on off on on" << 3 << 2;
-        QTest::addRow("no scripts") << false << false << "+ - - - - -" << "off off on on on on" << 0 << 0;
-        QTest::addRow("start script only") << true << false << "+ - + + + +" << "off off on off off off" << 2 << 0;
-        QTest::addRow("stop script only") << false << true << "+ - - - - -" << "off off on on on on" << 0 << 1;
+        QTest::addRow("both scripts") << true << true << "+ - + - + -"
+                                      << "off off on off on on" << 3 << 2;
+        QTest::addRow("no scripts") << false << false << "+ - - - - -"
+                                    << "off off on on on on" << 0 << 0;
+        QTest::addRow("start script only") << true << false << "+ - + + + +"
+                                           << "off off on off off off" << 2 << 0;
+        QTest::addRow("stop script only") << false << true << "+ - - - - -"
+                                          << "off off on on on on" << 0 << 1;
     }
 
     void buttonFollowsTheFlag()
@@ -231,10 +244,18 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("suffix");
 
-        QTest::addRow("8080") << "8080" << "8080" << ":8080";
-        QTest::addRow("emptied field") << "" << "80" << "";
-        QTest::addRow("not a number") << "80a" << "80" << "";
-        QTest::addRow("080") << "080" << "080" << ":080";
+        QTest::addRow("8080") << "8080"
+                              << "8080"
+                              << ":8080";
+        QTest::addRow("emptied field") << ""
+                                       << "80"
+                                       << "";
+        QTest::addRow("not a number") << "80a"
+                                      << "80"
+                                      << "";
+        QTest::addRow("080") << "080"
+                             << "080"
+                             << ":080";
     }
 
     void onlineStepWritesTheEffectivePort()
