@@ -43,7 +43,12 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     connect(pollTimer_, &QTimer::timeout, this, &RelayWorker::RunCycle);
 }
 
-RelayWorker::~RelayWorker() = default;
+// The wake-up is a child, deleted after the members: its event and
+// watchdogs must not outlive the connections they use.
+RelayWorker::~RelayWorker()
+{
+    wakeup_->Stop();
+}
 
 void RelayWorker::CancelDatabaseCalls()
 {
