@@ -105,7 +105,7 @@ void MainWindow::StartRelay()
     connect(&worker, &RelayWorker::NothingToReprint, this, [this] {
         QMessageBox::information(this, QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
     });
-    connect(panel_, &SettingsPanel::Changed, this, &MainWindow::HandSettingsToRelay);
+    connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandSettings(settings_); });
     connect(relayPanel_, &RelayStatusPanel::RetryRequested, this,
             [this](int order) { relay_->Invoke([order](RelayWorker &relay) { relay.RetrySetAside(order); }); });
     connect(relayPanel_, &RelayStatusPanel::DiscardRequested, this,
@@ -120,13 +120,8 @@ void MainWindow::StartRelay()
             [this](const QString &destination, const QString &port) {
                 relay_->Invoke([=](RelayWorker &relay) { relay.ReprintLast(destination, port); });
             });
-    HandSettingsToRelay();
+    relay_->HandSettings(settings_);
     relay_->Start();
-}
-
-void MainWindow::HandSettingsToRelay()
-{
-    relay_->Invoke([settings = settings_](RelayWorker &relay) { relay.SetSettings(settings); });
 }
 
 void MainWindow::ShowRelayReport(const RelayReport &report)

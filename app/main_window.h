@@ -63,7 +63,6 @@ private:
     // On its own thread, with its own connections, after the start-up.
     void StartRelay();
     void ShowRelayReport(const RelayReport &report);
-    void HandSettingsToRelay();
     void ConnectControls();
 
     // WebAccessView

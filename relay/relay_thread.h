@@ -27,6 +27,11 @@ public:
         QMetaObject::invokeMethod(
             worker_.get(), [worker = worker_.get(), call] { call(*worker); }, Qt::QueuedConnection);
     }
+    // A copy of the settings for the cycles that start after it.
+    void HandSettings(const PanelSettings &settings)
+    {
+        Invoke([settings](RelayWorker &worker) { worker.SetSettings(settings); });
+    }
     // Lets the cycle under way end (cutting its database calls when that
     // takes longer than a moment), then ends the thread.
     void Stop();

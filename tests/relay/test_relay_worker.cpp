@@ -57,7 +57,7 @@ struct WorkerFixture {
     }
     void Start(const PanelSettings &settings)
     {
-        thread.Invoke([settings](RelayWorker &worker) { worker.SetSettings(settings); });
+        thread.HandSettings(settings);
         thread.Start();
     }
     // Runs a cycle now and waits for its report.
@@ -87,9 +87,7 @@ private slots:
         PanelSettings changed = fixture.relay.settings;
         changed.destinations[1] = QStringLiteral("Informar Porta");
         changed.portPaths[1] = port;
-        fixture.viewer.onFirst = [&] {
-            fixture.thread.Invoke([changed](RelayWorker &worker) { worker.SetSettings(changed); });
-        };
+        fixture.viewer.onFirst = [&] { fixture.thread.HandSettings(changed); };
         fixture.relay.Item({1, "000001", 1, 1, "Suco"});
         fixture.relay.Item({2, "000002", 1, 1, "Agua"});
         fixture.Start(fixture.relay.settings);
