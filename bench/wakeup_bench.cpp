@@ -19,14 +19,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <random>
 #include <sys/socket.h>
@@ -47,7 +50,8 @@ double Percentile(std::vector<double> values, double share)
 }
 
 // Reads tickets from a named pipe and notes when each one arrived (a ticket
-// is written in one piece).
+// is written in one piece). Waiting for a ticket blocks: a spinning waiter
+// would take a core from the relay and the server it measures.
 class TicketReader {
 public:
     explicit TicketReader(const QString &path) : path_(path)
@@ -60,8 +64,12 @@ public:
                 const ssize_t got = ::read(fd_, buffer, sizeof buffer);
                 if (got <= 0 || stop_)
                     return;
-                if (std::string_view(buffer, size_t(got)).find("PEDIDO") != std::string_view::npos)
-                    arrived_.store(clock_.nsecsElapsed());
+                if (std::string_view(buffer, size_t(got)).find("PEDIDO") != std::string_view::npos) {
+                    const qint64 now = clock_.nsecsElapsed();
+                    std::lock_guard lock(mutex_);
+                    arrived_ = now;
+                    ticketCame_.notify_all();
+                }
             }
         });
         clock_.start();
@@ -74,14 +82,27 @@ public:
         ::close(fd_);
     }
     qint64 Now() const { return clock_.nsecsElapsed(); }
-    qint64 Arrived() const { return arrived_.load(); }
+    qint64 Arrived()
+    {
+        std::lock_guard lock(mutex_);
+        return arrived_;
+    }
+    // The arrival of the next ticket after the one that arrived at `before`.
+    qint64 WaitPast(qint64 before)
+    {
+        std::unique_lock lock(mutex_);
+        ticketCame_.wait_for(lock, std::chrono::seconds(20), [&] { return arrived_ != before; });
+        return arrived_;
+    }
 
 private:
     QString path_;
     int fd_ = -1;
     std::thread thread_;
     std::atomic<bool> stop_ = false;
-    std::atomic<qint64> arrived_ = 0;
+    std::mutex mutex_;
+    std::condition_variable ticketCame_;
+    qint64 arrived_ = 0;
     QElapsedTimer clock_;
 };
 
@@ -121,7 +142,8 @@ struct Relay {
 };
 
 // Both configurations get each item at the same random moment of the poll
-// interval; the sample ends when both tickets are out.
+// interval (the timer's first, so its commit does not run beside the event's
+// cycle); the sample ends when both tickets are out.
 void Latency(int samples)
 {
     Relay event(true), timer(false);
@@ -131,14 +153,11 @@ void Latency(int samples)
     for (int n = 1; n <= samples; ++n) {
         QThread::msleep(pause(random));
         const qint64 eventBefore = event.reader->Arrived(), timerBefore = timer.reader->Arrived();
-        const qint64 eventCommitted = event.Commit(n), timerCommitted = timer.Commit(n);
-        QElapsedTimer waited;
-        waited.start();
-        while ((event.reader->Arrived() == eventBefore || timer.reader->Arrived() == timerBefore)
-               && waited.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        eventMs.push_back(double(event.reader->Arrived() - eventCommitted) / 1e6);
-        timerMs.push_back(double(timer.reader->Arrived() - timerCommitted) / 1e6);
+        const qint64 timerCommitted = timer.Commit(n);
+        const qint64 eventCommitted = event.Commit(n);
+        eventMs.push_back(double(event.reader->WaitPast(eventBefore) - eventCommitted) / 1e6);
+        timerMs.push_back(double(timer.reader->WaitPast(timerBefore) - timerCommitted) / 1e6);
+        QCoreApplication::processEvents(); // the relays' reports
     }
     for (const auto &[name, values] : {std::pair{"event+timer", eventMs}, std::pair{"timer only", timerMs}}) {
         std::printf("latency %-12s samples %3zu  p50 %8.1f ms  p95 %8.1f ms  max %8.1f ms\n", name, values.size(),
@@ -170,11 +189,10 @@ double LongestStall(Scenario scenario)
         last = now;
     });
     tick.start();
-    bool done = false;
-    scenario([&] { done = true; });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents();
+    // A window's loop sleeps between events; so does this one.
+    QEventLoop loop;
+    scenario([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    loop.exec();
     return double(std::max(longest, clock.nsecsElapsed() - last)) / 1e6;
 }
 
