@@ -54,7 +54,7 @@ double Percentile(std::vector<double> values, double share)
 // would take a core from the relay and the server it measures.
 class TicketReader {
 public:
-    explicit TicketReader(const QString &path) : path_(path)
+    explicit TicketReader(const QString &path)
     {
         mkfifo(path.toLocal8Bit().constData(), 0600);
         fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR); // keeps the pipe open between tickets
@@ -96,7 +96,6 @@ public:
     }
 
 private:
-    QString path_;
     int fd_ = -1;
     std::thread thread_;
     std::atomic<bool> stop_ = false;
@@ -157,7 +156,6 @@ void Latency(int samples)
         const qint64 eventCommitted = event.Commit(n);
         eventMs.push_back(double(event.reader->WaitPast(eventBefore) - eventCommitted) / 1e6);
         timerMs.push_back(double(timer.reader->WaitPast(timerBefore) - timerCommitted) / 1e6);
-        QCoreApplication::processEvents(); // the relays' reports
     }
     for (const auto &[name, values] : {std::pair{"event+timer", eventMs}, std::pair{"timer only", timerMs}}) {
         std::printf("latency %-12s samples %3zu  p50 %8.1f ms  p95 %8.1f ms  max %8.1f ms\n", name, values.size(),
