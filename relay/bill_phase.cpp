@@ -84,10 +84,7 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
 QString ReadEstablishmentName(Datasets &datasets)
 {
     Query &company = datasets.Empresa;
-    if (!company.IsOpen()) {
-        company.SetSql(QStringLiteral("select * from empresa"));
-        company.Open();
-    }
+    company.Open(); // its text is set with the datasets; an open query is read as it is
     company.First();
     if (company.Eof() || !company.HasField(QStringLiteral("NOME")))
         return {};
