@@ -3,6 +3,8 @@
 
 #include "config/text_codec.h"
 #include "db/column_reader.h"
+#include "db/sql_text.h"
+#include "db/statement_parameters.h"
 #include "db/statement_watchdog.h"
 
 #include <memory>
@@ -28,15 +30,7 @@ const unsigned char kTransactionOptions[] = {isc_tpb_version3,
                                              0,
                                              0};
 
-struct Release {
-    template <typename T>
-    void operator()(T *handle) const
-    {
-        handle->release();
-    }
-};
-template <typename T>
-using Handle = std::unique_ptr<T, Release>;
+using fb::Handle;
 
 struct Dispose {
     void operator()(Firebird::IXpbBuilder *builder) const { builder->dispose(); }
@@ -168,21 +162,21 @@ void Connection::Impl::SetCancelTarget(Firebird::IAttachment *target) noexcept
 }
 
 // A statement on a connection that was never made connects it first.
-void Connection::Impl::Begin(const QString &sql)
+void Connection::Impl::Begin(const QString &sql, const QVariantList &values)
 {
     Connect();
     ++statements;
     qCDebug(databaseLog).noquote() << name << sql.left(90).simplified();
     if (observer)
-        observer(sql);
+        observer(InlineValues(sql, values));
 }
 
 // Runs the statement's calls in the shared transaction when one is open
 // (committed with it), else in a transaction of its own committed at once.
 template <typename Run>
-auto Connection::Impl::InTransaction(const QString &sql, Run run)
+auto Connection::Impl::InTransaction(const QString &sql, const QVariantList &values, Run run)
 {
-    Begin(sql);
+    Begin(sql, values);
     if (sharedTransaction) {
         return fb::Guarded(sql, [&] {
             const WatchedCall watched(*this);
@@ -201,13 +195,21 @@ auto Connection::Impl::InTransaction(const QString &sql, Run run)
     });
 }
 
-ResultSet Connection::Impl::Select(const QString &sql)
+ResultSet Connection::Impl::Select(const QString &sql, const QVariantList &values)
 {
-    return InTransaction(sql, [&](Firebird::ITransaction *transaction) {
+    return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
-        Handle<Firebird::IResultSet> cursor(attachment->openCursor(&status, transaction, text.size(), text.constData(),
-                                                                   kDialect, nullptr, nullptr, nullptr, nullptr, 0));
+        Handle<Firebird::IStatement> statement;
+        Handle<Firebird::IResultSet> cursor;
+        if (values.isEmpty()) {
+            cursor.reset(attachment->openCursor(&status, transaction, text.size(), text.constData(), kDialect, nullptr,
+                                                nullptr, nullptr, nullptr, 0));
+        } else {
+            statement.reset(attachment->prepare(&status, transaction, text.size(), text.constData(), kDialect, 0));
+            StatementParameters input(statement.get(), values, attachment, transaction);
+            cursor.reset(statement->openCursor(&status, transaction, input.Metadata(), input.Buffer(), nullptr, 0));
+        }
         Handle<Firebird::IMessageMetadata> metadata(cursor->getMetadata(&status));
         ColumnReader reader(metadata.get(), attachment, transaction);
         ResultSet result;
@@ -221,20 +223,21 @@ ResultSet Connection::Impl::Select(const QString &sql)
     });
 }
 
-unsigned Connection::Impl::Execute(const QString &sql, bool countRows)
+unsigned Connection::Impl::Execute(const QString &sql, bool countRows, const QVariantList &values)
 {
-    return InTransaction(sql, [&](Firebird::ITransaction *transaction) {
+    return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
-        if (!countRows) {
+        if (!countRows && values.isEmpty()) {
             attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, nullptr, nullptr,
                                 nullptr, nullptr);
             return 0u;
         }
         Handle<Firebird::IStatement> statement(
             attachment->prepare(&status, transaction, text.size(), text.constData(), kDialect, 0));
-        statement->execute(&status, transaction, nullptr, nullptr, nullptr, nullptr);
-        return unsigned(statement->getAffectedRecords(&status));
+        StatementParameters input(statement.get(), values, attachment, transaction);
+        statement->execute(&status, transaction, input.Metadata(), input.Buffer(), nullptr, nullptr);
+        return countRows ? unsigned(statement->getAffectedRecords(&status)) : 0u;
     });
 }
 

@@ -48,17 +48,19 @@ struct Connection::Impl {
     // Aborts the call under way on the attachment; from any thread.
     void Cancel() noexcept;
 
-    ResultSet Select(const QString &sql);
+    // The values go to the statement's ? marks in order: QString as text,
+    // integers, QByteArray as binary, an invalid QVariant as NULL.
+    ResultSet Select(const QString &sql, const QVariantList &values = {});
     // Runs a statement without rows and commits it. With countRows, returns
     // the number of rows it changed (one more round trip), otherwise 0.
-    unsigned Execute(const QString &sql, bool countRows = false);
+    unsigned Execute(const QString &sql, bool countRows = false, const QVariantList &values = {});
 
 private:
     void Attach(bool create);
     void SetCancelTarget(Firebird::IAttachment *target) noexcept;
-    void Begin(const QString &sql);
+    void Begin(const QString &sql, const QVariantList &values);
     template <typename Run>
-    auto InTransaction(const QString &sql, Run run);
+    auto InTransaction(const QString &sql, const QVariantList &values, Run run);
 
     // Cancel's own reference to the attachment, so that another thread never
     // reaches one that is being released.

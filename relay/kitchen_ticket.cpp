@@ -4,7 +4,6 @@
 #include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text.h"
-#include "db/sql_text.h"
 
 #include <QFileInfo>
 
@@ -129,7 +128,8 @@ void AppendItemBlock(CycleContext &context, const Query &item)
     const QString id = item.FieldByName(QStringLiteral("id")).AsText();
     if (!id.isEmpty()) {
         Query &complements = context.datasets.Complemento;
-        complements.SetSql(QStringLiteral("select * from complemento where idmesa = ") + QuoteSql(id));
+        complements.SetSql(QStringLiteral("select * from complemento where idmesa = ?"));
+        complements.Bind({id});
         complements.Open();
         for (; !complements.Eof(); complements.Next())
             ticket.Add(QStringLiteral("   ") + complements.FieldByName(QStringLiteral("complemento")).AsText());

@@ -1,7 +1,6 @@
 #include "relay/ticket_group.h"
 
 #include "db/database_error.h"
-#include "db/sql_text.h"
 #include "print/dispatch.h"
 #include "relay/item_transfer.h"
 #include "relay/kitchen_slots.h"
@@ -14,13 +13,8 @@ namespace vantro {
 
 namespace {
 
-QString GroupQuery(const TicketGroup &group)
-{
-    return QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = ")
-           + QuoteSql(group.tableKey) + QStringLiteral(" and imp = ") + QuoteSql(QString::number(group.slot))
-           + QStringLiteral(" and COZINHA = ") + QuoteSql(QStringLiteral("9")) + QStringLiteral(" and vend = ")
-           + QuoteSql(group.waiterCode) + QStringLiteral(" order by imp,mesa with lock");
-}
+const QString GroupQuery = QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = ? and "
+                                          "imp = ? and COZINHA = '9' and vend = ? order by imp,mesa with lock");
 
 QString Describe(const TicketGroup &group)
 {
@@ -34,7 +28,8 @@ QString Describe(const TicketGroup &group)
 bool Claim(CycleContext &context, const TicketGroup &group)
 {
     Query &items = context.datasets.MesaPalm;
-    items.SetSql(GroupQuery(group));
+    items.SetSql(GroupQuery);
+    items.Bind({group.tableKey, QString::number(group.slot), group.waiterCode});
     try {
         items.Open();
     } catch (const DatabaseError &error) {
