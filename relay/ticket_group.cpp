@@ -13,8 +13,12 @@ namespace vantro {
 
 namespace {
 
-const QString GroupQuery = QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = ? and "
-                                          "imp = ? and COZINHA = '9' and vend = ? order by imp,mesa with lock");
+// Table key and waiter code are compared as text, as their literals were: a
+// key longer than the column or a code that is no number matches no row
+// instead of failing before any row is read.
+const QString GroupQuery = QStringLiteral(
+    "select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = cast(? as varchar(1000)) and "
+    "imp = ? and COZINHA = '9' and vend = cast(? as varchar(1000)) order by imp,mesa with lock");
 
 QString Describe(const TicketGroup &group)
 {

@@ -209,10 +209,12 @@ private slots:
                        }));
         QStringList expected{PendingQuery};
         for (int slot = 0; slot <= 5; ++slot) {
-            expected << QStringLiteral(
-                            "select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = '000012' and "
-                            "imp = '%1' and COZINHA = '9' and vend = '1' order by imp,mesa with lock")
-                            .arg(slot);
+            expected
+                << QStringLiteral(
+                       "select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = cast('000012' as "
+                       "varchar(1000)) and "
+                       "imp = '%1' and COZINHA = '9' and vend = cast('1' as varchar(1000)) order by imp,mesa with lock")
+                       .arg(slot);
             if (slot == 1)
                 expected << "SAVEPOINT RELAY_GROUP"
                          << "select * from complemento where idmesa = '7'"
@@ -237,11 +239,13 @@ private slots:
         QCOMPARE(note.size(), 39);
         relay.Item({1, "000012", 1, 5, name, "7", "2", "12.5", note});
 
+        QStringList main;
+        relay.db.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+
         relay.cycle.Run();
 
         QCOMPARE(relay.status.errors, QStringList{});
-        QVERIFY2(relay.db.datasets.mainStatement.Sql().contains("'12.500','2.000','000012'"),
-                 qPrintable(relay.db.datasets.mainStatement.Sql()));
+        QVERIFY2(main.filter("'12.500','2.000','000012'").size() == 1, qPrintable(main.join('\n')));
         const QStringList copy{name, "14", note.left(36), "36", "12.50", "2.000"};
         QCOMPARE(relay.MainRows("select nomep, octet_length(nomep) n, texto, octet_length(texto) t,"
                                 " cast(valor as varchar(20)) v, cast(quant as varchar(20)) q from mesa"),

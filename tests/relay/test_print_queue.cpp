@@ -4,6 +4,7 @@
 // once its destination works again, marked as a reprint when it may have come
 // out before.
 #include "config/regional.h"
+#include "config/text_codec.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
 #include "tests/relay/relay_fixture.h"
@@ -196,6 +197,40 @@ private slots:
         QCOMPARE(DiscardWaitingJobs(relay.db.datasets.Logon, relay.relay.owner, "Informar Porta", "/dev/full"), 1);
         QCOMPARE(relay.MainRows("select destino, estado from fila_impressao order by id"),
                  QStringList{"Visualizar|IMPRESSO"});
+    }
+
+    // One table, waiter and slot with 1,000 items: a ticket far beyond the
+    // 64 KB a statement may hold. Relayed in one cycle, each item once, the
+    // ticket printed whole and once.
+    void thousandItemGroup()
+    {
+        RelayFixture relay;
+        const QString port = folder.filePath(QStringLiteral("mil-itens.txt"));
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = port;
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Handheld(QStringLiteral(
+            "insert into mesa (id,mesa,cozinha,imp,vend,nomep,quant,codigo,valor,texto) "
+            "with recursive n as (select 1 as i from rdb$database union all select i + 1 from n where i < 1000) "
+            "select i, '000012', '9', 1, 1, 'FEIJÃO D''ÁGUA ' || i, 1, i, '4.50', 'sem sal, bem passado' from n"));
+
+        relay.cycle.Run();
+        relay.cycle.Run(); // nothing left to relay or print
+
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(relay.MainRows("select count(*), count(distinct nomep) from mesa"), QStringList{"1000|1000"});
+        QCOMPARE(relay.HandheldRows("select count(*) from mesa"), QStringList{"0"});
+        QCOMPARE(relay.MainRows("select estado, tentativas from fila_impressao"), QStringList{"IMPRESSO|1"});
+        const QByteArray bytes = ReadBytes(port);
+        QVERIFY2(bytes.size() > 65535, qPrintable(QString::number(bytes.size())));
+        QStringList printed = DecodeAnsi(bytes).split(QStringLiteral("\r\n")).filter(QStringLiteral("FEIJÃO"));
+        QStringList expected;
+        for (int item = 1; item <= 1000; ++item)
+            expected << QStringLiteral("FEIJÃO D'ÁGUA %1").arg(item);
+        printed.sort();
+        expected.sort();
+        QCOMPARE(printed, expected);
     }
 };
 
