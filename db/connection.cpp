@@ -200,16 +200,10 @@ ResultSet Connection::Impl::Select(const QString &sql, const QVariantList &value
     return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
-        Handle<Firebird::IStatement> statement;
-        Handle<Firebird::IResultSet> cursor;
-        if (values.isEmpty()) {
-            cursor.reset(attachment->openCursor(&status, transaction, text.size(), text.constData(), kDialect, nullptr,
-                                                nullptr, nullptr, nullptr, 0));
-        } else {
-            statement.reset(attachment->prepare(&status, transaction, text.size(), text.constData(), kDialect, 0));
-            StatementParameters input(statement.get(), values, attachment, transaction);
-            cursor.reset(statement->openCursor(&status, transaction, input.Metadata(), input.Buffer(), nullptr, 0));
-        }
+        StatementParameters input(values, attachment, transaction);
+        Handle<Firebird::IResultSet> cursor(attachment->openCursor(&status, transaction, text.size(), text.constData(),
+                                                                   kDialect, input.Metadata(), input.Buffer(), nullptr,
+                                                                   nullptr, 0));
         Handle<Firebird::IMessageMetadata> metadata(cursor->getMetadata(&status));
         ColumnReader reader(metadata.get(), attachment, transaction);
         ResultSet result;
@@ -228,16 +222,16 @@ unsigned Connection::Impl::Execute(const QString &sql, bool countRows, const QVa
     return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
-        if (!countRows && values.isEmpty()) {
-            attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, nullptr, nullptr,
-                                nullptr, nullptr);
+        StatementParameters input(values, attachment, transaction);
+        if (!countRows) {
+            attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, input.Metadata(),
+                                input.Buffer(), nullptr, nullptr);
             return 0u;
         }
         Handle<Firebird::IStatement> statement(
             attachment->prepare(&status, transaction, text.size(), text.constData(), kDialect, 0));
-        StatementParameters input(statement.get(), values, attachment, transaction);
         statement->execute(&status, transaction, input.Metadata(), input.Buffer(), nullptr, nullptr);
-        return countRows ? unsigned(statement->getAffectedRecords(&status)) : 0u;
+        return unsigned(statement->getAffectedRecords(&status));
     });
 }
 

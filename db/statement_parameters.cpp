@@ -61,30 +61,23 @@ struct Value {
 
 } // namespace
 
-StatementParameters::StatementParameters(Firebird::IStatement *statement, const QVariantList &values,
-                                         Firebird::IAttachment *attachment, Firebird::ITransaction *transaction)
+StatementParameters::StatementParameters(const QVariantList &values, Firebird::IAttachment *attachment,
+                                         Firebird::ITransaction *transaction)
 {
-    fb::Status status;
-    const fb::Handle<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
-    const unsigned count = described->getCount(&status);
-    if (count != unsigned(values.size()))
-        throw DatabaseError(
-            QStringLiteral("A instrução tem %1 parâmetro(s) e recebeu %2 valor(es)").arg(count).arg(values.size()));
-    if (count == 0)
+    if (values.isEmpty())
         return;
-
+    fb::Status status;
+    const unsigned count = unsigned(values.size());
     std::vector<Value> plan(count);
-    const fb::Handle<Firebird::IMetadataBuilder> builder(described->getBuilder(&status));
+    const fb::Handle<Firebird::IMetadataBuilder> builder(fb::Master()->getMetadataBuilder(&status, count));
     qsizetype inlineBytes = 0;
     for (unsigned i = 0; i < count; ++i) {
         const QVariant &given = values[int(i)];
         Value &value = plan[i];
-        if (!given.isValid())
-            continue; // NULL in the type the server described
         if (IsInteger(given)) {
             value.kind = Value::Kind::Integer;
             value.integer = given.toLongLong();
-            builder->setType(&status, i, SQL_INT64);
+            builder->setType(&status, i, SQL_INT64 + 1);
             builder->setLength(&status, i, sizeof(ISC_INT64));
             builder->setScale(&status, i, 0);
             continue;
@@ -95,18 +88,17 @@ StatementParameters::StatementParameters(Firebird::IStatement *statement, const 
         } else if (given.typeId() == QMetaType::QString) {
             value.kind = Value::Kind::Text;
             value.bytes = EncodeAnsi(given.toString());
-            value.blob = (described->getType(&status, i) & ~1u) == SQL_BLOB || value.bytes.size() > kLongestInline
-                         || inlineBytes + value.bytes.size() > kInlineBudget;
-        } else {
+            value.blob = value.bytes.size() > kLongestInline || inlineBytes + value.bytes.size() > kInlineBudget;
+        } else if (given.isValid()) {
             throw DatabaseError(QStringLiteral("Um valor do tipo %1 não vai numa instrução")
                                     .arg(QString::fromLatin1(given.typeName())));
-        }
+        } // else NULL, sent as text the server converts to whatever the mark needs
         if (value.blob) {
-            builder->setType(&status, i, SQL_BLOB);
+            builder->setType(&status, i, SQL_BLOB + 1);
             builder->setSubType(&status, i, isc_blob_text);
         } else {
             inlineBytes += value.bytes.size();
-            builder->setType(&status, i, SQL_VARYING);
+            builder->setType(&status, i, SQL_VARYING + 1);
             builder->setLength(&status, i, unsigned(qMax<qsizetype>(1, value.bytes.size())));
         }
         builder->setCharSet(&status, i, value.kind == Value::Kind::Bytes ? kOctets : kNone);
@@ -123,7 +115,7 @@ StatementParameters::StatementParameters(Firebird::IStatement *statement, const 
             Store(data, ISC_INT64(value.integer));
         } else if (value.blob) {
             Store(data, WriteBlob(attachment, transaction, value.bytes));
-        } else if (value.kind != Value::Kind::Null) {
+        } else {
             Store(data, ISC_USHORT(value.bytes.size()));
             std::memcpy(data + sizeof(ISC_USHORT), value.bytes.constData(), size_t(value.bytes.size()));
         }

@@ -1,9 +1,10 @@
 #pragma once
-// Private to db/*.cpp: the input message of a prepared statement, made from
-// the values for its ? marks. Text travels as the attachment's NONE bytes
-// (Windows-1252), converted by the server as a literal of the same text
-// would be; text without a bound (a BLOB column, or too long for a message)
-// goes as a BLOB written in the statement's transaction.
+// Private to db/*.cpp: the input message for the values of a statement's ?
+// marks, described by the values themselves so that the statement still
+// travels in one call. Text goes as the attachment's NONE bytes
+// (Windows-1252) and the server converts it to what each mark needs as it
+// converted a literal of the same text; text too long for a message goes as
+// a BLOB written in the statement's transaction.
 #include "db/firebird_client.h"
 
 #include <QVariantList>
@@ -13,12 +14,12 @@ namespace vantro {
 
 class StatementParameters {
 public:
-    // Raises DatabaseError when the number of values is not the number of
-    // marks, or a value is of a type that cannot be bound.
-    StatementParameters(Firebird::IStatement *statement, const QVariantList &values, Firebird::IAttachment *attachment,
+    // Raises DatabaseError for a value of a type that cannot be bound; the
+    // server refuses a number of values other than the number of marks.
+    StatementParameters(const QVariantList &values, Firebird::IAttachment *attachment,
                         Firebird::ITransaction *transaction);
 
-    // Null for a statement without marks.
+    // Null without values.
     Firebird::IMessageMetadata *Metadata() const { return metadata_.get(); }
     unsigned char *Buffer() { return buffer_.data(); }
 
