@@ -51,8 +51,10 @@ StrandedOrdersPanel::StrandedOrdersPanel(QWidget *parent) : QWidget(parent), ord
 void StrandedOrdersPanel::Show(const std::vector<StrandedOrder> &orders)
 {
     orders_->clear();
-    for (const StrandedOrder &order : orders)
-        orders_->addItem(StrandedOrderText(order));
+    for (const StrandedOrder &order : orders) {
+        auto *item = new QListWidgetItem(StrandedOrderText(order), orders_); // the list is narrow
+        item->setToolTip(item->text());
+    }
     setVisible(!orders.empty());
 }
 

@@ -1,10 +1,23 @@
 #include "db/own_objects.h"
 
+#include "db/database_error.h"
 #include "db/database_log.h"
 #include "db/schema_upgrade.h"
 #include "db/wakeup_trigger.h"
 
 namespace vantro {
+
+namespace {
+
+// The server's text alone: the statement is the object's, named already.
+QString Reason(const std::exception &error)
+{
+    if (const auto *database = dynamic_cast<const DatabaseError *>(&error))
+        return database->Message().simplified();
+    return QString::fromUtf8(error.what()).simplified();
+}
+
+} // namespace
 
 const std::vector<OwnObject> &OwnObjects()
 {
@@ -31,7 +44,7 @@ QStringList EnsureOwnObjects(Datasets &datasets)
         try {
             object.make(datasets);
         } catch (const std::exception &error) {
-            const QString text = QString::fromUtf8(error.what()).simplified();
+            const QString text = Reason(error);
             qCWarning(databaseLog).noquote()
                 << "no" << object.place + QStringLiteral(",") << object.consequence + QStringLiteral(":") << text;
             missing << object.name + QStringLiteral(": ") + text;

@@ -422,11 +422,13 @@ private slots:
         relay.cycle.Run();
 
         QCOMPARE(billPhases, 1);
-        // Each: the limbo look-up of the first cycle; then the pending items,
-        // the open tables (an item is pending) and the first cycle's delete;
-        // the main database also the print jobs a previous run left.
-        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 3);
-        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 3);
+        // Each: the limbo look-up of the first cycle and the look-ups of the
+        // program's own objects (two on the main database, one on the
+        // handheld); then the pending items, the open tables (an item is
+        // pending) and the first cycle's delete; the main database also the
+        // print jobs a previous run left.
+        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 5);
+        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 4);
         QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
         QCOMPARE(relay.status.errors, billFails ? QStringList{"Falha na conferência"} : QStringList());
