@@ -5,6 +5,7 @@
 #include "app/qr_image.h"
 #include "app/relay_status_panel.h"
 #include "app/settings_panel.h"
+#include "app/stranded_orders_panel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,7 +36,8 @@ MainWindow::MainWindow(AppServices services)
       controls_(BuildMainWindowControls(this)),
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
       printQueuePanel_(new PrintQueuePanel(this)),
-      relayPanel_(new RelayStatusPanel(printQueuePanel_, this))
+      strandedPanel_(new StrandedOrdersPanel(this)),
+      relayPanel_(new RelayStatusPanel(printQueuePanel_, strandedPanel_, this))
 {
     setObjectName(QStringLiteral("FormPalms"));
     setWindowTitle(QStringLiteral("Interface Vantro / Mobile"));
@@ -128,6 +130,8 @@ void MainWindow::ShowRelayReport(const RelayReport &report)
 {
     relayPanel_->ShowRelayStatus(report.status);
     relayPanel_->ShowSetAside(report.setAside);
+    relayPanel_->ShowMissingObjects(report.missingObjects);
+    strandedPanel_->Show(report.stranded);
     if (!report.printQueueError.isEmpty())
         printQueuePanel_->ShowUnreadable(report.printQueueError);
     else if (report.printQueue)

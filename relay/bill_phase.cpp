@@ -40,6 +40,19 @@ bool ClaimRequest(Query &statement, const QByteArray &requestKey)
     }
 }
 
+// A request for a table with no open bill waits untouched for the table to
+// open: a receipt of nothing would only mislead the waiter.
+void NoteNoOpenBill(CycleContext &context, const Query &request)
+{
+    context.relay.stranded.Found({CurrentRowKey(request),
+                                  request.FieldByName(QStringLiteral("Mesa")).AsText(),
+                                  request.FieldByName(QStringLiteral("vend")).AsText(),
+                                  QString(),
+                                  QString(),
+                                  StrandedReason::NoOpenBill,
+                                  {}});
+}
+
 // One request in one transaction over both databases: the bill is marked as
 // in conference, its receipt queued and the request removed together; the
 // receipt leaves the queue once its destination has taken it.
@@ -58,6 +71,11 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
     const QVariantList table{receipt.table};
 
     data.CabMesa.Reopen(QStringLiteral("select * from Cabmesa where mesa = ?"), table);
+    if (data.CabMesa.Eof()) {
+        data.CabMesa.Close();
+        NoteNoOpenBill(context, request); // the claim is undone with the transaction
+        return;
+    }
     data.MesaItem.Reopen(QStringLiteral("select * from mesa where mesa = ?"), table);
     receipt.waiterName = WaiterName(data.Vendedor, data.CabMesa.FieldByName(QStringLiteral("vendedor")).AsText());
     receipt.openedAt = data.CabMesa.FieldByName(QStringLiteral("Hora")).AsText();

@@ -1,9 +1,9 @@
 #include "relay/poll_cycle.h"
 
 #include "db/limbo_recovery.h"
+#include "db/own_objects.h"
 #include "relay/item_transfer.h"
 #include "relay/kitchen_transaction.h"
-#include "relay/pending_walk.h"
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
@@ -47,14 +47,16 @@ void PollCycle::Run()
             Recover();
         DeliverPrintQueue(context_); // what failed or was left before goes first
         const PendingWork pending = ReadPendingWork(context_.datasets.MesaPalm);
-        walk_(context_, pending.kitchenItems);
+        walk_(context_, pending);
         CommitKitchenPhase(context_);
         DeleteMarkedRows(context_);
         if (pending.billRequested && billPhase_)
             billPhase_();
+        context_.relay.stranded.Settle(context_.clock.Now());
         Succeeded();
     } catch (const std::exception &error) {
         AbandonKitchenPhase(context_);
+        context_.relay.stranded.ForgetFound();
         Failed(QString::fromUtf8(error.what()));
     }
     timer_.Start();
@@ -76,7 +78,13 @@ void PollCycle::Recover()
                                       << QString::fromUtf8(outcome.description) << ")";
     }
     context_.relay.columnWidths.reset();
+    EnsureOwnObjectsAttached();
     needsRecovery_ = false;
+}
+
+void PollCycle::EnsureOwnObjectsAttached()
+{
+    context_.relay.missingObjects = EnsureOwnObjects(context_.datasets);
 }
 
 void PollCycle::Succeeded()

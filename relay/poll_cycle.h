@@ -5,7 +5,7 @@
 // ends the cycle, never polling: the next tick attaches afresh where a link
 // is dead, resolves limbo transactions and carries on.
 #include "relay/cycle_context.h"
-#include "relay/group_candidates.h"
+#include "relay/pending_walk.h"
 #include "relay/relay_health.h"
 
 #include <functional>
@@ -21,7 +21,7 @@ public:
 };
 
 // How the kitchen phase finds its ticket groups among the pending items.
-using KitchenWalk = std::function<void(CycleContext &, const GroupCandidates &)>;
+using KitchenWalk = std::function<void(CycleContext &, const PendingWork &)>;
 
 class PollCycle {
 public:
@@ -40,6 +40,9 @@ public:
 
 private:
     void Recover();
+    // After attaching: the program's own objects, made where missing; a
+    // failure is noted for the window and the rest of the cycle goes on.
+    void EnsureOwnObjectsAttached();
     void Succeeded();
     void Failed(const QString &error);
 

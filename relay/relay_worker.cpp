@@ -98,6 +98,8 @@ void RelayWorker::Report(bool readPrintQueue)
     RelayReport report;
     report.status = cycle_.Status();
     report.setAside = relay_.setAside.Orders();
+    report.stranded = relay_.stranded.Orders();
+    report.missingObjects = relay_.missingObjects;
     // During an outage the queue stays as last shown: reading it would only
     // wait for the same dead server again.
     if (readPrintQueue && !report.status.failing) {

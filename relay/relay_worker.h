@@ -31,6 +31,8 @@ class RelayWakeup;
 struct RelayReport {
     RelayStatus status;
     std::vector<SetAsideOrder> setAside;
+    std::vector<StrandedOrder> stranded; // orders that cannot go out as things stand
+    QStringList missingObjects;          // "NAME: error" of the program's objects it could not make
     // Read again only when it may have changed (jobs were queued, waited or
     // were sent): nullopt leaves the last one shown.
     std::optional<std::vector<QueuedDestination>> printQueue;

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -328,6 +329,60 @@ private slots:
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro 22 plus"));
         QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
         QVERIFY(reports.wait());
+
+        // The upgrade never ran: the relay makes its own objects when it
+        // attaches and relays. The destinations were never restored, so the
+        // ticket goes to the default printer.
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("insert into cabmesa (mesa) values ('12')"));
+        TestDatabases::Exec(start.db.datasets.Logon,
+                            QStringLiteral("insert into vendedor (codigo, nome) values (1, 'ANA')"));
+        TestDatabases::Exec(start.db.datasets.LogonP,
+                            QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant) "
+                                           "values (1, '000012', '9', 1, 1, 'Suco', 1)"));
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select id from mesa")), QStringList(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(start.printers.jobs.size(), 1, 10000);
+        QCOMPARE(start.printers.jobs[0].printer, QStringLiteral("COZINHA QUENTE"));
+        QVERIFY(start.printers.jobs[0].lines.contains(QStringLiteral("COMANDA/MESA.:000012")));
+        QVERIFY(!start.Find<QLabel>("MissingObjectsLine")->isVisible());
+    }
+
+    // An item for a table with no open bill is listed within a cycle and
+    // leaves the list once its table opens.
+    void ordersThatCannotGoOutAreListed()
+    {
+        Start start;
+        start.Run();
+        auto *panel = start.Find<QWidget>("StrandedOrdersPanel");
+        auto *list = start.Find<QListWidget>("StrandedOrders");
+        QVERIFY(!panel->isVisible());
+        TestDatabases::Exec(start.db.datasets.Logon,
+                            QStringLiteral("insert into vendedor (codigo, nome) values (1, 'ANA')"));
+        TestDatabases::Exec(start.db.datasets.LogonP,
+                            QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant) "
+                                           "values (1, '000099', '9', 1, 1, 'Suco', 1)"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 10000);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(list->item(0)->text(),
+                 QStringLiteral("Mesa 000099 - Garçom 1 - Suco - desde 10/12/2025 14:03:22: mesa sem conta aberta"));
+
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("insert into cabmesa (mesa) values ('99')"));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
+        QCOMPARE(start.Rows(QStringLiteral("select id from mesa")), QStringList());
+    }
+
+    // An object of the program that cannot be made is named under the status line.
+    void missingObjectIsShown()
+    {
+        Start start(TestDatabases::Schema::Upgraded);
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("drop table FILA_IMPRESSAO"));
+        TestDatabases::Exec(start.db.datasets.Logon,
+                            QStringLiteral("create procedure FILA_IMPRESSAO returns (x integer) as begin x = 1; "
+                                           "suspend; end"));
+        start.Run();
+        auto *line = start.Find<QLabel>("MissingObjectsLine");
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 10000);
+        QVERIFY2(line->text().startsWith(QStringLiteral("Não foi possível criar no banco de dados: FILA_IMPRESSAO: ")),
+                 qPrintable(line->text()));
     }
 
     // The handheld database cannot be opened: creation stops before the
