@@ -106,8 +106,8 @@ void MainWindow::StartRelay()
         QMessageBox::information(this, QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
     });
     connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandSettings(settings_); });
-    // Written on the relay's thread, under its statement watchdog: a frozen
-    // server must not freeze the window.
+    // Written on the relay's thread (its watchdog bounds the wait once it
+    // polls): a frozen server must not freeze the window.
     connect(panel_, &SettingsPanel::PhoneSettingChosen, this, [this](PhoneSetting setting, bool on) {
         relay_->Invoke([=](RelayWorker &relay) { relay.WritePhoneSetting(setting, on); });
     });

@@ -95,6 +95,7 @@ signals:
     // An action asked for could not be done; title and message for a person.
     void ActionFailed(const QString &title, const QString &message);
     void NothingToReprint();
+    // After each WritePhoneSetting, stored or not.
     void PhoneSettingWritten(const vantro::PhoneSettingOutcome &outcome);
 
 private:
