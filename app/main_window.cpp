@@ -108,6 +108,12 @@ void MainWindow::StartRelay()
         QMessageBox::information(this, QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
     });
     connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandSettings(settings_); });
+    // Written on the relay's thread (its watchdog bounds the wait once it
+    // polls): a frozen server must not freeze the window.
+    connect(panel_, &SettingsPanel::PhoneSettingChosen, this, [this](PhoneSetting setting, bool on) {
+        relay_->Invoke([=](RelayWorker &relay) { relay.WritePhoneSetting(setting, on); });
+    });
+    connect(&worker, &RelayWorker::PhoneSettingWritten, panel_, &SettingsPanel::ShowPhoneSettingWritten);
     connect(relayPanel_, &RelayStatusPanel::RetryRequested, this,
             [this](int order) { relay_->Invoke([order](RelayWorker &relay) { relay.RetrySetAside(order); }); });
     connect(relayPanel_, &RelayStatusPanel::DiscardRequested, this,

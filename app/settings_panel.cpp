@@ -1,6 +1,5 @@
 #include "app/settings_panel.h"
 
-#include "app/guarded.h"
 #include "app/radio_group.h"
 #include "config/config_files.h"
 #include "config/fixed_choices.h"
@@ -41,7 +40,9 @@ SettingsPanel::SettingsPanel(const MainWindowControls &controls, PanelSettings &
       settings_(settings),
       datasets_(datasets),
       root_(root),
-      prompts_(prompts)
+      prompts_(prompts),
+      storedItems_{controls.closeBillChoice->ItemIndex(), controls.reopenBillChoice->ItemIndex(),
+                   controls.promotionChoice->ItemIndex()}
 {
     addressRuleTimer->setObjectName(QStringLiteral("Timer1"));
     addressRuleTimer->setInterval(400);
@@ -70,8 +71,10 @@ void SettingsPanel::Bind()
     });
 
     for (RadioGroup *group : {c_.closeBillChoice, c_.promotionChoice, c_.reopenBillChoice}) {
-        connect(group, &RadioGroup::itemClicked, this,
-                [this, group] { Guarded(prompts_, [this, group] { StoreSelection(group); }); });
+        connect(group, &RadioGroup::itemClicked, this, [this, group](int index) {
+            group->setEnabled(false);
+            emit PhoneSettingChosen(SettingOf(group), index == 0);
+        });
     }
 }
 
@@ -161,25 +164,50 @@ void SettingsPanel::PrintTestPage(int printer)
     sender->start();
 }
 
+RadioGroup *SettingsPanel::GroupOf(PhoneSetting setting) const
+{
+    switch (setting) {
+    case PhoneSetting::WaiterMayClose:
+        return c_.closeBillChoice;
+    case PhoneSetting::WaiterMayReopen:
+        return c_.reopenBillChoice;
+    case PhoneSetting::Promotion:
+        break;
+    }
+    return c_.promotionChoice;
+}
+
+PhoneSetting SettingsPanel::SettingOf(const RadioGroup *group) const
+{
+    return group == c_.closeBillChoice    ? PhoneSetting::WaiterMayClose
+           : group == c_.reopenBillChoice ? PhoneSetting::WaiterMayReopen
+                                          : PhoneSetting::Promotion;
+}
+
 void SettingsPanel::SelectItem(RadioGroup *group, int index)
 {
     if (group->ItemIndex() == index)
         return;
     group->SetItemIndex(index);
-    StoreSelection(group);
+    const PhoneSetting setting = SettingOf(group);
+    storedItems_[int(setting)] = index; // as just read from the database
+    StorePhoneSetting(datasets_.LogonP, setting, index == 0);
 }
 
-void SettingsPanel::StoreSelection(RadioGroup *group)
+void SettingsPanel::ShowPhoneSettingWritten(const PhoneSettingOutcome &outcome)
 {
-    Table &table = group == c_.promotionChoice ? datasets_.Promocao : datasets_.Fechar;
-    const QString column = group == c_.closeBillChoice    ? QStringLiteral("FECHAR")
-                           : group == c_.reopenBillChoice ? QStringLiteral("ABRIR")
-                                                          : QStringLiteral("PROMOCAO");
-    table.Open();
-    table.Edit();
-    table.SetField(column, FlagText(group->ItemIndex() != 1));
-    table.Post();
-    table.Close();
+    RadioGroup *group = GroupOf(outcome.setting);
+    int &stored = storedItems_[int(outcome.setting)];
+    group->setEnabled(true);
+    if (outcome.error.isEmpty()) {
+        stored = outcome.on ? 0 : 1;
+        return;
+    }
+    // Showing the choice that was not stored would tell the staff the phones follow it.
+    if (outcome.held)
+        stored = *outcome.held ? 0 : 1;
+    group->SetItemIndex(stored);
+    prompts_.Error(outcome.error);
 }
 
 void SettingsPanel::Save()

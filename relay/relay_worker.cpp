@@ -1,5 +1,6 @@
 #include "relay/relay_worker.h"
 
+#include "config/fixed_choices.h"
 #include "relay/relay_log.h"
 #include "relay/relay_wakeup.h"
 
@@ -28,6 +29,7 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     qRegisterMetaType<RelayReport>();
     qRegisterMetaType<RelayStatus>();
     qRegisterMetaType<PanelSettings>();
+    qRegisterMetaType<PhoneSettingOutcome>();
     UseSameDatabase(datasets_.Logon, main);
     UseSameDatabase(datasets_.LogonP, handheld);
     pollTimer_->setObjectName(QStringLiteral("pollTimer"));
@@ -156,6 +158,27 @@ void RelayWorker::ReprintLast(const QString &destination, const QString &portPat
             emit NothingToReprint();
     });
     SendQueueNow();
+}
+
+void RelayWorker::WritePhoneSetting(PhoneSetting setting, bool on)
+{
+    PhoneSettingOutcome outcome{setting, on, {}, {}};
+    try {
+        StorePhoneSetting(datasets_.LogonP, setting, on);
+        qCInfo(relayLog).noquote() << PhoneSettingColumn(setting) << "stored:" << FlagText(on);
+    } catch (const std::exception &error) {
+        outcome.error = QString::fromUtf8(error.what());
+        qCWarning(relayLog).noquote() << PhoneSettingColumn(setting)
+                                      << "could not be stored:" << outcome.error.simplified();
+        // A cancelled call loses the link: the next cycle checks it first.
+        cycle_.RecoverBeforeNextCycle();
+        try {
+            outcome.held = ReadPhoneSetting(datasets_.LogonP, setting);
+        } catch (const std::exception &) {
+            // the window falls back to what it last knew stored
+        }
+    }
+    emit PhoneSettingWritten(outcome);
 }
 
 void RelayWorker::Stop()

@@ -12,6 +12,7 @@
 #include "print/print_system.h"
 #include "relay/bill_phase.h"
 #include "relay/cycle_context.h"
+#include "relay/phone_settings.h"
 #include "relay/poll_cycle.h"
 #include "relay/print_queue.h"
 #include "relay/relay_health.h"
@@ -83,6 +84,8 @@ public:
     void SendQueueNow();
     void DiscardQueued(const QString &destination, const QString &portPath);
     void ReprintLast(const QString &destination, const QString &portPath);
+    // A waiter permission or the promotion, chosen in the window.
+    void WritePhoneSetting(vantro::PhoneSetting setting, bool on);
 
     // For tests: the databases this relay works on.
     Datasets &Databases() { return datasets_; }
@@ -94,6 +97,8 @@ signals:
     // An action asked for could not be done; title and message for a person.
     void ActionFailed(const QString &title, const QString &message);
     void NothingToReprint();
+    // After each WritePhoneSetting, stored or not.
+    void PhoneSettingWritten(const vantro::PhoneSettingOutcome &outcome);
 
 private:
     void RunCycle();

@@ -9,17 +9,20 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
+#include <thread>
 
 using namespace vantro;
 using namespace vantro::test;
@@ -162,7 +165,7 @@ private slots:
 
         // A click stores at once, without the save button.
         start.ClickRadio("RadioGroup2Item0");
-        QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}));
+        QTRY_COMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}));
     }
 
     void companyOptionsFromFirstRow_data()
@@ -207,10 +210,103 @@ private slots:
         Start start;
         start.Run();
         start.ClickRadio("RadioGroup3Item0");
-        QCOMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"|S"}));
+        QTRY_COMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"|S"}));
+        QTRY_VERIFY(start.Find<RadioGroup>("RadioGroup3")->isEnabled());
         start.ClickRadio("RadioGroup1Item0");
-        QCOMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"S|S"}));
+        QTRY_COMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"S|S"}));
         QCOMPARE(start.prompts.errors, QStringList());
+    }
+
+    // The choice is written on the relay's thread: while the server is
+    // frozen the window goes on turning its event loop, the group waits
+    // disabled, and the choice is stored once the server answers again.
+    void choiceWhileServerFrozenKeepsWindowAnswering()
+    {
+        Start start;
+        start.Run();
+        QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
+        QVERIFY(reports.wait()); // the relay's links are made
+        auto *promotion = start.Find<RadioGroup>("RadioGroup2");
+
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        // Thawed from a thread of its own: the window's may be the one held.
+        TestDatabases::Server().Freeze();
+        std::atomic<bool> thawed = false;
+        std::thread thawer([&thawed] {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            TestDatabases::Server().Thaw();
+            thawed = true;
+        });
+        const auto join = qScopeGuard([&thawer] { thawer.join(); });
+        clock.start();
+        tick.start();
+        start.ClickRadio("RadioGroup2Item0");
+        const bool waitedDisabled = !promotion->isEnabled();
+        QTRY_VERIFY_WITH_TIMEOUT(thawed, 10000);
+        tick.stop();
+        longest = std::max(longest, clock.elapsed() - last);
+
+        QVERIFY2(longest < 1000, qPrintable(QStringLiteral("longest stall %1 ms").arg(longest)));
+        QVERIFY(waitedDisabled);
+        QCOMPARE(promotion->ItemIndex(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(promotion->isEnabled(), 20000);
+        QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}));
+        QCOMPARE(promotion->ItemIndex(), 0);
+        QCOMPARE(start.prompts.errors, QStringList());
+    }
+
+    // A choice that could not be stored is not shown as if the phones
+    // followed it: the error is shown and the group shows what the database
+    // holds, or, when that cannot be read either, what it held before.
+    void failedChoiceShowsWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("storedMeanwhile");
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<int>("shown");
+        QTest::addRow("refused") << "" << false << 1;
+        QTest::addRow("refused, another client stored it") << "S" << false << 0;
+        QTest::addRow("server down") << "" << true << 1;
+    }
+
+    void failedChoiceShowsWhatIsStored()
+    {
+        QFETCH(QString, storedMeanwhile);
+        QFETCH(bool, serverDown);
+        QFETCH(int, shown);
+        Start start;
+        start.Run();
+        QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
+        QVERIFY(reports.wait());
+        Connection &handheld = start.db.datasets.LogonP;
+        if (!storedMeanwhile.isEmpty())
+            TestDatabases::Exec(handheld, QStringLiteral("update PROMOCAO set PROMOCAO = '%1'").arg(storedMeanwhile));
+        TestDatabases::Exec(handheld, QStringLiteral("create exception REFUSED 'alteracao recusada'"));
+        TestDatabases::Exec(handheld, QStringLiteral("create trigger REFUSE for PROMOCAO before update as "
+                                                     "begin exception REFUSED; end"));
+        // Up again whatever happens: the other tests share the server.
+        const auto restart = qScopeGuard([] { TestDatabases::Server().Start(); });
+        if (serverDown)
+            TestDatabases::Server().Kill();
+
+        auto *promotion = start.Find<RadioGroup>("RadioGroup2");
+        QCOMPARE(promotion->ItemIndex(), 1);
+        start.ClickRadio("RadioGroup2Item0");
+        QTRY_COMPARE(start.prompts.errors.size(), 1);
+        QVERIFY(promotion->isEnabled());
+        QCOMPARE(promotion->ItemIndex(), shown);
+        if (!serverDown) {
+            QVERIFY2(start.prompts.errors.constFirst().contains(QStringLiteral("alteracao recusada")),
+                     qPrintable(start.prompts.errors.constFirst()));
+            QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")),
+                     QStringList({storedMeanwhile.isEmpty() ? QStringLiteral("N") : storedMeanwhile}));
+        }
     }
 
     void savedSettingsRestoreAndSaveIdentically()
