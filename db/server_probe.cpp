@@ -4,6 +4,7 @@
 #include "db/firebird_client.h"
 
 #include <QHash>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -91,8 +92,14 @@ Outcome Connect(const addrinfo &address, int timeoutSeconds)
         return {Answer::Accepted};
     if (errno != EINPROGRESS)
         return {Answer::Refused, errno};
+    // A signal (a child process ending) does not cut the wait short.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     pollfd wait{socket.fd(), POLLOUT, 0};
-    const int ready = poll(&wait, 1, timeoutSeconds * 1000);
+    int ready;
+    do {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        ready = poll(&wait, 1, int(std::max<long long>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
     if (ready == 0)
         return {Answer::Silent};
     int error = 0;
