@@ -1,8 +1,8 @@
 // Faults injected on real parts while orders are relayed: the program or a
 // database server killed at each step of a ticket group, a row held by
-// another client, two relays at once, rows the back office cannot take.
-// A server frozen or an address that drops connection attempts: cancels,
-// back-off and bounded attaches.
+// another client, two relays at once, rows the back office cannot take; a
+// server frozen, or an address that drops connection attempts (cancels,
+// back-off, bounded attaches).
 // After each, with what was killed restarted: every item once in the main
 // database and once on the kitchen monitor, nothing left pending, polling on.
 // The main and handheld databases live on two private servers, so either
