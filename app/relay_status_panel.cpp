@@ -27,10 +27,13 @@ QString RelayStatusText(const RelayStatus &status)
 {
     if (!status.failing)
         return QStringLiteral("Pedidos: enviando normalmente");
-    return QStringLiteral("Pedidos parados desde %1 (%2 tentativa(s)); tentando de novo a cada ciclo. Erro: %3")
+    const QString next = status.nextTry.isValid()
+                             ? QStringLiteral("próxima tentativa às %1").arg(Regional::LongTime(status.nextTry.time()))
+                             : QStringLiteral("tentando de novo a cada ciclo");
+    return QStringLiteral("Pedidos parados desde %1 (%2 tentativa(s)); %3. Erro: %4")
         .arg(Regional::DateTime(status.since))
         .arg(status.failedCycles)
-        .arg(QString(status.error).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+        .arg(next, QString(status.error).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
 }
 
 RelayStatusPanel::RelayStatusPanel(QWidget *printQueue, QWidget *stranded, QWidget *parent)

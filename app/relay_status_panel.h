@@ -43,7 +43,8 @@ private:
     QPushButton *discardButton_;
 };
 
-// "Pedidos: enviando normalmente" or the failure with its start and count.
+// "Pedidos: enviando normalmente" or the failure with its start, count and
+// when the next try comes.
 QString RelayStatusText(const RelayStatus &status);
 
 } // namespace vantro

@@ -5,6 +5,7 @@
 #include "db/column_reader.h"
 #include "db/sql_text.h"
 #include "db/statement_parameters.h"
+#include "db/server_probe.h"
 #include "db/statement_watchdog.h"
 
 #include <memory>
@@ -92,6 +93,8 @@ int ResultSet::ColumnIndex(const QString &name) const
 
 void Connection::Impl::Attach(bool create)
 {
+    ProbeServer(database, connectTimeoutSeconds);
+    ++attachAttempts;
     fb::Guarded({}, [&] {
         fb::Status status;
         std::unique_ptr<Firebird::IXpbBuilder, Dispose> dpb(
@@ -144,11 +147,12 @@ void Connection::Impl::Sever() noexcept
     sharedTransaction = nullptr;
 }
 
-void Connection::Impl::Cancel() noexcept
+void Connection::Impl::Cancel(CancelKind kind) noexcept
 {
+    const int option = kind == CancelKind::Raise ? fb_cancel_raise : fb_cancel_abort;
     std::lock_guard lock(cancelMutex);
     if (cancelTarget)
-        fb::Quietly([this](auto *status) { cancelTarget->cancelOperation(status, fb_cancel_abort); });
+        fb::Quietly([this, option](auto *status) { cancelTarget->cancelOperation(status, option); });
 }
 
 void Connection::Impl::SetCancelTarget(Firebird::IAttachment *target) noexcept
@@ -292,7 +296,7 @@ bool Connection::Alive() const
 
 void Connection::Cancel()
 {
-    impl_->Cancel();
+    impl_->Cancel(Impl::CancelKind::Abort);
 }
 
 void Connection::Reconnect()
@@ -307,6 +311,14 @@ long long Connection::StatementCount() const
 long long Connection::TransactionCount() const
 {
     return impl_->transactions;
+}
+long long Connection::AttachAttempts() const
+{
+    return impl_->attachAttempts;
+}
+long long Connection::CancelCount() const
+{
+    return impl_->cancels;
 }
 void Connection::SetStatementObserver(StatementObserver observer)
 {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -34,7 +35,9 @@ struct Connection::Impl {
     long long statements = 0;
     long long transactions = 0;
     StatementObserver observer;
-    long long attachments = 0; // made so far: state kept per attachment tells a new one
+    long long attachments = 0;          // made so far: state kept per attachment tells a new one
+    long long attachAttempts = 0;       // that reached a server, made or failed
+    std::atomic<long long> cancels = 0; // calls the watchdog cancelled
     StatementWatchdog *watchdog = nullptr;
 
     ~Impl() { Detach(); }
@@ -45,8 +48,10 @@ struct Connection::Impl {
     // Cuts the link at once without asking the server: it rolls back what
     // was not prepared and keeps prepared transactions in limbo.
     void Sever() noexcept;
-    // Aborts the call under way on the attachment; from any thread.
-    void Cancel() noexcept;
+    // Ends the call under way on the attachment; from any thread. Raise asks
+    // the server to fail it and keeps the attachment; Abort cuts the link.
+    enum class CancelKind { Raise, Abort };
+    void Cancel(CancelKind kind) noexcept;
 
     // The values go to the statement's ? marks in order: QString as text,
     // integers, QByteArray as binary, an invalid QVariant as NULL.

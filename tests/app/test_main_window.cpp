@@ -2,6 +2,7 @@
 // rules, the save step and the close handler.
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "app/relay_status_panel.h"
 #include "config/regional.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_files.h"
@@ -493,6 +494,35 @@ private slots:
         for (const QString &error : start.prompts.errors)
             QVERIFY2(error.contains(QStringLiteral("QORVPALMS.FDB")), qPrintable(error));
         QVERIFY(QFile::rename(start.Bares("QORVPALMS.old"), start.Bares("QORVPALMS.FDB")));
+    }
+
+    // The strip says whether orders flow and, while a sick server is left
+    // alone, when the next try comes.
+    void statusStripText_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QDateTime>("nextTry");
+        QTest::addColumn<QString>("text");
+        const QDateTime since(QDate(2025, 12, 10), QTime(14, 3, 22));
+        QTest::addRow("flowing") << false << QDateTime() << "Pedidos: enviando normalmente";
+        QTest::addRow("tried every cycle")
+            << true << QDateTime()
+            << "Pedidos parados desde 10/12/2025 14:03:22 (3 tentativa(s)); tentando de novo a cada ciclo. Erro: "
+               "sem rede";
+        QTest::addRow("left alone until the next try")
+            << true << since.addSecs(75)
+            << "Pedidos parados desde 10/12/2025 14:03:22 (3 tentativa(s)); próxima tentativa às 14:04:37. Erro: "
+               "sem rede";
+    }
+    void statusStripText()
+    {
+        QFETCH(bool, failing);
+        QFETCH(QDateTime, nextTry);
+        QFETCH(QString, text);
+        RelayStatus status;
+        if (failing)
+            status = {true, QStringLiteral("sem\nrede"), QDateTime(QDate(2025, 12, 10), QTime(14, 3, 22)), 3, nextTry};
+        QCOMPARE(RelayStatusText(status), text);
     }
 
     void pollsWhileMinimised()
