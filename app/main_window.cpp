@@ -50,7 +50,11 @@ MainWindow::MainWindow(AppServices services)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Closing the window finishes the edit under way, after the relay is gone.
+    disconnect(panel_, &SettingsPanel::Changed, this, nullptr);
+}
 
 void MainWindow::ConnectControls()
 {
@@ -105,7 +109,7 @@ void MainWindow::StartRelay()
     connect(&worker, &RelayWorker::NothingToReprint, this, [this] {
         QMessageBox::information(this, QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
     });
-    connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandSettings(settings_); });
+    connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandRouting(panel_->CurrentRouting()); });
     connect(relayPanel_, &RelayStatusPanel::RetryRequested, this,
             [this](int order) { relay_->Invoke([order](RelayWorker &relay) { relay.RetrySetAside(order); }); });
     connect(relayPanel_, &RelayStatusPanel::DiscardRequested, this,
@@ -120,7 +124,7 @@ void MainWindow::StartRelay()
             [this](const QString &destination, const QString &port) {
                 relay_->Invoke([=](RelayWorker &relay) { relay.ReprintLast(destination, port); });
             });
-    relay_->HandSettings(settings_);
+    relay_->HandRouting(panel_->CurrentRouting());
     relay_->Start();
 }
 

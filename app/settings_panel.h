@@ -1,16 +1,21 @@
 #pragma once
-// The settings panel: keeps the live print settings equal to what the
-// controls show, runs the address-box and port-panel rules, stores the
-// waiter permissions and the promotion at each click, and saves the print
-// settings.
+// The settings panel: takes a control's text into the live print settings
+// once its edit is finished (a choice from a list, Enter, leaving the field)
+// or saved, never half-typed; marks each selector whose destination cannot be
+// used or names no installed printer; runs the address-box and port-panel
+// rules, stores the waiter permissions and the promotion at each click, and
+// saves the print settings.
 #include "app/main_window_controls.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
+#include "config/routing.h"
 #include "db/datasets.h"
 
 #include <QObject>
 #include <QTimer>
+
+#include <optional>
 
 namespace vantro {
 
@@ -25,6 +30,8 @@ public:
     // The installed printers, then the fixed destinations (the kitchen monitor
     // for kitchen selectors only); each selector's text stays.
     void FillSelectors(const QStringList &printers);
+    // The routing of the settings as they are now.
+    Routing CurrentRouting() const { return MakeRouting(settings_); }
     // Chooses an item from the program; a change stores it as a click does.
     // Errors go to the caller.
     void SelectItem(RadioGroup *group, int index);
@@ -34,7 +41,8 @@ public:
     QTimer *const addressRuleTimer; // address-box rule, once a selector had the focus
 
 signals:
-    // The settings changed: the relay takes them from its next cycle on.
+    // An edit was finished or saved: the relay takes the settings from its
+    // next cycle on.
     void Changed();
 
 protected:
@@ -42,6 +50,11 @@ protected:
 
 private:
     void Bind();
+    void BindFinishedEdit(QLineEdit *edit, QString &value);
+    // The edit of a control is done: its text counts.
+    void Finished();
+    void ReadControls();
+    void ShowMarks();
     void ApplyAddressRule();
     void ApplyPortRule(const QString &selectorText);
     // Off the window's thread: a printer that does not answer would freeze it.
@@ -53,6 +66,7 @@ private:
     Datasets &datasets_;
     const InstallRoot &root_;
     Prompts &prompts_;
+    std::optional<QStringList> installedPrinters_; // known once the selectors were filled
 };
 
 } // namespace vantro

@@ -123,7 +123,7 @@ struct Relay {
                                                      {},
                                                      {milliseconds(0), milliseconds(5000)}},
                                           fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
-        thread->HandSettings(fixture.settings);
+        thread->HandRouting(MakeRouting(fixture.settings));
         QSignalSpy first(&thread->Worker(), &RelayWorker::Reported);
         thread->Start();
         first.wait(30000);
@@ -229,7 +229,7 @@ double OnRelayThread(RelayFixture &fixture, const std::function<void()> &during 
                                                                 {},
                                                                 {milliseconds(0), std::chrono::hours(1)}},
                                                      fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
-    thread.HandSettings(fixture.settings);
+    thread.HandRouting(MakeRouting(fixture.settings));
     return LongestStall([&](const std::function<void()> &over) {
         QObject::connect(
             &thread.Worker(), &RelayWorker::Reported, &thread.Worker(), [over] { over(); }, Qt::DirectConnection);

@@ -39,6 +39,7 @@ struct QueuedJob {
     Sender sender = Sender::Kitchen;
     int selector = -1;
     QString destination, portPath, orderNumber, table, state, printer;
+    Destination target; // where destination and portPath lead
     int job = 0;
     int attempts = 0;
     PrintBuffer buffer;
@@ -62,17 +63,19 @@ struct QueuedJob {
         buffer.fontFamily = row.FieldByName(QStringLiteral("FONTE")).AsText();
         buffer.fontSize = int(row.FieldByName(QStringLiteral("TAMANHO")).AsInteger());
         buffer.lines = row.FieldByName(QStringLiteral("TEXTO")).AsText().split(QLatin1Char('\n'));
+        target = MakeDestination(destination, portPath);
     }
 
     // Where it goes now: its selector's current destination when that one
     // prints, else where it was meant to go.
-    void FollowSelector(const PanelSettings &settings)
+    void FollowSelector(const Routing &routing)
     {
-        if (selector < 0 || selector >= int(settings.destinations.size()))
+        if (selector < 0 || selector >= int(routing.destinations.size()))
             return;
-        if (Sends(settings.destinations[selector], sender)) {
-            destination = settings.destinations[selector];
-            portPath = settings.portPaths[selector];
+        if (Sends(routing.destinations[selector], sender)) {
+            target = routing.destinations[selector];
+            destination = target.text;
+            portPath = target.portText;
         }
     }
 
@@ -97,6 +100,11 @@ public:
     {
         if (job.state == AtPrinter)
             return Follow(job);
+        // Logged once when the relay took the settings; never tried, so never a reprint.
+        if (job.target.Refused()) {
+            RecordError(job, job.target.refusal);
+            return false;
+        }
         // Claimed by counting the attempt first: a job whose attempt was
         // counted may have come out, so any later send is a reprint.
         Query claim(main_, QStringLiteral("FilaImpressao"));
@@ -113,8 +121,7 @@ public:
             buffer.lines.prepend(ReprintLine);
         Delivery sent;
         try {
-            sent = SendToDestination(job.destination, job.portPath, buffer, job.sender, context_.printers,
-                                     context_.viewer);
+            sent = SendToDestination(job.target, buffer, job.sender, context_.printers, context_.viewer);
         } catch (const PrintError &error) {
             Fail(job, QString::fromUtf8(error.what()));
             return false;
@@ -170,9 +177,14 @@ private:
 
     void Fail(const QueuedJob &job, const QString &error)
     {
+        RecordError(job, error);
+        qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error;
+    }
+
+    void RecordError(const QueuedJob &job, const QString &error)
+    {
         Run(main_,
             QStringLiteral("update FILA_IMPRESSAO set ERRO = %1 where ID = %2").arg(Nullable(error)).arg(job.id));
-        qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error;
     }
 
     // The last job of each destination stays for a reprint.
@@ -202,8 +214,8 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
     const QStringList values{QString::fromUtf8(context.relay.owner),
                              job.sender == Sender::Bill ? QStringLiteral("B") : QStringLiteral("C"),
                              QString::number(job.selector),
-                             job.destination,
-                             job.portPath,
+                             job.destination.text,
+                             job.destination.portText,
                              job.orderNumber,
                              job.table,
                              job.buffer.fontFamily,
@@ -232,7 +244,7 @@ void DeliverPrintQueue(CycleContext &context)
     for (; !waiting.Eof(); waiting.Next()) {
         jobs.emplace_back(waiting);
         if (jobs.back().state == Waiting)
-            jobs.back().FollowSelector(context.settings);
+            jobs.back().FollowSelector(context.routing);
     }
 
     QueueDelivery delivery(context);
