@@ -52,8 +52,9 @@ MainWindow::MainWindow(AppServices services)
 
 MainWindow::~MainWindow()
 {
-    // Closing the window finishes the edit under way, after the relay is gone.
-    disconnect(panel_, &SettingsPanel::Changed, this, nullptr);
+    // Closing the window finishes the edit under way, after the settings and
+    // the relay are gone: the panel must not hear of it.
+    delete panel_;
 }
 
 void MainWindow::ConnectControls()
