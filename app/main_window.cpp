@@ -52,7 +52,12 @@ MainWindow::MainWindow(AppServices services)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Closing the window finishes the edit under way, after the settings and
+    // the relay are gone: the panel must not hear of it.
+    delete panel_;
+}
 
 void MainWindow::ConnectControls()
 {
@@ -107,7 +112,7 @@ void MainWindow::StartRelay()
     connect(&worker, &RelayWorker::NothingToReprint, this, [this] {
         QMessageBox::information(this, QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
     });
-    connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandSettings(settings_); });
+    connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandRouting(panel_->CurrentRouting()); });
     // Written on the relay's thread (its watchdog bounds the wait once it
     // polls): a frozen server must not freeze the window.
     connect(panel_, &SettingsPanel::PhoneSettingChosen, this, [this](PhoneSetting setting, bool on) {
@@ -128,7 +133,7 @@ void MainWindow::StartRelay()
             [this](const QString &destination, const QString &port) {
                 relay_->Invoke([=](RelayWorker &relay) { relay.ReprintLast(destination, port); });
             });
-    relay_->HandSettings(settings_);
+    relay_->HandRouting(panel_->CurrentRouting());
     relay_->Start();
 }
 

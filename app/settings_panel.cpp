@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QThread>
 #include <QToolButton>
 
@@ -22,12 +24,15 @@ namespace {
 
 const QString kSaved = QStringLiteral("   Configuração Gravada ....     ");
 
-void BindEdit(QLineEdit *edit, QString &value, SettingsPanel *panel)
+// What a selector's mark says; empty when its destination is fine.
+QString MarkText(const Destination &destination, const std::optional<QStringList> &installed)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, panel, [&value, panel](const QString &text) {
-        value = text;
-        emit panel->Changed();
-    });
+    if (destination.Refused())
+        return destination.refusal;
+    if (destination.kind != DestinationKind::Printer || destination.text.isEmpty() || !installed
+        || installed->contains(destination.text, Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("Impressora \"%1\" não instalada neste computador").arg(destination.text);
 }
 
 } // namespace
@@ -51,23 +56,34 @@ SettingsPanel::SettingsPanel(const MainWindowControls &controls, PanelSettings &
     ShowSettings();
 }
 
+void SettingsPanel::BindFinishedEdit(QLineEdit *edit, QString &value)
+{
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, &value] {
+        value = edit->text();
+        Finished();
+    });
+}
+
 void SettingsPanel::Bind()
 {
     for (int n = 0; n < 5; ++n) {
-        connect(c_.selectors[n], &QComboBox::currentTextChanged, this, [this, n](const QString &text) {
-            settings_.destinations[n] = text;
-            emit Changed();
-        });
-        c_.selectors[n]->installEventFilter(this);
-        BindEdit(c_.portFields[n], settings_.portPaths[n], this);
-        BindEdit(c_.addressFields[n], settings_.networkAddresses[n], this);
+        QComboBox *selector = c_.selectors[n];
+        const auto take = [this, selector, n] {
+            settings_.destinations[n] = selector->currentText();
+            Finished();
+        };
+        connect(selector, &QComboBox::activated, this, take);
+        connect(selector->lineEdit(), &QLineEdit::editingFinished, this, take);
+        selector->installEventFilter(this);
+        BindFinishedEdit(c_.portFields[n], settings_.portPaths[n]);
+        BindFinishedEdit(c_.addressFields[n], settings_.networkAddresses[n]);
         connect(c_.testPortButtons[n], &QToolButton::clicked, this, [this, n] { PrintTestPage(n); });
     }
-    BindEdit(c_.feedLinesField, settings_.feedLines, this);
-    BindEdit(c_.fontSizeField, settings_.fontSize, this);
+    BindFinishedEdit(c_.feedLinesField, settings_.feedLines);
+    BindFinishedEdit(c_.fontSizeField, settings_.fontSize);
     connect(c_.groupItemsBox, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.groupItems = checked;
-        emit Changed();
+        Finished();
     });
 
     for (RadioGroup *group : {c_.closeBillChoice, c_.promotionChoice, c_.reopenBillChoice}) {
@@ -80,16 +96,43 @@ void SettingsPanel::Bind()
 
 void SettingsPanel::ShowSettings()
 {
-    // The controls write back into the settings as they change: work from a copy.
-    const PanelSettings shown = settings_;
     for (int n = 0; n < 5; ++n) {
-        c_.selectors[n]->setCurrentText(shown.destinations[n]);
-        c_.portFields[n]->setText(shown.portPaths[n]);
-        c_.addressFields[n]->setText(shown.networkAddresses[n]);
+        c_.selectors[n]->setCurrentText(settings_.destinations[n]);
+        c_.portFields[n]->setText(settings_.portPaths[n]);
+        c_.addressFields[n]->setText(settings_.networkAddresses[n]);
     }
-    c_.feedLinesField->setText(shown.feedLines);
-    c_.fontSizeField->setText(shown.fontSize);
-    c_.groupItemsBox->setChecked(shown.groupItems);
+    c_.feedLinesField->setText(settings_.feedLines);
+    c_.fontSizeField->setText(settings_.fontSize);
+    c_.groupItemsBox->setChecked(settings_.groupItems);
+    ShowMarks();
+}
+
+void SettingsPanel::ReadControls()
+{
+    for (int n = 0; n < 5; ++n) {
+        settings_.destinations[n] = c_.selectors[n]->currentText();
+        settings_.portPaths[n] = c_.portFields[n]->text();
+        settings_.networkAddresses[n] = c_.addressFields[n]->text();
+    }
+    settings_.feedLines = c_.feedLinesField->text();
+    settings_.fontSize = c_.fontSizeField->text();
+    settings_.groupItems = c_.groupItemsBox->isChecked();
+}
+
+void SettingsPanel::Finished()
+{
+    ShowMarks();
+    emit Changed();
+}
+
+void SettingsPanel::ShowMarks()
+{
+    const Routing routing = CurrentRouting();
+    for (int n = 0; n < 5; ++n) {
+        const QString text = MarkText(routing.destinations[n], installedPrinters_);
+        c_.destinationMarks[n]->setToolTip(text);
+        c_.destinationMarks[n]->setVisible(!text.isEmpty());
+    }
 }
 
 void SettingsPanel::FillSelectors(const QStringList &printers)
@@ -103,6 +146,8 @@ void SettingsPanel::FillSelectors(const QStringList &printers)
         selector->setCurrentIndex(-1);
         selector->setEditText(text);
     }
+    installedPrinters_ = printers;
+    ShowMarks();
 }
 
 bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
@@ -219,6 +264,9 @@ void SettingsPanel::Save()
     addressRuleTimer->stop();
     if (!WholeNumber(c_.feedLinesField->text()))
         c_.feedLinesField->setText(QStringLiteral("7"));
+    ReadControls();
+    // What the controls show counts even when the file cannot be written.
+    const auto handOver = qScopeGuard([this] { Finished(); });
     SavePrinterSettings(root_, settings_);
     prompts_.Message(kSaved);
 }

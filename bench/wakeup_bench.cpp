@@ -126,7 +126,7 @@ struct Relay {
                                                      {},
                                                      {milliseconds(0), milliseconds(5000)}},
                                           fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
-        thread->HandSettings(fixture.settings);
+        thread->HandRouting(MakeRouting(fixture.settings));
         QSignalSpy first(&thread->Worker(), &RelayWorker::Reported);
         thread->Start();
         first.wait(30000);
@@ -232,7 +232,7 @@ std::unique_ptr<RelayThread> MakeRelayThread(RelayFixture &fixture)
                                                  {},
                                                  {milliseconds(0), std::chrono::hours(1)}},
                                       fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
-    thread->HandSettings(fixture.settings);
+    thread->HandRouting(MakeRouting(fixture.settings));
     return thread;
 }
 

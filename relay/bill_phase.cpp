@@ -89,8 +89,8 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
     WriteBillReceipt(receipt, data.TabJunta, context.buffer);
 
     data.mainStatement.Run(QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ?"), table);
-    EnqueuePrintJob(context, {Sender::Bill, 0, context.settings.destinations[0], context.settings.portPaths[0],
-                              QString(), receipt.table, context.buffer});
+    EnqueuePrintJob(context,
+                    {Sender::Bill, 0, context.routing.destinations[0], QString(), receipt.table, context.buffer});
     data.CabMesa.Close();
     data.MesaItem.Close();
     transaction.Prepare(context.relay.owner + " bill " + request.FieldByName(QStringLiteral("id")).AsText().toUtf8());

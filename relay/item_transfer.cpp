@@ -12,9 +12,9 @@ namespace vantro {
 
 namespace {
 
-bool IsMonitor(const QString &destination)
+bool IsMonitor(const Destination &destination)
 {
-    return KindOf(destination) == DestinationKind::KitchenMonitor;
+    return destination.kind == DestinationKind::KitchenMonitor;
 }
 
 // Values of one item as both main-database statements write them.
@@ -104,13 +104,13 @@ void InsertCopy(CycleContext &context, const ItemValues &item, const QString &ne
 } // namespace
 
 void TransferItem(CycleContext &context, const Query &item, const QString &tableKey, int slot,
-                  const QString &firstDestination)
+                  const Destination &firstDestination)
 {
     const ItemValues values(item);
     const QString newId = QString::number(DrawItemId(context.datasets.mainStatement));
 
     const std::optional<int> second = SlotSecondSelector(slot);
-    if (second && IsMonitor(context.settings.destinations[*second]))
+    if (second && IsMonitor(context.routing.destinations[*second]))
         InsertMonitorRow(context, values, newId, tableKey);
     if (IsMonitor(firstDestination))
         InsertMonitorRow(context, values, newId, tableKey);

@@ -102,8 +102,8 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
 {
     const QString settingsPath = PrinterSettingsPath(context.root);
     if (QFileInfo::exists(settingsPath))
-        context.settings.savedLines = ReadLineFile(settingsPath).lines;
-    context.buffer.fontSize = KitchenFontSize(context.settings);
+        context.routing.kitchenFontSize = KitchenFontSize(ReadLineFile(settingsPath).lines);
+    context.buffer.fontSize = context.routing.kitchenFontSize;
     const QString orderNumber = DrawOrderNumber(context.root);
     const QDateTime now = context.clock.Now();
 

@@ -37,6 +37,7 @@ struct QueuedJob {
     Sender sender = Sender::Kitchen;
     int selector = -1;
     QString destination, portPath, orderNumber, table, state, printer;
+    Destination target; // where destination and portPath lead
     int job = 0;
     int attempts = 0;
     PrintBuffer buffer;
@@ -60,17 +61,19 @@ struct QueuedJob {
         buffer.fontFamily = row.FieldByName(QStringLiteral("FONTE")).AsText();
         buffer.fontSize = int(row.FieldByName(QStringLiteral("TAMANHO")).AsInteger());
         buffer.lines = row.FieldByName(QStringLiteral("TEXTO")).AsText().split(QLatin1Char('\n'));
+        target = MakeDestination(destination, portPath);
     }
 
     // Where it goes now: its selector's current destination when that one
     // prints, else where it was meant to go.
-    void FollowSelector(const PanelSettings &settings)
+    void FollowSelector(const Routing &routing)
     {
-        if (selector < 0 || selector >= int(settings.destinations.size()))
+        if (selector < 0 || selector >= int(routing.destinations.size()))
             return;
-        if (Sends(settings.destinations[selector], sender)) {
-            destination = settings.destinations[selector];
-            portPath = settings.portPaths[selector];
+        if (Sends(routing.destinations[selector], sender)) {
+            target = routing.destinations[selector];
+            destination = target.text;
+            portPath = target.portText;
         }
     }
 
@@ -95,6 +98,11 @@ public:
     {
         if (job.state == AtPrinter)
             return Follow(job);
+        // Logged once when the relay took the settings; never tried, so never a reprint.
+        if (job.target.Refused()) {
+            RecordError(job, job.target.refusal);
+            return false;
+        }
         // Claimed by counting the attempt first: a job whose attempt was
         // counted may have come out, so any later send is a reprint.
         Query claim(main_, QStringLiteral("FilaImpressao"));
@@ -108,8 +116,7 @@ public:
             buffer.lines.prepend(ReprintLine);
         Delivery sent;
         try {
-            sent = SendToDestination(job.destination, job.portPath, buffer, job.sender, context_.printers,
-                                     context_.viewer);
+            sent = SendToDestination(job.target, buffer, job.sender, context_.printers, context_.viewer);
         } catch (const PrintError &error) {
             Fail(job, QString::fromUtf8(error.what()));
             return false;
@@ -157,8 +164,13 @@ private:
 
     void Fail(const QueuedJob &job, const QString &error)
     {
-        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = ? where ID = ?"), {Nullable(error), job.id});
+        RecordError(job, error);
         qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error;
+    }
+
+    void RecordError(const QueuedJob &job, const QString &error)
+    {
+        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = ? where ID = ?"), {Nullable(error), job.id});
     }
 
     // The last job of each destination stays for a reprint.
@@ -188,7 +200,7 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
         QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
                        "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (?,?,?,?,?,?,?,?,?,?,?)"),
         {Owner(context.relay.owner), job.sender == Sender::Bill ? QStringLiteral("B") : QStringLiteral("C"),
-         job.selector, job.destination, job.portPath, job.orderNumber, job.table, job.buffer.fontFamily,
+         job.selector, job.destination.text, job.destination.portText, job.orderNumber, job.table, job.buffer.fontFamily,
          job.buffer.fontSize, job.buffer.lines.join(QLatin1Char('\n')), Waiting});
     context.relay.printQueueMayHoldJobs = true;
 }
@@ -205,7 +217,7 @@ void DeliverPrintQueue(CycleContext &context)
     for (; !waiting.Eof(); waiting.Next()) {
         jobs.emplace_back(waiting);
         if (jobs.back().state == Waiting)
-            jobs.back().FollowSelector(context.settings);
+            jobs.back().FollowSelector(context.routing);
     }
 
     QueueDelivery delivery(context);

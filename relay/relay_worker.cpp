@@ -1,6 +1,7 @@
 #include "relay/relay_worker.h"
 
 #include "config/fixed_choices.h"
+#include "print/print_log.h"
 #include "relay/relay_log.h"
 #include "relay/relay_wakeup.h"
 
@@ -19,7 +20,7 @@ void UseSameDatabase(Connection &connection, const Connection &model)
 RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connection &handheld)
     : setup_(std::move(setup)),
       relay_(RelayOwner(setup_.root.Root())),
-      context_{datasets_, settings_, setup_.root, buffer_, setup_.printers, setup_.viewer, setup_.clock, relay_},
+      context_{datasets_, routing_, setup_.root, buffer_, setup_.printers, setup_.viewer, setup_.clock, relay_},
       cycle_(context_, *this, *this),
       firstPollTimer_(new QTimer(this)),
       pollTimer_(new QTimer(this)),
@@ -28,7 +29,6 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
 {
     qRegisterMetaType<RelayReport>();
     qRegisterMetaType<RelayStatus>();
-    qRegisterMetaType<PanelSettings>();
     qRegisterMetaType<PhoneSettingOutcome>();
     UseSameDatabase(datasets_.Logon, main);
     UseSameDatabase(datasets_.LogonP, handheld);
@@ -72,9 +72,15 @@ void RelayWorker::StopRelaying()
     wakeup_->Stop();
 }
 
-void RelayWorker::SetSettings(const PanelSettings &settings)
+void RelayWorker::SetRouting(const Routing &routing)
 {
-    settings_ = settings;
+    routing_ = routing;
+    for (const Destination &destination : routing.destinations) {
+        if (destination.Refused() && !loggedRefusals_.contains(destination.refusal)) {
+            loggedRefusals_.insert(destination.refusal);
+            qCWarning(lcPrint).noquote() << destination.refusal << "- seus cupons ficam na fila";
+        }
+    }
 }
 
 void RelayWorker::RunCycleSoon()

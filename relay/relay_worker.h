@@ -2,11 +2,11 @@
 // The relay on a thread of its own: its own attachments to both databases,
 // the poll timer, the new-order event, the poll cycle and the bill phase.
 // Whoever shows the relay (the window, the service's log) hands it the
-// settings and asks for actions through queued calls; it answers with queued
+// print routing and asks for actions through queued calls; it answers with queued
 // signals, so a slow or frozen server never holds the window.
 #include "config/install_root.h"
-#include "config/panel_settings.h"
 #include "config/platform.h"
+#include "config/routing.h"
 #include "db/datasets.h"
 #include "print/print_buffer.h"
 #include "print/print_system.h"
@@ -19,6 +19,7 @@
 #include "relay/relay_state.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <chrono>
@@ -73,9 +74,9 @@ public:
     void StartRelaying();
     // Stops polling and the event; the thread may end after it.
     void StopRelaying();
-    // Counts from the next cycle on: a cycle works with the settings it
-    // started with.
-    void SetSettings(const vantro::PanelSettings &settings);
+    // Counts from the next cycle on: a cycle works with the routing it
+    // started with. Each refused destination is logged once.
+    void SetRouting(const vantro::Routing &routing);
     // A cycle as soon as the thread is free, unless one is running.
     void RunCycleSoon();
     void RetrySetAside(int index);
@@ -114,7 +115,8 @@ private:
 
     RelaySetup setup_;
     Datasets datasets_;
-    PanelSettings settings_;
+    Routing routing_;
+    QSet<QString> loggedRefusals_;
     PrintBuffer buffer_;
     RelayState relay_;
     CycleContext context_;
@@ -129,4 +131,3 @@ private:
 
 Q_DECLARE_METATYPE(vantro::RelayReport)
 Q_DECLARE_METATYPE(vantro::RelayStatus)
-Q_DECLARE_METATYPE(vantro::PanelSettings)

@@ -74,19 +74,13 @@ void MoveTo(Query &items, int row)
 // The ticket, queued for each of the slot's destinations that prints.
 void QueueTicket(CycleContext &context, const TicketGroup &group, const QString &orderNumber)
 {
-    AppendFeedLines(context.settings, context.buffer);
-    PrintJob job{Sender::Kitchen,
-                 SlotFirstSelector(group.slot),
-                 group.firstDestination,
-                 SlotFirstPortPath(group.slot, context.settings),
-                 orderNumber,
-                 group.tableKey,
+    AppendFeedLines(context.routing, context.buffer);
+    PrintJob job{Sender::Kitchen, SlotFirstSelector(group.slot), group.firstDestination, orderNumber, group.tableKey,
                  context.buffer};
     EnqueuePrintJob(context, job);
     if (const std::optional<int> second = SlotSecondSelector(group.slot)) { // read now
         job.selector = *second;
-        job.destination = context.settings.destinations[*second];
-        job.portPath = context.settings.portPaths[*second];
+        job.destination = context.routing.destinations[*second];
         EnqueuePrintJob(context, job);
     }
 }
@@ -147,9 +141,9 @@ void RelayTicketGroup(CycleContext &context, const TicketGroup &group)
         SetAside(context, group, context.datasets.MesaPalm, rows, error);
         return;
     }
-    QStringList destinations{group.firstDestination};
+    QStringList destinations{group.firstDestination.text};
     if (const std::optional<int> second = SlotSecondSelector(group.slot))
-        destinations << context.settings.destinations[*second];
+        destinations << context.routing.destinations[*second].text;
     context.relay.relayedGroups << QStringLiteral("relayed order %1 %2 items %3 destinations %4")
                                        .arg(orderNumber, Describe(group))
                                        .arg(rows.size())

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -558,13 +559,114 @@ private slots:
 
         bool handled = false;
         QTimer::singleShot(0, start.form.get(), [&handled] { handled = true; });
-        start.Find<QLineEdit>("Edit22")->setText(QStringLiteral("3"));
+        auto *feedLines = start.Find<QLineEdit>("Edit22");
+        feedLines->selectAll();
+        QTest::keyClicks(feedLines, QStringLiteral("3"));
+        QTest::keyClick(feedLines, Qt::Key_Return);
         QTRY_VERIFY(handled);
         const qsizetype whileFrozen = reports.size();
         TestDatabases::Server().Thaw();
         QCOMPARE(whileFrozen, 1); // the cycle was still waiting
         QVERIFY(reports.wait());
         QCOMPARE(start.form->Settings().feedLines, QStringLiteral("3"));
+    }
+
+    // A port path or a selector's text typed one key at a time while orders
+    // come in and cycles run: the relay only ever sees the finished text.
+    // Every ticket ends at the finished path, none at a prefix of it, none on
+    // a printer (the default printer would take a half-typed printer name).
+    void typingReachesTheRelayOnlyWhenFinished_data()
+    {
+        QTest::addColumn<QString>("typed"); // the control typed into
+        QTest::addRow("port path") << "Edit30";
+        QTest::addRow("selector") << "ComboBox2";
+    }
+    void typingReachesTheRelayOnlyWhenFinished()
+    {
+        QFETCH(QString, typed);
+        const bool typingPort = typed == QStringLiteral("Edit30");
+        Start start;
+        QTemporaryDir ports;
+        const QString path = ports.filePath(QStringLiteral("cozinha.txt"));
+        // Kitchen 1 on a port; typing the port, it starts empty: tickets wait.
+        QList<QByteArray> lines(19);
+        lines[1] = "Informar Porta";
+        lines[15] = typingPort ? QByteArray() : QFile::encodeName(path);
+        WriteBytes(start.Bares("ImpPalm.INI"), lines.join("\r\n"));
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("insert into cabmesa (mesa) values ('12')"));
+        TestDatabases::Exec(start.db.datasets.Logon,
+                            QStringLiteral("insert into vendedor (codigo, nome) values (1, 'ANA')"));
+        start.Run();
+        int items = 0;
+        const auto order = [&start, &items] {
+            ++items;
+            TestDatabases::Exec(start.db.datasets.LogonP,
+                                QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, "
+                                               "valor, texto) values (%1, '000012', '9', 1, 1, 'SUCO %1', 1, 1, 0, "
+                                               "'** Sem complemento **')")
+                                    .arg(items));
+        };
+
+        // The folder is pasted without finishing the edit, the name typed: every
+        // prefix the old panel handed over stays inside the test's folder.
+        QLineEdit *field = typingPort ? start.Find<QLineEdit>(typed) : start.Selector(2)->lineEdit();
+        const QString text = typingPort ? path : QStringLiteral("Informar Porta");
+        const qsizetype pasted = typingPort ? ports.path().size() + 1 : 0;
+        field->setText(text.left(pasted));
+        for (qsizetype n = pasted; n < text.size(); ++n) {
+            if (n % 3 == 0)
+                order();
+            QTest::keyClick(field, text[n].toLatin1());
+            QTest::qWait(60); // cycles run meanwhile: the poll is 200 ms, an order wakes the relay at once
+        }
+        // Until the edit is finished, tickets wait or go where the last finished text said.
+        const QStringList files = QDir(ports.path()).entryList(QDir::Files);
+        QVERIFY2(files.isEmpty() || (!typingPort && files == QStringList{"cozinha.txt"}), qPrintable(files.join(',')));
+        QTest::keyClick(field, Qt::Key_Return);
+        order();
+
+        const QString waiting =
+            QStringLiteral("select count(*) from fila_impressao where estado <> 'IMPRESSO' or porta <> '%1'").arg(path);
+        QTRY_COMPARE_WITH_TIMEOUT(TestDatabases::Rows(start.db.datasets.Logon,
+                                                      QStringLiteral("select count(*) from mesa")),
+                                  QStringList{QString::number(items)}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestDatabases::Rows(start.db.datasets.Logon, waiting), QStringList{"0"}, 20000);
+        QCOMPARE(QDir(ports.path()).entryList(QDir::Files), QStringList{"cozinha.txt"});
+        QVERIFY(ReadBytes(path).contains(QStringLiteral("SUCO %1").arg(items).toLatin1()));
+        start.form.reset(); // the relay stopped: its printers can be read
+        QCOMPARE(start.printers.jobs.size(), 0);
+    }
+
+    // Beside each selector: a mark when its destination cannot be used or
+    // names no installed printer, set once the edit is finished.
+    void destinationMarks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mark"); // a word of the tooltip; empty: no mark
+        QTest::addRow("installed, other case") << "caixa 01"
+                                               << "";
+        QTest::addRow("not installed") << "CAIXA 02"
+                                       << "não instalada";
+        QTest::addRow("port without a path") << "Informar Porta"
+                                             << "inválida";
+        QTest::addRow("fixed destination") << "Nao Imprimir"
+                                           << "";
+    }
+    void destinationMarks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, mark);
+        Start start;
+        start.Run();
+        QLineEdit *field = start.Selector(3)->lineEdit();
+        auto *shown = start.Find<QLabel>("DestinationMark3");
+        field->clear();
+        QTest::keyClicks(field, text);
+        QVERIFY(!shown->isVisibleTo(start.form.get())); // not while typing
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(start.Find<QComboBox>("ComboBox3")->currentText(), text);
+        QCOMPARE(shown->isVisibleTo(start.form.get()), !mark.isEmpty());
+        QVERIFY2(shown->toolTip().contains(mark), qPrintable(shown->toolTip()));
     }
 
     void closeRunsStopScriptOnce()

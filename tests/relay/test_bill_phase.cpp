@@ -44,6 +44,7 @@ class TestBillPhase : public QObject {
     std::unique_ptr<TestDatabases> db;
     std::unique_ptr<InstallRoot> root;
     PanelSettings settings;
+    Routing routing;
     PrintBuffer buffer;
     RecordingPrinters printers;
     RecordingViewer viewer;
@@ -54,7 +55,8 @@ class TestBillPhase : public QObject {
     RelayState relay;
     CycleContext Context(PrintSystem &printSystem)
     {
-        return {db->datasets, settings, *root, buffer, printSystem, viewer, clock, relay};
+        routing = MakeRouting(settings);
+        return {db->datasets, routing, *root, buffer, printSystem, viewer, clock, relay};
     }
     void RunPhase()
     {
@@ -485,6 +487,7 @@ private slots:
         QCOMPARE(waiting[1], QStringLiteral("15|FILA|")); // waits behind the first, not tried
 
         settings.portPaths[0] = folder.filePath(QStringLiteral("lpt1"));
+        routing = MakeRouting(settings); // the corrected port, handed over
         cycle.Run();
         QCOMPARE(MainRows(QStringLiteral("select mesa, estado from fila_impressao")), QStringList{"15|IMPRESSO"});
         const QStringList printed = DecodeAnsi(ReadBytes(settings.portPaths[0])).split(QStringLiteral("\r\n"));

@@ -3,6 +3,8 @@
 // every case the items are relayed, the ticket waits visibly and comes out
 // once its destination works again, marked as a reprint when it may have come
 // out before.
+#include "config/config_files.h"
+#include "config/line_file.h"
 #include "config/regional.h"
 #include "config/text_codec.h"
 #include "print/qt_print_system.h"
@@ -107,9 +109,9 @@ private slots:
         QCOMPARE(Run(stop, {queue.Name()}), 0);
         RelayFixture relay;
         QtPrintSystem printers;
-        CycleContext context{relay.db.datasets, relay.settings, relay.root,  relay.buffer,
-                             printers,          relay.viewer,   relay.clock, relay.relay};
-        PollCycle cycle(context, relay.timer, relay.status);
+        CycleContext context{relay.db.datasets, relay.routing, relay.root,  relay.buffer,
+                             printers,          relay.viewer,  relay.clock, relay.relay};
+        HandedCycle cycle(context, relay.timer, relay.status, relay.settings);
         relay.settings.destinations[1] = queue.Name();
         OneItem(relay);
 
@@ -231,6 +233,67 @@ private slots:
         printed.sort();
         expected.sort();
         QCOMPARE(printed, expected);
+    }
+
+    // A damaged settings file: one 5 MB line. The destination it spoils is
+    // refused, its ticket waits with the reason; the items are relayed and
+    // the other destinations print. Corrected, the ticket goes out, never
+    // marked as a reprint: it was never tried.
+    void damagedSettingsFile_data()
+    {
+        const QByteArray huge(5 * 1024 * 1024, 'A');
+        QList<QByteArray> lines(19);
+        lines[4] = "Visualizar";
+        QTest::addColumn<QByteArray>("file");
+        lines[1] = huge;
+        QTest::addRow("destination") << lines.join("\r\n");
+        lines[1] = "Informar Porta";
+        lines[15] = huge;
+        QTest::addRow("port path") << lines.join("\r\n");
+    }
+    void damagedSettingsFile()
+    {
+        QFETCH(QByteArray, file);
+        RelayFixture relay;
+        relay.printers.names = {QStringLiteral("CAIXA")};
+        relay.printers.defaultName = QStringLiteral("CAIXA");
+        const QString settingsFile = relay.root.Bares(QStringLiteral("ImpPalm.INI"));
+        WriteBytes(settingsFile, file);
+        ApplyPrinterSettings(ReadLineFile(settingsFile).lines, relay.settings);
+        OneItem(relay);
+        relay.Item({2, "000012", 1, 2, "Pudim", "45"});
+
+        relay.cycle.Run();
+        relay.cycle.Run();
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"2"});
+        QCOMPARE(relay.HandheldRows("select count(*) from mesa"), QStringList{"0"});
+        QCOMPARE(relay.viewer.shown.size(), 1);
+        QVERIFY(relay.printers.jobs.isEmpty()); // not the default printer either
+        const QString summary = WaitingSummary(relay);
+        QVERIFY2(summary.contains(QStringLiteral("|1|")) && summary.contains(QStringLiteral("recusado")),
+                 qPrintable(summary));
+
+        const QString port = folder.filePath(QStringLiteral("corrected-") + QTest::currentDataTag());
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = port;
+        relay.cycle.Run();
+        const QString printed = QString::fromLatin1(ReadBytes(port));
+        QVERIFY2(printed.contains(QStringLiteral("FEIJOADA")), qPrintable(printed));
+        QVERIFY(!printed.contains(ReprintLine));
+        QCOMPARE(relay.MainRows("select count(*) from fila_impressao where estado <> 'IMPRESSO'"), QStringList{"0"});
+    }
+
+    // What the routing lets through fits the queue's columns.
+    void routingFitsTheQueue()
+    {
+        RelayFixture relay;
+        QCOMPARE(relay.MainRows("select trim(rf.rdb$field_name), f.rdb$character_length from rdb$relation_fields rf "
+                                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
+                                "rf.rdb$relation_name = 'FILA_IMPRESSAO' and rf.rdb$field_name in ('DESTINO', 'PORTA') "
+                                "order by 1"),
+                 (QStringList{QStringLiteral("DESTINO|%1").arg(kQueuedDestinationWidth),
+                              QStringLiteral("PORTA|%1").arg(kQueuedPortWidth)}));
     }
 };
 

@@ -49,6 +49,7 @@ struct Relay {
         datasets.LogonP.SetConnectTimeout(3);
         settings.destinations = {"Nao Imprimir", "Visualizar", "Monitor Cozinha", "Visualizar", "Visualizar"};
         settings.feedLines = QStringLiteral("-1");
+        routing = MakeRouting(settings);
         relay.onStep = [this](RelayStep step) {
             if (onStep)
                 onStep(step);
@@ -58,12 +59,13 @@ struct Relay {
     Datasets datasets;
     InstallRoot root;
     PanelSettings settings;
+    Routing routing;
     PrintBuffer buffer;
     RecordingPrinters printers;
     RecordingViewer viewer;
     FixedClock clock;
     RelayState relay;
-    CycleContext context{datasets, settings, root, buffer, printers, viewer, clock, relay};
+    CycleContext context{datasets, routing, root, buffer, printers, viewer, clock, relay};
     RecordingTimer timer;
     RecordingRelayStatus status;
     PollCycle cycle{context, timer, status};
