@@ -3,9 +3,9 @@
 
 #include "config/text_codec.h"
 #include "db/column_reader.h"
+#include "db/server_probe.h"
 #include "db/sql_text.h"
 #include "db/statement_parameters.h"
-#include "db/server_probe.h"
 #include "db/statement_watchdog.h"
 
 #include <memory>

@@ -200,8 +200,8 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
         QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
                        "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (?,?,?,?,?,?,?,?,?,?,?)"),
         {Owner(context.relay.owner), job.sender == Sender::Bill ? QStringLiteral("B") : QStringLiteral("C"),
-         job.selector, job.destination.text, job.destination.portText, job.orderNumber, job.table, job.buffer.fontFamily,
-         job.buffer.fontSize, job.buffer.lines.join(QLatin1Char('\n')), Waiting});
+         job.selector, job.destination.text, job.destination.portText, job.orderNumber, job.table,
+         job.buffer.fontFamily, job.buffer.fontSize, job.buffer.lines.join(QLatin1Char('\n')), Waiting});
     context.relay.printQueueMayHoldJobs = true;
 }
 
