@@ -60,6 +60,8 @@ protected:
 private:
     void StartUpAtCreation();
     void StartUpAtFirstShow();
+    // The destination lists, then the print settings saved in ImpPalm.INI.
+    void RestorePrintSettings();
     void RunCloseHandler();
     // On its own thread, with its own connections, after the start-up.
     void StartRelay();

@@ -49,16 +49,27 @@ bool ServiceHost::StartUp()
     try {
         web_.Create();
         ConnectAtStartUp(datasets_, root_, prompts_, [this] { Shutdown(); });
-        ReadCompanyAndUpgradeSchema(datasets_, billOptions_);
-        if (!RestorePrinterSettings(root_, settings_))
-            qCWarning(serviceLog).noquote() << "no printer settings in" << root_.Bares(QStringLiteral("ImpPalm.INI"))
-                                            << "- every destination is empty until they are saved from the window";
-        web_.StartUp();
-        ReadShowTimeOptions(datasets_, billOptions_);
     } catch (const std::exception &error) {
         qCCritical(serviceLog).noquote() << "start-up failed:" << QString::fromUtf8(error.what()).replace('\n', ' ');
         return false;
     }
+    // Connected, the relay can work: it makes its own objects when it
+    // attaches. A step that fails now costs only what that step sets.
+    const auto step = [](const char *what, const auto &run) {
+        try {
+            run();
+        } catch (const std::exception &error) {
+            qCCritical(serviceLog).noquote()
+                << "start-up:" << what
+                << "failed, relaying goes on:" << QString::fromUtf8(error.what()).replace('\n', ' ');
+        }
+    };
+    step("the schema upgrade", [this] { ReadCompanyAndUpgradeSchema(datasets_, billOptions_); });
+    if (!RestorePrinterSettings(root_, settings_))
+        qCWarning(serviceLog).noquote() << "no printer settings in" << root_.Bares(QStringLiteral("ImpPalm.INI"))
+                                        << "- every destination is empty until they are saved from the window";
+    step("the web server's start", [this] { web_.StartUp(); });
+    step("reading the back office's options", [this] { ReadShowTimeOptions(datasets_, billOptions_); });
     RelaySetup setup{root_, printers_, viewer_, clock_, billOptions_, {}};
     relay_ = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(setup, datasets_.Logon, datasets_.LogonP));
     connect(&relay_->Worker(), &RelayWorker::OutageBegan, this, &ServiceHost::AlertOutage);

@@ -37,8 +37,9 @@ public:
     ServiceHost(InstallRoot root, PrintSystem &printers, Shell &shell, const Clock &clock);
 
     // Connects, upgrades the schema, reads the settings and starts the web
-    // server and the relay's thread; polling begins 2 s later. False, with the reason logged, when
-    // the start-up failed: a service manager may then try again.
+    // server and the relay's thread; polling begins 2 s later. False, with
+    // the reason logged, when it could not connect: a service manager may
+    // then try again. A later step that fails is logged and skipped.
     bool StartUp();
     // What closing the window does: stops the web server; then the relay.
     void Shutdown();

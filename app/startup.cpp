@@ -29,14 +29,16 @@ void MainWindow::StartUpAtCreation()
     for (QLineEdit *field : controls_.addressFields + controls_.portFields)
         field->clear();
 
-    scc4_ = ReadCompanyAndUpgradeSchema(datasets_, billOptions_);
+    try {
+        scc4_ = ReadCompanyAndUpgradeSchema(datasets_, billOptions_);
+    } catch (...) {
+        // The rest of the start-up is skipped, but the orders must still go
+        // where the saved settings send them, not to the default printer.
+        RestorePrintSettings();
+        throw;
+    }
     QApplication::setApplicationDisplayName(QStringLiteral("Interface Vantro Tablet"));
-
-    panel_->FillSelectors(services_.printers.PrinterNames());
-    controls_.feedLinesField->setText(QStringLiteral("7"));
-    controls_.fontSizeField->setText(QStringLiteral("8"));
-    if (RestorePrinterSettings(services_.root, settings_))
-        panel_->ShowSettings();
+    RestorePrintSettings();
 
     Query &permissions = datasets_.permissionsQuery;
     permissions.SetSql(QStringLiteral("select * from fechar"));
@@ -51,6 +53,15 @@ void MainWindow::StartUpAtCreation()
     promotion.Open();
     const QString active = promotion.Eof() ? QString() : promotion.FieldByName(QStringLiteral("PROMOCAO")).AsText();
     panel_->SelectItem(controls_.promotionChoice, SecondItemUnless(active));
+}
+
+void MainWindow::RestorePrintSettings()
+{
+    panel_->FillSelectors(services_.printers.PrinterNames());
+    controls_.feedLinesField->setText(QStringLiteral("7"));
+    controls_.fontSizeField->setText(QStringLiteral("8"));
+    if (RestorePrinterSettings(services_.root, settings_))
+        panel_->ShowSettings();
 }
 
 void MainWindow::StartUpAtFirstShow()

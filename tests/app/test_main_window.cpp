@@ -415,13 +415,18 @@ private slots:
     {
         Start start;
         TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("drop table EMPRESA"));
+        QList<QByteArray> saved(19);
+        saved[1] = "CAIXA 01"; // kitchen 1 on a printer that is not the default
+        WriteBytes(start.Bares("ImpPalm.INI"), saved.join("\r\n"));
         start.Run();
         // The creation handler stops at the company query, the show handler at its second reading.
         QCOMPARE(start.prompts.errors.size(), 2);
         for (const QString &error : start.prompts.errors)
             QVERIFY2(error.contains(QStringLiteral("EMPRESA"), Qt::CaseInsensitive), qPrintable(error));
-        // Creation ended at the company query: no selector lists, radio groups as created.
-        QCOMPARE(start.Selector(1)->count(), 0);
+        // Creation ended at the company query, the print settings restored
+        // all the same; radio groups as created.
+        QCOMPARE(start.Selector(1)->count(), 5);
+        QCOMPARE(start.Selector(2)->currentText(), QStringLiteral("CAIXA 01"));
         QCOMPARE(start.Find<RadioGroup>("RadioGroup1")->ItemIndex(), 1);
         QCOMPARE(start.Find<RadioGroup>("RadioGroup2")->ItemIndex(), -1);
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro 22 plus"));
@@ -429,8 +434,7 @@ private slots:
         QVERIFY(reports.wait());
 
         // The upgrade never ran: the relay makes its own objects when it
-        // attaches and relays. The destinations were never restored, so the
-        // ticket goes to the default printer.
+        // attaches and relays, to the saved destination, not the default printer.
         TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("insert into cabmesa (mesa) values ('12')"));
         TestDatabases::Exec(start.db.datasets.Logon,
                             QStringLiteral("insert into vendedor (codigo, nome) values (1, 'ANA')"));
@@ -439,7 +443,7 @@ private slots:
                                            "values (1, '000012', '9', 1, 1, 'Suco', 1)"));
         QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select id from mesa")), QStringList(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(start.printers.jobs.size(), 1, 10000);
-        QCOMPARE(start.printers.jobs[0].printer, QStringLiteral("COZINHA QUENTE"));
+        QCOMPARE(start.printers.jobs[0].printer, QStringLiteral("CAIXA 01"));
         QVERIFY(start.printers.jobs[0].lines.contains(QStringLiteral("COMANDA/MESA.:000012")));
         QVERIFY(!start.Find<QLabel>("MissingObjectsLine")->isVisible());
     }

@@ -1,7 +1,8 @@
 // vantro-interface --no-window, as the service unit runs it: no display, the
 // settings of the installation's files, the log on standard error. It relays
 // and prints as the window does and ends cleanly on SIGTERM; a start-up that
-// fails ends the process with status 1, so the service manager tries again.
+// fails to connect ends the process with status 1, so the service manager
+// tries again; a later step that fails is logged and the relay goes on.
 #include "tests/e2e/demo_installation.h"
 
 #include <QFile>
@@ -29,11 +30,27 @@ class TestServiceMode : public QObject {
     Q_OBJECT
 
 private slots:
+    // Without `empresa` the start-up stops before the schema upgrade; the
+    // service still relays: the relay makes its own objects, and the print
+    // settings are read all the same.
+    void relaysPrintsAndEndsOnSigterm_data()
+    {
+        QTest::addColumn<bool>("withoutCompany");
+        QTest::addRow("as installed") << false;
+        QTest::addRow("main database without empresa") << true;
+    }
     void relaysPrintsAndEndsOnSigterm()
     {
+        QFETCH(bool, withoutCompany);
         QTemporaryDir root, runtime;
         const QString queues = QueueName(QStringLiteral("VANTRO_SERVICE")) + QLatin1Char('_');
         QVERIFY(MakeDemoInstallation(root.path(), queues));
+        if (withoutCompany) {
+            vantro::Connection main;
+            main.SetDatabase(TestDatabases::Server().Address() + QLatin1Char(':')
+                             + root.filePath(QStringLiteral("bares/QORVVANTRO26.FDB")));
+            TestDatabases::Exec(main, QStringLiteral("drop table EMPRESA"));
+        }
         QProcess service;
         service.setProcessEnvironment(ServiceEnvironment(runtime.path()));
         service.start(QStringLiteral(VANTRO_INTERFACE),
@@ -54,8 +71,9 @@ private slots:
                  }),
                  "no kitchen ticket on the port path");
         const QString bill = root.filePath(QStringLiteral("output/") + queues + QStringLiteral("CAIXA.out"));
-        QVERIFY2(WaitFor([&] { return PrintedText(bill).contains(QStringLiteral("Com/Mesa: 15")); }),
-                 "no bill check on the CUPS queue");
+        if (!withoutCompany) // the bill check names the establishment, which it cannot read
+            QVERIFY2(WaitFor([&] { return PrintedText(bill).contains(QStringLiteral("Com/Mesa: 15")); }),
+                     "no bill check on the CUPS queue");
         QVERIFY(QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))));
 
         service.terminate();
