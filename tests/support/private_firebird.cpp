@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
@@ -27,15 +28,20 @@ namespace {
 }
 
 // The installed server's own folder: messages, plugins, character sets.
+// Debian 12 ships Firebird 3.0, Debian 13 Firebird 4.0; each has its engine.
 QString InstalledRoot()
 {
+    const std::pair<QString, QString> versions[] = {{QStringLiteral("3.0"), QStringLiteral("libEngine12.so")},
+                                                    {QStringLiteral("4.0"), QStringLiteral("libEngine13.so")}};
     for (const QString &candidate :
          QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs)) {
-        const QString root = QStringLiteral("/usr/lib/%1/firebird/3.0").arg(candidate);
-        if (QFile::exists(root + QStringLiteral("/plugins/libEngine12.so")))
-            return root;
+        for (const auto &[version, engine] : versions) {
+            const QString root = QStringLiteral("/usr/lib/%1/firebird/%2").arg(candidate, version);
+            if (QFile::exists(root + QStringLiteral("/plugins/") + engine))
+                return root;
+        }
     }
-    Fail(QStringLiteral("no Firebird 3.0 server installed"));
+    Fail(QStringLiteral("no Firebird 3.0 or 4.0 server installed"));
 }
 
 sockaddr_in Loopback(int port)
