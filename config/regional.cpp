@@ -41,6 +41,9 @@ QString Regional::LongTimeFormat()
     QString format = Locale().timeFormat(QLocale::LongFormat);
     static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
     format.remove(zone);
+    // Newer locale data puts a narrow no-break space before AM/PM, which the
+    // printers' Windows-1252 text cannot carry.
+    format.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar::Nbsp, QLatin1Char(' '));
     return format.trimmed();
 }
 

@@ -104,6 +104,12 @@ void Connection::Impl::Attach(bool create)
         dpb->insertString(&status, isc_dpb_lc_ctype, "NONE");
         dpb->insertTag(&status, isc_dpb_utf8_filename); // the path below is UTF-8 whatever the locale
         dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeoutSeconds);
+#ifdef isc_dpb_set_bind
+        // A Firebird 4 server hands out CURRENT_TIMESTAMP with a time zone and
+        // sums of NUMERIC(18) as INT128: have them sent as a Firebird 3 server
+        // does, local times and 64-bit integers, which the column reader knows.
+        dpb->insertString(&status, isc_dpb_set_bind, "time zone to legacy; int128 to legacy; decfloat to legacy");
+#endif
         if (create)
             dpb->insertInt(&status, isc_dpb_sql_dialect, kDialect);
         const QByteArray path = database.toUtf8();

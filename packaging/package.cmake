@@ -28,8 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # run time: the embedded engine for the main database's local fallback, the
 # monospace font of tickets, adduser for the service user.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, fonts-dejavu-core, adduser")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-server, cups")
+# The engine matches the client built against: Firebird 3.0 on Debian 12, 4.0 on Debian 13.
+file(STRINGS ${FIREBIRD_INCLUDE_DIR}/ibase.h firebird_api REGEX "^#define FB_API_VER [0-9]+")
+string(REGEX REPLACE ".* ([0-9])([0-9])$" "firebird\\1.\\2" firebird_package "${firebird_api}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${firebird_package}-server-core, fonts-dejavu-core, adduser")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${firebird_package}-server, cups")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${VANTRO_PACKAGING}/conffiles
     ${VANTRO_PACKAGING}/postinst ${VANTRO_PACKAGING}/prerm ${VANTRO_PACKAGING}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -21,11 +21,15 @@ private slots:
                                << "dd/MM/yyyy"
                                << "HH:mm:ss"
                                << "05/03/2024 20:15:07";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QString amPm = QStringLiteral("Ap"); // the locale's own AM/PM text
+#else
+        const QString amPm = QStringLiteral("AP");
+#endif
         QTest::addRow("en_US") << "en_US"
                                << "."
                                << "M/d/yy"
-                               << "h:mm:ss AP"
-                               << "3/5/24 8:15:07 PM";
+                               << "h:mm:ss " + amPm << "3/5/24 8:15:07 PM";
         QTest::addRow("de_DE") << "de_DE"
                                << ","
                                << "dd.MM.yy"

@@ -94,6 +94,11 @@ private slots:
                                    << "nota longa" << raises << raises;
         QTest::addRow("null") << "cast(null as numeric(18,2))"
                               << "" << QVariant(0.0) << QVariant(0LL);
+        // A sum of NUMERIC(18) is a 128-bit NUMERIC on a Firebird 4 server.
+        QTest::addRow("sum of numerics")
+            << "(select sum(v) from (select cast('1.50' as numeric(18,2)) v from rdb$database union all "
+               "select cast('2.25' as numeric(18,2)) from rdb$database))"
+            << "3,75" << QVariant(3.75) << QVariant(4LL);
     }
     void valuesReadAsTheDatasetsRead()
     {
@@ -115,6 +120,20 @@ private slots:
             QCOMPARE(field.AsInteger(), asInteger.toLongLong());
         else
             QVERIFY_THROWS_EXCEPTION(DatabaseError, field.AsInteger());
+    }
+
+    // A Firebird 4 server's CURRENT_TIMESTAMP carries a time zone; it reads
+    // as this machine's local time, as a Firebird 3 server's does.
+    void currentTimestampReadsAsLocalTime()
+    {
+        Query query(db_.datasets.Logon, QStringLiteral("Probe"));
+        query.SetSql(QStringLiteral("select current_timestamp as agora from rdb$database"));
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        query.Open();
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        const QVariant now = query.FieldByName(QStringLiteral("Agora")).Raw();
+        QCOMPARE(now.typeId(), QMetaType::QDateTime);
+        QVERIFY2(now.toDateTime() >= before && now.toDateTime() <= after, qPrintable(now.toDateTime().toString()));
     }
 
     // Text that another client wrote as Windows-1252 bytes reads back

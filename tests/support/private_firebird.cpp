@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
@@ -27,15 +29,29 @@ namespace {
 }
 
 // The installed server's own folder: messages, plugins, character sets.
+// Debian 12 ships Firebird 3.0, Debian 13 Firebird 4.0; each has its engine.
 QString InstalledRoot()
 {
+    const std::pair<QString, QString> versions[] = {{QStringLiteral("3.0"), QStringLiteral("libEngine12.so")},
+                                                    {QStringLiteral("4.0"), QStringLiteral("libEngine13.so")}};
     for (const QString &candidate :
          QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs)) {
-        const QString root = QStringLiteral("/usr/lib/%1/firebird/3.0").arg(candidate);
-        if (QFile::exists(root + QStringLiteral("/plugins/libEngine12.so")))
-            return root;
+        for (const auto &[version, engine] : versions) {
+            const QString root = QStringLiteral("/usr/lib/%1/firebird/%2").arg(candidate, version);
+            if (QFile::exists(root + QStringLiteral("/plugins/") + engine))
+                return root;
+        }
     }
-    Fail(QStringLiteral("no Firebird 3.0 server installed"));
+    Fail(QStringLiteral("no Firebird 3.0 or 4.0 server installed"));
+}
+
+// Debian 13 starts its Firebird programs through a wrapper that points
+// FIREBIRD at the installed server's folder; the private server needs its own.
+QString Program(const QString &name, const QString &wrapped)
+{
+    const QString direct =
+        QStringLiteral("/usr/lib/firebird/%1/bin/%2").arg(QFileInfo(InstalledRoot()).fileName(), name);
+    return QFile::exists(direct) ? direct : wrapped;
 }
 
 sockaddr_in Loopback(int port)
@@ -123,9 +139,19 @@ void PrivateFirebird::WriteConfiguration(const QString &mode)
 {
     const QString installed = InstalledRoot();
     QDir dir(folder_.path());
-    for (const QString &sub : {QStringLiteral("lock"), QStringLiteral("intl"), QStringLiteral("databases")})
+    for (const QString &sub :
+         {QStringLiteral("lock"), QStringLiteral("intl"), QStringLiteral("databases"), QStringLiteral("plugins")})
         dir.mkpath(sub);
-    Link(installed + QStringLiteral("/plugins"), folder_.filePath(QStringLiteral("plugins")));
+    // Firebird 4 refuses a plugin loaded through a symbolic link (its module
+    // name must match the path asked for): the plugins are hard links, or
+    // copies where the temporary folder is on another file system.
+    const QDir plugins(installed + QStringLiteral("/plugins"));
+    for (const QString &name : plugins.entryList(QDir::Files)) {
+        const QString copy = folder_.filePath(QStringLiteral("plugins/") + name);
+        if (link(QFile::encodeName(plugins.filePath(name)).constData(), QFile::encodeName(copy).constData()) != 0
+            && !QFile::copy(plugins.filePath(name), copy))
+            Fail(QStringLiteral("cannot copy %1").arg(plugins.filePath(name)));
+    }
     Link(installed + QStringLiteral("/firebird.msg"), folder_.filePath(QStringLiteral("firebird.msg")));
     // A linked character-set module does not load: the server looks for it
     // beside the folder the link resolves to.
@@ -147,7 +173,8 @@ void PrivateFirebird::WriteConfiguration(const QString &mode)
 }
 
 // Made afresh with embedded access, so the test neither needs nor learns the
-// machine's SYSDBA password.
+// machine's SYSDBA password. Firebird 4 puts a SYSDBA of its own into a new
+// security database; its password is replaced.
 void PrivateFirebird::CreateSecurityDatabase()
 {
     QProcess isql;
@@ -155,10 +182,11 @@ void PrivateFirebird::CreateSecurityDatabase()
     environment.insert(QStringLiteral("FIREBIRD"), ConfigFolder());
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), LockFolder());
     isql.setProcessEnvironment(environment);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(Program(QStringLiteral("isql-fb"), QStringLiteral("isql-fb")), {QStringLiteral("-q")});
     const QString security = folder_.filePath(QStringLiteral("security3.fdb"));
     isql.write(QStringLiteral("create database '%1' user SYSDBA;\n"
-                              "create user SYSDBA password 'qelvorint' using plugin Srp;\ncommit;\nexit;\n")
+                              "create or alter user SYSDBA password 'qelvorint' using plugin Srp;\ncommit;\nexit;\n")
                    .arg(security)
                    .toUtf8());
     isql.closeWriteChannel();
@@ -182,8 +210,8 @@ void PrivateFirebird::Start()
     environment.push_back(nullptr);
 
     const QByteArray log = QFile::encodeName(folder_.filePath(QStringLiteral("server.log")));
-    char program[] = "/usr/sbin/firebird";
-    char *argv[] = {program, nullptr};
+    QByteArray program = QFile::encodeName(Program(QStringLiteral("firebird"), QStringLiteral("/usr/sbin/firebird")));
+    char *argv[] = {program.data(), nullptr};
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -195,12 +223,12 @@ void PrivateFirebird::Start()
         const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0)
             _exit(127);
-        execve(program, argv, environment.data());
+        execve(program.constData(), argv, environment.data());
         _exit(127);
     }
     if (pid_ < 0) {
         pid_ = 0;
-        Fail(QStringLiteral("cannot start /usr/sbin/firebird"));
+        Fail(QStringLiteral("cannot start %1").arg(QString::fromLocal8Bit(program)));
     }
     for (int waited = 0; !Accepts(port_); waited += 20) {
         if (waited > 20000 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
