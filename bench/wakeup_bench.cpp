@@ -15,7 +15,7 @@
 #include "config/regional.h"
 #include "db/wakeup_trigger.h"
 #include "relay/relay_thread.h"
-#include "tests/relay/relay_fixture.h"
+#include "testkit/relay_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "config/regional.h"
-#include "tests/support/fakes.h"
-#include "tests/support/temp_files.h"
-#include "tests/support/test_databases.h"
+#include "testkit/fakes.h"
+#include "testkit/temp_files.h"
+#include "testkit/test_databases.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +24,12 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
+
+// Bounds that only keep a lost event from hanging the test, generous enough
+// for a sanitizer build on a busy two-core machine: the panel's 400 ms rule
+// timer, a relay cycle.
+constexpr int kTimerWaitMs = 10000;
+constexpr int kCycleWaitMs = 20000;
 
 // A program start on fresh databases, with recorded prompts and scripts.
 struct Start {
@@ -269,14 +275,14 @@ private slots:
         QVERIFY(!boxShown(0));
 
         start.Selector(2)->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(boxShown(0), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(0), kTimerWaitMs);
         QVERIFY(boxShown(4));
         QVERIFY(!boxShown(1) && !boxShown(2) && !boxShown(3));
 
         // The rule keeps running whatever has the focus, until a save.
         start.Find<QLineEdit>("Edit22")->setFocus();
         start.Selector(2)->setEditText(QStringLiteral("PSX"));
-        QTRY_VERIFY_WITH_TIMEOUT(boxShown(1), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(1), kTimerWaitMs);
         QTest::mouseClick(start.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
         QVERIFY(!start.Find<QTimer>("Timer1")->isActive()); // nothing shows them again
         QVERIFY(!boxShown(0) && !boxShown(1) && !boxShown(4));
@@ -327,7 +333,7 @@ private slots:
         QCOMPARE(start.Find<RadioGroup>("RadioGroup2")->ItemIndex(), -1);
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro 22 plus"));
         QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
-        QVERIFY(reports.wait());
+        QVERIFY(reports.wait(kCycleWaitMs));
     }
 
     // The handheld database cannot be opened: creation stops before the
@@ -366,14 +372,14 @@ private slots:
         start.Run();
         RelayThread &relay = *start.form->Relay();
         QSignalSpy reports(&relay.Worker(), &RelayWorker::Reported);
-        QVERIFY(reports.wait()); // the first cycle
+        QVERIFY(reports.wait(kCycleWaitMs)); // the first cycle
         auto sent = std::make_shared<std::atomic<bool>>(false);
         relay.Invoke([sent](RelayWorker &worker) {
             worker.Databases().LogonP.SetStatementObserver([sent](const QString &) { *sent = true; });
         });
         TestDatabases::Server().Freeze();
         relay.Invoke([](RelayWorker &worker) { worker.RunCycleSoon(); });
-        QTRY_VERIFY(*sent); // the cycle's first statement went to the frozen server
+        QTRY_VERIFY_WITH_TIMEOUT(*sent, kCycleWaitMs); // the cycle's first statement went to the frozen server
 
         bool handled = false;
         QTimer::singleShot(0, start.form.get(), [&handled] { handled = true; });
@@ -382,7 +388,7 @@ private slots:
         const qsizetype whileFrozen = reports.size();
         TestDatabases::Server().Thaw();
         QCOMPARE(whileFrozen, 1); // the cycle was still waiting
-        QVERIFY(reports.wait());
+        QVERIFY(reports.wait(kCycleWaitMs));
         QCOMPARE(start.form->Settings().feedLines, QStringLiteral("3"));
     }
 

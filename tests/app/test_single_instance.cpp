@@ -2,7 +2,7 @@
 // information box and exits 0 without touching anything; after the first
 // one dies a new start may run.
 #include "app/single_instance.h"
-#include "tests/support/test_databases.h"
+#include "testkit/test_databases.h"
 #include "x_display.h"
 
 #include <QDir>

@@ -1,15 +1,14 @@
 // Calls on a server that does not answer: the watchdog cancels a call to a
 // frozen (SIGSTOP) private server after its limit, the connection then
 // re-attaches; an attach to a frozen server or to a port that accepts but
-// never answers gives up after the connect time-out. A call that never
-// returns is caught by the test's own time-out; none of the checks measures
-// how soon it returned, which a loaded machine decides.
+// never answers gives up after the connect time-out. Each returns once its
+// bound has passed and before the bound plus what a loaded machine may add.
 #include "db/database_error.h"
 #include "db/database_event.h"
 #include "db/sql_script.h"
 #include "db/statement_watchdog.h"
-#include "tests/support/private_firebird.h"
-#include "tests/support/test_databases.h"
+#include "testkit/private_firebird.h"
+#include "testkit/test_databases.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -53,6 +52,9 @@ private:
 };
 
 enum class Call { Statement, LivenessCheck, EventRegistration };
+
+// What a sanitizer build on two busy cores may add to a bounded call.
+constexpr auto kLoadAllowance = 10s;
 
 } // namespace
 
@@ -111,8 +113,8 @@ private slots:
         const qint64 waited = clock.elapsed();
         server->Thaw();
 
-        qInfo("returned after %lld ms on a frozen server (limit %lld ms)", waited, qint64(limit.count()));
-        QVERIFY2(waited >= limit.count(), qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= limit.count() && waited < (limit + kLoadAllowance).count(),
+                 qPrintable(QStringLiteral("returned after %1 ms").arg(waited)));
         QVERIFY(!connection.Alive());
         connection.Reconnect();
         QCOMPARE(TestDatabases::Rows(connection, QStringLiteral("select count(*) from mesa")), QStringList{"0"});
@@ -123,11 +125,14 @@ private slots:
     {
         Connection connection;
         connection.SetDatabase(database);
-        const StatementWatchdog watchdog(connection, 300ms);
+        // Well above a loaded machine's slowest answer, so only a late
+        // cancel can trip it.
+        const auto limit = 2000ms;
+        const StatementWatchdog watchdog(connection, limit);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("waited more than")));
         for (int round = 0; round < 3; ++round) {
             QCOMPARE(TestDatabases::Rows(connection, QStringLiteral("select count(*) from mesa")), QStringList{"0"});
-            QThread::msleep(400);
+            QThread::msleep((limit + 200ms).count());
         }
         QVERIFY(connection.Alive());
     }
@@ -156,7 +161,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, connection.Connect());
         const qint64 waited = clock.elapsed();
 
-        qInfo("attach gave up after %lld ms (time-out %d s)", waited, timeoutSeconds);
+        const std::chrono::milliseconds bound = std::chrono::seconds(timeoutSeconds);
+        QVERIFY2(waited >= bound.count() && waited < (bound + kLoadAllowance).count(),
+                 qPrintable(QStringLiteral("gave up after %1 ms").arg(waited)));
     }
 };
 
