@@ -5,6 +5,7 @@
 #include "app/qr_image.h"
 #include "app/relay_status_panel.h"
 #include "app/settings_panel.h"
+#include "app/stranded_orders_panel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,7 +36,8 @@ MainWindow::MainWindow(AppServices services)
       controls_(BuildMainWindowControls(this)),
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
       printQueuePanel_(new PrintQueuePanel(this)),
-      relayPanel_(new RelayStatusPanel(printQueuePanel_, this))
+      strandedPanel_(new StrandedOrdersPanel(this)),
+      relayPanel_(new RelayStatusPanel(printQueuePanel_, strandedPanel_, this))
 {
     setObjectName(QStringLiteral("FormPalms"));
     setWindowTitle(QStringLiteral("Interface Vantro / Mobile"));
@@ -50,7 +52,12 @@ MainWindow::MainWindow(AppServices services)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Closing the window finishes the edit under way, after the settings and
+    // the relay are gone: the panel must not hear of it.
+    delete panel_;
+}
 
 void MainWindow::ConnectControls()
 {
@@ -105,7 +112,13 @@ void MainWindow::StartRelay()
     connect(&worker, &RelayWorker::NothingToReprint, this, [this] {
         QMessageBox::information(this, QStringLiteral("Reimprimir"), QStringLiteral("Nenhum cupom impresso ainda."));
     });
-    connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandSettings(settings_); });
+    connect(panel_, &SettingsPanel::Changed, this, [this] { relay_->HandRouting(panel_->CurrentRouting()); });
+    // Written on the relay's thread (its watchdog bounds the wait once it
+    // polls): a frozen server must not freeze the window.
+    connect(panel_, &SettingsPanel::PhoneSettingChosen, this, [this](PhoneSetting setting, bool on) {
+        relay_->Invoke([=](RelayWorker &relay) { relay.WritePhoneSetting(setting, on); });
+    });
+    connect(&worker, &RelayWorker::PhoneSettingWritten, panel_, &SettingsPanel::ShowPhoneSettingWritten);
     connect(relayPanel_, &RelayStatusPanel::RetryRequested, this,
             [this](int order) { relay_->Invoke([order](RelayWorker &relay) { relay.RetrySetAside(order); }); });
     connect(relayPanel_, &RelayStatusPanel::DiscardRequested, this,
@@ -120,7 +133,7 @@ void MainWindow::StartRelay()
             [this](const QString &destination, const QString &port) {
                 relay_->Invoke([=](RelayWorker &relay) { relay.ReprintLast(destination, port); });
             });
-    relay_->HandSettings(settings_);
+    relay_->HandRouting(panel_->CurrentRouting());
     relay_->Start();
 }
 
@@ -128,6 +141,8 @@ void MainWindow::ShowRelayReport(const RelayReport &report)
 {
     relayPanel_->ShowRelayStatus(report.status);
     relayPanel_->ShowSetAside(report.setAside);
+    relayPanel_->ShowMissingObjects(report.missingObjects);
+    strandedPanel_->Show(report.stranded);
     if (!report.printQueueError.isEmpty())
         printQueuePanel_->ShowUnreadable(report.printQueueError);
     else if (report.printQueue)

@@ -35,6 +35,7 @@ struct AppServices {
 
 class PrintQueuePanel;
 class RelayStatusPanel;
+class StrandedOrdersPanel;
 
 class MainWindow final : public QWidget, private WebAccessView {
     Q_OBJECT
@@ -87,6 +88,7 @@ private:
     MainWindowControls controls_;
     SettingsPanel *panel_;
     PrintQueuePanel *printQueuePanel_;
+    StrandedOrdersPanel *strandedPanel_;
     RelayStatusPanel *relayPanel_;
     // Last: it ends, and stops calling the viewer, before the rest goes.
     std::unique_ptr<RelayThread> relay_;

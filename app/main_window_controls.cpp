@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 namespace vantro {
@@ -139,6 +140,11 @@ void BuildSettingsArea(QWidget *form, MainWindowControls &c)
         // Completion must not change the case of what is typed: destinations compare exactly.
         selector->completer()->setCaseSensitivity(Qt::CaseSensitive);
         c.selectors << selector;
+        auto *mark = Place(new QLabel(form), QStringLiteral("DestinationMark%1").arg(n + 1),
+                           QRect(681, top + 17, 14, 16));
+        mark->setPixmap(form->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
+        mark->hide();
+        c.destinationMarks << mark;
     }
     c.groupItemsBox = Place(new QCheckBox(QStringLiteral("Agrupar itens"), form), QStringLiteral("CheckBox1"),
                             QRect(482, 246, 198, 20));

@@ -18,6 +18,7 @@ class RadioGroup;
 
 struct MainWindowControls {
     QList<QComboBox *> selectors;         // ComboBox1..ComboBox5
+    QList<QLabel *> destinationMarks;     // DestinationMark1..5, beside a selector whose destination is amiss
     QList<QLineEdit *> addressFields;     // Edit23..Edit27
     QList<QLineEdit *> portFields;        // Edit29..Edit33
     QList<QToolButton *> testPortButtons; // TestPort0..TestPort4, beside the port fields

@@ -9,7 +9,8 @@ namespace vantro {
 
 RadioGroup::RadioGroup(const QString &name, const QString &title, const QString &first, const QString &second,
                        QWidget *parent)
-    : QGroupBox(title, parent)
+    : QGroupBox(title, parent),
+      buttons_(new QButtonGroup(this))
 {
     setObjectName(name);
     setStyleSheet(QStringLiteral("#%1 { background: rgb(247, 247, 247); border: 1px solid #9aa7ba; border-radius: 3px;"
@@ -19,12 +20,11 @@ RadioGroup::RadioGroup(const QString &name, const QString &title, const QString 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 6, 2);
     layout->setSpacing(0);
-    auto *group = new QButtonGroup(this);
     const QString texts[2] = {first, second};
     for (int i = 0; i < 2; ++i) {
         items_[i] = new QRadioButton(texts[i], this);
         items_[i]->setObjectName(name + QStringLiteral("Item%1").arg(i));
-        group->addButton(items_[i], i);
+        buttons_->addButton(items_[i], i);
         layout->addWidget(items_[i]);
         connect(items_[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked)
@@ -46,6 +46,14 @@ QString RadioGroup::ItemText() const
 
 void RadioGroup::SetItemIndex(int index)
 {
+    if (index < 0) {
+        // An exclusive group keeps one item checked.
+        buttons_->setExclusive(false);
+        for (QRadioButton *item : items_)
+            item->setChecked(false);
+        buttons_->setExclusive(true);
+        return;
+    }
     const QSignalBlocker blocker(items_[index]);
     items_[index]->setChecked(true);
 }

@@ -3,6 +3,7 @@
 // with neither chosen.
 #include <QGroupBox>
 
+class QButtonGroup;
 class QRadioButton;
 
 namespace vantro {
@@ -14,7 +15,7 @@ public:
 
     int ItemIndex() const; // -1 when neither is chosen
     QString ItemText() const;
-    // Chooses an item without emitting itemClicked.
+    // Chooses an item (-1: neither) without emitting itemClicked.
     void SetItemIndex(int index);
 
 signals:
@@ -22,6 +23,7 @@ signals:
     void itemClicked(int index);
 
 private:
+    QButtonGroup *buttons_;
     QRadioButton *items_[2];
 };
 

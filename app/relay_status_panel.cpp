@@ -27,15 +27,19 @@ QString RelayStatusText(const RelayStatus &status)
 {
     if (!status.failing)
         return QStringLiteral("Pedidos: enviando normalmente");
-    return QStringLiteral("Pedidos parados desde %1 (%2 tentativa(s)); tentando de novo a cada ciclo. Erro: %3")
+    const QString next = status.nextTry.isValid()
+                             ? QStringLiteral("próxima tentativa às %1").arg(Regional::LongTime(status.nextTry.time()))
+                             : QStringLiteral("tentando de novo a cada ciclo");
+    return QStringLiteral("Pedidos parados desde %1 (%2 tentativa(s)); %3. Erro: %4")
         .arg(Regional::DateTime(status.since))
         .arg(status.failedCycles)
-        .arg(QString(status.error).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+        .arg(next, QString(status.error).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
 }
 
-RelayStatusPanel::RelayStatusPanel(QWidget *printQueue, QWidget *parent)
+RelayStatusPanel::RelayStatusPanel(QWidget *printQueue, QWidget *stranded, QWidget *parent)
     : QWidget(parent),
       statusLine_(new QLabel(this)),
+      objectsLine_(new QLabel(this)),
       setAsideList_(new QListWidget(this)),
       retryButton_(new QPushButton(QStringLiteral("Tentar agora"), this)),
       discardButton_(new QPushButton(QStringLiteral("Descartar"), this))
@@ -43,6 +47,9 @@ RelayStatusPanel::RelayStatusPanel(QWidget *printQueue, QWidget *parent)
     setObjectName(QStringLiteral("RelayStatusPanel"));
     statusLine_->setObjectName(QStringLiteral("RelayStatusLine"));
     statusLine_->setWordWrap(true);
+    objectsLine_->setObjectName(QStringLiteral("MissingObjectsLine"));
+    objectsLine_->setWordWrap(true);
+    objectsLine_->setStyleSheet(QStringLiteral("color: #b00000;"));
     setAsideList_->setObjectName(QStringLiteral("SetAsideOrders"));
     retryButton_->setObjectName(QStringLiteral("RetrySetAside"));
     discardButton_->setObjectName(QStringLiteral("DiscardSetAside"));
@@ -54,11 +61,14 @@ RelayStatusPanel::RelayStatusPanel(QWidget *printQueue, QWidget *parent)
     auto *orders = new QHBoxLayout;
     printQueue->setParent(this);
     orders->addWidget(printQueue, 1);
+    stranded->setParent(this);
+    orders->addWidget(stranded, 1);
     orders->addWidget(setAsideList_, 1);
     orders->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 6);
     layout->addWidget(statusLine_);
+    layout->addWidget(objectsLine_);
     layout->addLayout(orders, 1);
 
     connect(retryButton_, &QPushButton::clicked, this, [this] {
@@ -68,6 +78,7 @@ RelayStatusPanel::RelayStatusPanel(QWidget *printQueue, QWidget *parent)
     connect(discardButton_, &QPushButton::clicked, this, &RelayStatusPanel::DiscardSelected);
     ShowRelayStatus({});
     ShowSetAside({});
+    ShowMissingObjects({});
 }
 
 void RelayStatusPanel::ShowRelayStatus(const RelayStatus &status)
@@ -99,6 +110,13 @@ void RelayStatusPanel::ShowSetAside(const std::vector<SetAsideOrder> &orders)
     setAsideList_->setVisible(!orders.empty());
     retryButton_->setVisible(!orders.empty());
     discardButton_->setVisible(!orders.empty());
+}
+
+void RelayStatusPanel::ShowMissingObjects(const QStringList &missing)
+{
+    objectsLine_->setText(
+        QStringLiteral("Não foi possível criar no banco de dados: %1").arg(missing.join(QStringLiteral("; "))));
+    objectsLine_->setVisible(!missing.isEmpty());
 }
 
 void RelayStatusPanel::DiscardSelected()

@@ -1,6 +1,7 @@
 #include "app/service_host.h"
 
 #include "app/startup_steps.h"
+#include "config/routing.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -61,7 +62,7 @@ bool ServiceHost::StartUp()
     RelaySetup setup{root_, printers_, viewer_, clock_, billOptions_, {}};
     relay_ = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(setup, datasets_.Logon, datasets_.LogonP));
     connect(&relay_->Worker(), &RelayWorker::OutageBegan, this, &ServiceHost::AlertOutage);
-    relay_->HandSettings(settings_);
+    relay_->HandRouting(MakeRouting(settings_));
     relay_->Start();
     qCInfo(serviceLog).noquote() << "relaying for" << root_.Root() << "- first poll in 2 s, then every 5 s";
     return true;

@@ -1,6 +1,5 @@
 #include "app/settings_panel.h"
 
-#include "app/guarded.h"
 #include "app/radio_group.h"
 #include "config/config_files.h"
 #include "config/fixed_choices.h"
@@ -11,7 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QThread>
 #include <QToolButton>
 
@@ -23,12 +24,15 @@ namespace {
 
 const QString kSaved = QStringLiteral("   Configuração Gravada ....     ");
 
-void BindEdit(QLineEdit *edit, QString &value, SettingsPanel *panel)
+// What a selector's mark says; empty when its destination is fine.
+QString MarkText(const Destination &destination, const std::optional<QStringList> &installed)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, panel, [&value, panel](const QString &text) {
-        value = text;
-        emit panel->Changed();
-    });
+    if (destination.Refused())
+        return destination.refusal;
+    if (destination.kind != DestinationKind::Printer || destination.text.isEmpty() || !installed
+        || installed->contains(destination.text, Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("Impressora \"%1\" não instalada neste computador").arg(destination.text);
 }
 
 } // namespace
@@ -41,7 +45,9 @@ SettingsPanel::SettingsPanel(const MainWindowControls &controls, PanelSettings &
       settings_(settings),
       datasets_(datasets),
       root_(root),
-      prompts_(prompts)
+      prompts_(prompts),
+      storedItems_{controls.closeBillChoice->ItemIndex(), controls.reopenBillChoice->ItemIndex(),
+                   controls.promotionChoice->ItemIndex()}
 {
     addressRuleTimer->setObjectName(QStringLiteral("Timer1"));
     addressRuleTimer->setInterval(400);
@@ -50,43 +56,83 @@ SettingsPanel::SettingsPanel(const MainWindowControls &controls, PanelSettings &
     ShowSettings();
 }
 
+void SettingsPanel::BindFinishedEdit(QLineEdit *edit, QString &value)
+{
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, &value] {
+        value = edit->text();
+        Finished();
+    });
+}
+
 void SettingsPanel::Bind()
 {
     for (int n = 0; n < 5; ++n) {
-        connect(c_.selectors[n], &QComboBox::currentTextChanged, this, [this, n](const QString &text) {
-            settings_.destinations[n] = text;
-            emit Changed();
-        });
-        c_.selectors[n]->installEventFilter(this);
-        BindEdit(c_.portFields[n], settings_.portPaths[n], this);
-        BindEdit(c_.addressFields[n], settings_.networkAddresses[n], this);
+        QComboBox *selector = c_.selectors[n];
+        const auto take = [this, selector, n] {
+            settings_.destinations[n] = selector->currentText();
+            Finished();
+        };
+        connect(selector, &QComboBox::activated, this, take);
+        connect(selector->lineEdit(), &QLineEdit::editingFinished, this, take);
+        selector->installEventFilter(this);
+        BindFinishedEdit(c_.portFields[n], settings_.portPaths[n]);
+        BindFinishedEdit(c_.addressFields[n], settings_.networkAddresses[n]);
         connect(c_.testPortButtons[n], &QToolButton::clicked, this, [this, n] { PrintTestPage(n); });
     }
-    BindEdit(c_.feedLinesField, settings_.feedLines, this);
-    BindEdit(c_.fontSizeField, settings_.fontSize, this);
+    BindFinishedEdit(c_.feedLinesField, settings_.feedLines);
+    BindFinishedEdit(c_.fontSizeField, settings_.fontSize);
     connect(c_.groupItemsBox, &QCheckBox::toggled, this, [this](bool checked) {
         settings_.groupItems = checked;
-        emit Changed();
+        Finished();
     });
 
     for (RadioGroup *group : {c_.closeBillChoice, c_.promotionChoice, c_.reopenBillChoice}) {
-        connect(group, &RadioGroup::itemClicked, this,
-                [this, group] { Guarded(prompts_, [this, group] { StoreSelection(group); }); });
+        connect(group, &RadioGroup::itemClicked, this, [this, group](int index) {
+            group->setEnabled(false);
+            emit PhoneSettingChosen(SettingOf(group), index == 0);
+        });
     }
 }
 
 void SettingsPanel::ShowSettings()
 {
-    // The controls write back into the settings as they change: work from a copy.
-    const PanelSettings shown = settings_;
     for (int n = 0; n < 5; ++n) {
-        c_.selectors[n]->setCurrentText(shown.destinations[n]);
-        c_.portFields[n]->setText(shown.portPaths[n]);
-        c_.addressFields[n]->setText(shown.networkAddresses[n]);
+        c_.selectors[n]->setCurrentText(settings_.destinations[n]);
+        c_.portFields[n]->setText(settings_.portPaths[n]);
+        c_.addressFields[n]->setText(settings_.networkAddresses[n]);
     }
-    c_.feedLinesField->setText(shown.feedLines);
-    c_.fontSizeField->setText(shown.fontSize);
-    c_.groupItemsBox->setChecked(shown.groupItems);
+    c_.feedLinesField->setText(settings_.feedLines);
+    c_.fontSizeField->setText(settings_.fontSize);
+    c_.groupItemsBox->setChecked(settings_.groupItems);
+    ShowMarks();
+}
+
+void SettingsPanel::ReadControls()
+{
+    for (int n = 0; n < 5; ++n) {
+        settings_.destinations[n] = c_.selectors[n]->currentText();
+        settings_.portPaths[n] = c_.portFields[n]->text();
+        settings_.networkAddresses[n] = c_.addressFields[n]->text();
+    }
+    settings_.feedLines = c_.feedLinesField->text();
+    settings_.fontSize = c_.fontSizeField->text();
+    settings_.groupItems = c_.groupItemsBox->isChecked();
+}
+
+void SettingsPanel::Finished()
+{
+    ShowMarks();
+    emit Changed();
+}
+
+void SettingsPanel::ShowMarks()
+{
+    const Routing routing = CurrentRouting();
+    for (int n = 0; n < 5; ++n) {
+        const QString text = MarkText(routing.destinations[n], installedPrinters_);
+        c_.destinationMarks[n]->setToolTip(text);
+        c_.destinationMarks[n]->setVisible(!text.isEmpty());
+    }
 }
 
 void SettingsPanel::FillSelectors(const QStringList &printers)
@@ -100,6 +146,8 @@ void SettingsPanel::FillSelectors(const QStringList &printers)
         selector->setCurrentIndex(-1);
         selector->setEditText(text);
     }
+    installedPrinters_ = printers;
+    ShowMarks();
 }
 
 bool SettingsPanel::eventFilter(QObject *watched, QEvent *event)
@@ -161,25 +209,50 @@ void SettingsPanel::PrintTestPage(int printer)
     sender->start();
 }
 
+RadioGroup *SettingsPanel::GroupOf(PhoneSetting setting) const
+{
+    switch (setting) {
+    case PhoneSetting::WaiterMayClose:
+        return c_.closeBillChoice;
+    case PhoneSetting::WaiterMayReopen:
+        return c_.reopenBillChoice;
+    case PhoneSetting::Promotion:
+        break;
+    }
+    return c_.promotionChoice;
+}
+
+PhoneSetting SettingsPanel::SettingOf(const RadioGroup *group) const
+{
+    return group == c_.closeBillChoice    ? PhoneSetting::WaiterMayClose
+           : group == c_.reopenBillChoice ? PhoneSetting::WaiterMayReopen
+                                          : PhoneSetting::Promotion;
+}
+
 void SettingsPanel::SelectItem(RadioGroup *group, int index)
 {
     if (group->ItemIndex() == index)
         return;
     group->SetItemIndex(index);
-    StoreSelection(group);
+    const PhoneSetting setting = SettingOf(group);
+    storedItems_[int(setting)] = index; // as just read from the database
+    StorePhoneSetting(datasets_.LogonP, setting, index == 0);
 }
 
-void SettingsPanel::StoreSelection(RadioGroup *group)
+void SettingsPanel::ShowPhoneSettingWritten(const PhoneSettingOutcome &outcome)
 {
-    Table &table = group == c_.promotionChoice ? datasets_.Promocao : datasets_.Fechar;
-    const QString column = group == c_.closeBillChoice    ? QStringLiteral("FECHAR")
-                           : group == c_.reopenBillChoice ? QStringLiteral("ABRIR")
-                                                          : QStringLiteral("PROMOCAO");
-    table.Open();
-    table.Edit();
-    table.SetField(column, FlagText(group->ItemIndex() != 1));
-    table.Post();
-    table.Close();
+    RadioGroup *group = GroupOf(outcome.setting);
+    int &stored = storedItems_[int(outcome.setting)];
+    group->setEnabled(true);
+    if (outcome.error.isEmpty()) {
+        stored = outcome.on ? 0 : 1;
+        return;
+    }
+    // Showing the choice that was not stored would tell the staff the phones follow it.
+    if (outcome.held)
+        stored = *outcome.held ? 0 : 1;
+    group->SetItemIndex(stored);
+    prompts_.Error(outcome.error);
 }
 
 void SettingsPanel::Save()
@@ -191,6 +264,9 @@ void SettingsPanel::Save()
     addressRuleTimer->stop();
     if (!WholeNumber(c_.feedLinesField->text()))
         c_.feedLinesField->setText(QStringLiteral("7"));
+    ReadControls();
+    // What the controls show counts even when the file cannot be written.
+    const auto handOver = qScopeGuard([this] { Finished(); });
     SavePrinterSettings(root_, settings_);
     prompts_.Message(kSaved);
 }

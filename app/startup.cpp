@@ -65,9 +65,6 @@ void MainWindow::StartUpAtFirstShow()
     const CompanyOptions options = ReadShowTimeOptions(datasets_, billOptions_);
     scc5_ = options.scc5;
     scc4_ = options.scc4;
-
-    datasets_.Fechar.Open();
-    datasets_.Promocao.Close();
 }
 
 } // namespace vantro

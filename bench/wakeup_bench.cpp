@@ -9,11 +9,14 @@
 //              relays 1,000 items, while the server is frozen for 10 s
 //              (SIGSTOP of a private server) and while the server's address
 //              does not answer: the cycle on the window's thread (as before)
-//              against the relay's own thread.
+//              against the relay's own thread. Likewise a waiter permission
+//              or promotion choice clicked while the server is frozen for
+//              10 s: written on the window's thread against the relay's.
 //
 // Run through scripts/bench-wakeup.sh.
 #include "config/regional.h"
 #include "db/wakeup_trigger.h"
+#include "relay/phone_settings.h"
 #include "relay/relay_thread.h"
 #include "testkit/relay_fixture.h"
 
@@ -123,7 +126,7 @@ struct Relay {
                                                      {},
                                                      {milliseconds(0), milliseconds(5000)}},
                                           fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
-        thread->HandSettings(fixture.settings);
+        thread->HandRouting(MakeRouting(fixture.settings));
         QSignalSpy first(&thread->Worker(), &RelayWorker::Reported);
         thread->Start();
         first.wait(30000);
@@ -219,23 +222,61 @@ double OnWindowThread(RelayFixture &fixture, const std::function<void()> &during
     });
 }
 
+std::unique_ptr<RelayThread> MakeRelayThread(RelayFixture &fixture)
+{
+    auto thread = std::make_unique<RelayThread>(
+        std::make_unique<RelayWorker>(RelaySetup{fixture.root,
+                                                 fixture.printers,
+                                                 fixture.viewer,
+                                                 fixture.clock,
+                                                 {},
+                                                 {milliseconds(0), std::chrono::hours(1)}},
+                                      fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
+    thread->HandRouting(MakeRouting(fixture.settings));
+    return thread;
+}
+
 // The same cycle on the relay's own thread.
 double OnRelayThread(RelayFixture &fixture, const std::function<void()> &during = {})
 {
-    RelayThread thread(std::make_unique<RelayWorker>(RelaySetup{fixture.root,
-                                                                fixture.printers,
-                                                                fixture.viewer,
-                                                                fixture.clock,
-                                                                {},
-                                                                {milliseconds(0), std::chrono::hours(1)}},
-                                                     fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
-    thread.HandSettings(fixture.settings);
+    const std::unique_ptr<RelayThread> thread = MakeRelayThread(fixture);
     return LongestStall([&](const std::function<void()> &over) {
         QObject::connect(
-            &thread.Worker(), &RelayWorker::Reported, &thread.Worker(), [over] { over(); }, Qt::DirectConnection);
+            &thread->Worker(), &RelayWorker::Reported, &thread->Worker(), [over] { over(); }, Qt::DirectConnection);
         if (during)
             during();
-        thread.Start();
+        thread->Start();
+    });
+}
+
+// The promotion switched on while `during` freezes the server: written on
+// the calling (window's) thread, as the settings panel did before.
+double ChoiceOnWindowThread(RelayFixture &fixture, const std::function<void()> &during)
+{
+    return LongestStall([&](const std::function<void()> &over) {
+        QTimer::singleShot(10, [&fixture, over, during] {
+            during();
+            StorePhoneSetting(fixture.db.datasets.LogonP, PhoneSetting::Promotion, true);
+            over();
+        });
+    });
+}
+
+// The same choice handed to a running relay, the window waiting for its outcome.
+double ChoiceOnRelayThread(RelayFixture &fixture, const std::function<void()> &during)
+{
+    const std::unique_ptr<RelayThread> thread = MakeRelayThread(fixture);
+    QSignalSpy firstCycle(&thread->Worker(), &RelayWorker::Reported);
+    thread->Start();
+    firstCycle.wait(30000);
+    return LongestStall([&](const std::function<void()> &over) {
+        QObject::connect(
+            &thread->Worker(), &RelayWorker::PhoneSettingWritten, &thread->Worker(), [over] { over(); },
+            Qt::DirectConnection);
+        QTimer::singleShot(10, [&thread, during] {
+            during();
+            thread->Invoke([](RelayWorker &relay) { relay.WritePhoneSetting(PhoneSetting::Promotion, true); });
+        });
     });
 }
 
@@ -292,6 +333,17 @@ void Stall()
         const double relay = OnRelayThread(after, frozenFor10s);
         thawed();
         report("server frozen 10 s", window, relay);
+
+        RelayFixture choiceBefore, choiceAfter;
+        const double choiceWindow = ChoiceOnWindowThread(choiceBefore, frozenFor10s);
+        thawed();
+        const double choiceRelay = ChoiceOnRelayThread(choiceAfter, frozenFor10s);
+        thawed();
+        report("choice, server frozen 10 s", choiceWindow, choiceRelay);
+        for (RelayFixture *fixture : {&choiceBefore, &choiceAfter}) {
+            if (fixture->HandheldRows(QStringLiteral("select PROMOCAO from PROMOCAO")) != QStringList({"S"}))
+                std::printf("  (a choice was not stored: the figure is not a write)\n");
+        }
     }
     {
         SilentServer silent;

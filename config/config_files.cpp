@@ -89,7 +89,12 @@ void SavePrinterSettings(const InstallRoot &root, PanelSettings &settings)
 
 int KitchenFontSize(const PanelSettings &settings)
 {
-    return WholeNumberOr(settings.savedLines.value(kFontSizeRow), kDefaultFontSize);
+    return KitchenFontSize(settings.savedLines);
+}
+
+int KitchenFontSize(const QStringList &savedLines)
+{
+    return WholeNumberOr(savedLines.value(kFontSizeRow), kDefaultFontSize);
 }
 
 QString ReadWebPort(const InstallRoot &root)

@@ -23,6 +23,7 @@ QStringList PrinterSettingsLines(const PanelSettings &settings);
 void SavePrinterSettings(const InstallRoot &root, PanelSettings &settings);
 // Font size of kitchen tickets: line 13 of the in-memory copy, else 7.
 int KitchenFontSize(const PanelSettings &settings);
+int KitchenFontSize(const QStringList &savedLines);
 
 // PortaServerWeb.ini: the effective port ("80" when missing, empty or not a whole number).
 QString ReadWebPort(const InstallRoot &root);

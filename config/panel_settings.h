@@ -1,6 +1,7 @@
 #pragma once
-// The live print settings of the settings panel. The panel writes them as the
-// user types; the poll cycle reads them at each use, so a change counts at once.
+// The print settings of the settings panel as texts, as the file keeps them.
+// The panel takes a control's text once its edit is finished; the relay works
+// from the Routing made of them (config/routing.h).
 #include <QString>
 #include <QStringList>
 #include <array>

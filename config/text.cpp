@@ -1,5 +1,6 @@
 #include "config/text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vantro {
@@ -78,6 +79,22 @@ QString PadRight(const QString &text, int width)
 QString RepeatChar(const QString &piece, int count)
 {
     return count > 0 ? piece.repeated(count) : QString();
+}
+
+bool HasControlCharacters(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString Excerpt(const QString &text)
+{
+    constexpr qsizetype kShown = 80;
+    QString shown = text.left(kShown);
+    for (QChar &c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return text.size() > kShown ? shown + QStringLiteral("…") : shown;
 }
 
 } // namespace vantro

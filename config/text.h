@@ -16,5 +16,10 @@ QString PlainText(const QString &text);
 // Blanks added or the tail cut to exactly `width` characters (none for width <= 0).
 QString PadRight(const QString &text, int width);
 QString RepeatChar(const QString &piece, int count);
+// Any character below 32 or from 127 to 159: no name or path of a setting holds one.
+bool HasControlCharacters(const QString &text);
+// A setting as a message quotes it: control characters as '?', cut after 80
+// characters (a damaged file can hold megabytes on one line).
+QString Excerpt(const QString &text);
 
 } // namespace vantro

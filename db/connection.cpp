@@ -3,6 +3,9 @@
 
 #include "config/text_codec.h"
 #include "db/column_reader.h"
+#include "db/server_probe.h"
+#include "db/sql_text.h"
+#include "db/statement_parameters.h"
 #include "db/statement_watchdog.h"
 
 #include <memory>
@@ -28,15 +31,7 @@ const unsigned char kTransactionOptions[] = {isc_tpb_version3,
                                              0,
                                              0};
 
-struct Release {
-    template <typename T>
-    void operator()(T *handle) const
-    {
-        handle->release();
-    }
-};
-template <typename T>
-using Handle = std::unique_ptr<T, Release>;
+using fb::Handle;
 
 struct Dispose {
     void operator()(Firebird::IXpbBuilder *builder) const { builder->dispose(); }
@@ -98,6 +93,8 @@ int ResultSet::ColumnIndex(const QString &name) const
 
 void Connection::Impl::Attach(bool create)
 {
+    ProbeServer(database, connectTimeoutSeconds);
+    ++attachAttempts;
     fb::Guarded({}, [&] {
         fb::Status status;
         std::unique_ptr<Firebird::IXpbBuilder, Dispose> dpb(
@@ -150,11 +147,12 @@ void Connection::Impl::Sever() noexcept
     sharedTransaction = nullptr;
 }
 
-void Connection::Impl::Cancel() noexcept
+void Connection::Impl::Cancel(CancelKind kind) noexcept
 {
+    const int option = kind == CancelKind::Raise ? fb_cancel_raise : fb_cancel_abort;
     std::lock_guard lock(cancelMutex);
     if (cancelTarget)
-        fb::Quietly([this](auto *status) { cancelTarget->cancelOperation(status, fb_cancel_abort); });
+        fb::Quietly([this, option](auto *status) { cancelTarget->cancelOperation(status, option); });
 }
 
 void Connection::Impl::SetCancelTarget(Firebird::IAttachment *target) noexcept
@@ -168,21 +166,21 @@ void Connection::Impl::SetCancelTarget(Firebird::IAttachment *target) noexcept
 }
 
 // A statement on a connection that was never made connects it first.
-void Connection::Impl::Begin(const QString &sql)
+void Connection::Impl::Begin(const QString &sql, const QVariantList &values)
 {
     Connect();
     ++statements;
     qCDebug(databaseLog).noquote() << name << sql.left(90).simplified();
     if (observer)
-        observer(sql);
+        observer(InlineValues(sql, values));
 }
 
 // Runs the statement's calls in the shared transaction when one is open
 // (committed with it), else in a transaction of its own committed at once.
 template <typename Run>
-auto Connection::Impl::InTransaction(const QString &sql, Run run)
+auto Connection::Impl::InTransaction(const QString &sql, const QVariantList &values, Run run)
 {
-    Begin(sql);
+    Begin(sql, values);
     if (sharedTransaction) {
         return fb::Guarded(sql, [&] {
             const WatchedCall watched(*this);
@@ -201,13 +199,15 @@ auto Connection::Impl::InTransaction(const QString &sql, Run run)
     });
 }
 
-ResultSet Connection::Impl::Select(const QString &sql)
+ResultSet Connection::Impl::Select(const QString &sql, const QVariantList &values)
 {
-    return InTransaction(sql, [&](Firebird::ITransaction *transaction) {
+    return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
+        StatementParameters input(values, attachment, transaction);
         Handle<Firebird::IResultSet> cursor(attachment->openCursor(&status, transaction, text.size(), text.constData(),
-                                                                   kDialect, nullptr, nullptr, nullptr, nullptr, 0));
+                                                                   kDialect, input.Metadata(), input.Buffer(), nullptr,
+                                                                   nullptr, 0));
         Handle<Firebird::IMessageMetadata> metadata(cursor->getMetadata(&status));
         ColumnReader reader(metadata.get(), attachment, transaction);
         ResultSet result;
@@ -221,19 +221,20 @@ ResultSet Connection::Impl::Select(const QString &sql)
     });
 }
 
-unsigned Connection::Impl::Execute(const QString &sql, bool countRows)
+unsigned Connection::Impl::Execute(const QString &sql, bool countRows, const QVariantList &values)
 {
-    return InTransaction(sql, [&](Firebird::ITransaction *transaction) {
+    return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
+        StatementParameters input(values, attachment, transaction);
         if (!countRows) {
-            attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, nullptr, nullptr,
-                                nullptr, nullptr);
+            attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, input.Metadata(),
+                                input.Buffer(), nullptr, nullptr);
             return 0u;
         }
         Handle<Firebird::IStatement> statement(
             attachment->prepare(&status, transaction, text.size(), text.constData(), kDialect, 0));
-        statement->execute(&status, transaction, nullptr, nullptr, nullptr, nullptr);
+        statement->execute(&status, transaction, input.Metadata(), input.Buffer(), nullptr, nullptr);
         return unsigned(statement->getAffectedRecords(&status));
     });
 }
@@ -295,7 +296,7 @@ bool Connection::Alive() const
 
 void Connection::Cancel()
 {
-    impl_->Cancel();
+    impl_->Cancel(Impl::CancelKind::Abort);
 }
 
 void Connection::Reconnect()
@@ -310,6 +311,14 @@ long long Connection::StatementCount() const
 long long Connection::TransactionCount() const
 {
     return impl_->transactions;
+}
+long long Connection::AttachAttempts() const
+{
+    return impl_->attachAttempts;
+}
+long long Connection::CancelCount() const
+{
+    return impl_->cancels;
 }
 void Connection::SetStatementObserver(StatementObserver observer)
 {

@@ -9,7 +9,8 @@
 namespace vantro {
 
 // An attach to a server that does not answer gives up after this long
-// instead of the client library's default of minutes.
+// instead of the client library's default of minutes; so does an address
+// that never answers the connection (a dead host).
 constexpr int kDefaultConnectTimeoutSeconds = 5;
 
 class Connection {
@@ -30,7 +31,8 @@ public:
     // The login and connect time-out of another connection (a second
     // attachment to the same server for another thread).
     void CopyLoginFrom(const Connection &other);
-    // Nothing happens when already connected; raises DatabaseError on failure.
+    // Nothing happens when already connected; raises DatabaseError on failure,
+    // ServerUnreachable when nothing answered at the server's address.
     // A statement run on a connection never made connects it first.
     void Connect();
     bool Connected() const;
@@ -50,6 +52,10 @@ public:
     long long StatementCount() const;
     // Transactions started on this connection (a two-phase one counts on both).
     long long TransactionCount() const;
+    // Attaches tried where a server answered the connection, made or failed.
+    long long AttachAttempts() const;
+    // Calls its watchdog cancelled because the server kept them waiting.
+    long long CancelCount() const;
     // Called with the text of every statement before it runs (tests record them).
     using StatementObserver = std::function<void(const QString &sql)>;
     void SetStatementObserver(StatementObserver observer);

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -34,7 +35,9 @@ struct Connection::Impl {
     long long statements = 0;
     long long transactions = 0;
     StatementObserver observer;
-    long long attachments = 0; // made so far: state kept per attachment tells a new one
+    long long attachments = 0;          // made so far: state kept per attachment tells a new one
+    long long attachAttempts = 0;       // that reached a server, made or failed
+    std::atomic<long long> cancels = 0; // calls the watchdog cancelled
     StatementWatchdog *watchdog = nullptr;
 
     ~Impl() { Detach(); }
@@ -45,20 +48,24 @@ struct Connection::Impl {
     // Cuts the link at once without asking the server: it rolls back what
     // was not prepared and keeps prepared transactions in limbo.
     void Sever() noexcept;
-    // Aborts the call under way on the attachment; from any thread.
-    void Cancel() noexcept;
+    // Ends the call under way on the attachment; from any thread. Raise asks
+    // the server to fail it and keeps the attachment; Abort cuts the link.
+    enum class CancelKind { Raise, Abort };
+    void Cancel(CancelKind kind) noexcept;
 
-    ResultSet Select(const QString &sql);
+    // The values go to the statement's ? marks in order: QString as text,
+    // integers, QByteArray as binary, an invalid QVariant as NULL.
+    ResultSet Select(const QString &sql, const QVariantList &values = {});
     // Runs a statement without rows and commits it. With countRows, returns
     // the number of rows it changed (one more round trip), otherwise 0.
-    unsigned Execute(const QString &sql, bool countRows = false);
+    unsigned Execute(const QString &sql, bool countRows = false, const QVariantList &values = {});
 
 private:
     void Attach(bool create);
     void SetCancelTarget(Firebird::IAttachment *target) noexcept;
-    void Begin(const QString &sql);
+    void Begin(const QString &sql, const QVariantList &values);
     template <typename Run>
-    auto InTransaction(const QString &sql, Run run);
+    auto InTransaction(const QString &sql, const QVariantList &values, Run run);
 
     // Cancel's own reference to the attachment, so that another thread never
     // reaches one that is being released.

@@ -29,4 +29,11 @@ private:
     QString statement_;
 };
 
+// Nothing reached a database server: its address refused the connection or
+// did not answer at all. Trying again costs the server nothing.
+class ServerUnreachable final : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 } // namespace vantro

@@ -6,12 +6,24 @@
 #include <firebird/Interface.h>
 
 #include <QString>
+#include <memory>
 
 namespace vantro::fb {
 
 Firebird::IMaster *Master();
 Firebird::IUtil *Util();
 Firebird::IProvider *Provider();
+
+// An interface reference released with the scope.
+struct Release {
+    template <typename T>
+    void operator()(T *handle) const
+    {
+        handle->release();
+    }
+};
+template <typename T>
+using Handle = std::unique_ptr<T, Release>;
 
 // A status vector that throws FbException on error; disposed with the scope.
 class Status {

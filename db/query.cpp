@@ -9,6 +9,7 @@ struct Query::Impl {
     Connection &connection;
     QString name;
     QStringList lines;
+    QVariantList values;
     bool open = false;
     ResultSet result;
     size_t current = 0;
@@ -30,6 +31,7 @@ void Query::Clear()
 {
     Close();
     impl_->lines.clear();
+    impl_->values.clear();
 }
 
 void Query::Add(const QString &line)
@@ -49,11 +51,17 @@ void Query::SetSql(const QString &text)
     Add(text);
 }
 
+void Query::Bind(const QVariantList &values)
+{
+    Close();
+    impl_->values = values;
+}
+
 void Query::Open()
 {
     if (impl_->open)
         return;
-    impl_->result = impl_->connection.Internals().Select(Sql());
+    impl_->result = impl_->connection.Internals().Select(Sql(), impl_->values);
     impl_->open = true;
     impl_->current = 0;
 }
@@ -86,23 +94,25 @@ void Query::Close()
 
 void Query::Execute()
 {
-    impl_->connection.Internals().Execute(Sql());
+    impl_->connection.Internals().Execute(Sql(), false, impl_->values);
 }
 
-void Query::Reopen(const QString &text)
+void Query::Reopen(const QString &text, const QVariantList &values)
 {
     SetSql(text); // closes the query
+    Bind(values);
     Open();
 }
 
-void Query::Run(const QString &text)
+void Query::Run(const QString &text, const QVariantList &values)
 {
     SetSql(text);
+    Bind(values);
     Execute();
 }
 unsigned Query::ExecuteCountingRows()
 {
-    return impl_->connection.Internals().Execute(Sql(), true);
+    return impl_->connection.Internals().Execute(Sql(), true, impl_->values);
 }
 
 int Query::RecordCount() const

@@ -2,10 +2,12 @@
 // A query given by SQL text lines, as the named datasets are (db/datasets.h:
 // Empresa, TabMesa, MesaPalm, handheldLookup...). Open runs a SELECT and reads
 // its rows; the first row is current. Execute runs a statement without rows.
+// Values from outside go to ? marks in the text (Bind), never into the text.
 #include "db/field.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 namespace vantro {
@@ -23,10 +25,14 @@ public:
 
     const QString &Name() const;
     // Changing the SQL text closes an open query.
-    void Clear();                     // empties the SQL text
+    void Clear();                     // empties the SQL text and its values
     void Add(const QString &line);    // appends one line of SQL text
     QString Sql() const;              // the lines joined with line breaks
     void SetSql(const QString &text); // Clear + Add
+    // The values of the text's ? marks, in order: QString as text (converted
+    // by the server as a literal of it would be), integers, QByteArray as
+    // binary, an invalid QVariant as NULL. Closes an open query.
+    void Bind(const QVariantList &values);
 
     void Open(); // nothing happens when already open
     bool IsOpen() const;
@@ -34,10 +40,11 @@ public:
     void First();
     void Next();
     void Close();
-    void Execute();                   // DDL, INSERT, UPDATE, DELETE; committed at once
-    void Reopen(const QString &text); // SetSql + Open: the SELECT runs afresh
-    void Run(const QString &text);    // SetSql + Execute
-    unsigned ExecuteCountingRows();   // Execute, returning how many rows it changed
+    void Execute(); // DDL, INSERT, UPDATE, DELETE; committed at once
+    // SetSql + Bind + Open: the SELECT runs afresh
+    void Reopen(const QString &text, const QVariantList &values = {});
+    void Run(const QString &text, const QVariantList &values = {}); // SetSql + Bind + Execute
+    unsigned ExecuteCountingRows();                                 // Execute, returning how many rows it changed
     int RecordCount() const;
 
     // Field of the current row by name, without regard to case; NULL past the

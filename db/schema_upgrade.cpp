@@ -2,8 +2,8 @@
 
 #include "config/fixed_choices.h"
 #include "config/numbers.h"
+#include "db/own_objects.h"
 #include "db/sql_text.h"
-#include "db/wakeup_trigger.h"
 
 namespace vantro {
 
@@ -83,14 +83,19 @@ void RunSchemaUpgrade(Datasets &d, long long scc4)
 
     if (!Finds(d.handheldLookup, ColumnLookup(QStringLiteral("FECHAR"), QStringLiteral("ABRIR"))))
         Run(d.handheldStatement, {QStringLiteral("ALTER TABLE FECHAR  ADD ABRIR VARCHAR(1);")});
-    if (!Finds(d.mainStatement, ColumnLookup(QStringLiteral("MESA"), QStringLiteral("IMPRESSORA"))))
-        Run(d.mainSchemaChange, {QStringLiteral("ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);")});
+    AddSlotColumn(d);
     if (!Finds(d.handheldLookup, ColumnLookup(QStringLiteral("CONFIG"), QStringLiteral("MAIOR"))))
         Run(d.handheldStatement, {QStringLiteral("ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);")});
     Run(d.handheldStatement, {QStringLiteral("UPDATE CONFIG SET MAIOR = ") + QuoteSql(OptionFlag64(scc4))});
     d.mainStatement.Close();
-    CreatePrintQueue(d);
-    EnsureWakeupTrigger(d);
+    EnsureOwnObjects(d);
+}
+
+// The slot of each copied item, in a column the back office does not have.
+void AddSlotColumn(Datasets &d)
+{
+    if (!Finds(d.mainStatement, ColumnLookup(QStringLiteral("MESA"), QStringLiteral("IMPRESSORA"))))
+        Run(d.mainSchemaChange, {QStringLiteral("ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);")});
 }
 
 // Tickets and bill checks wait here, written in the transaction that relays

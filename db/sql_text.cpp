@@ -14,4 +14,38 @@ QString HexLiteral(const QByteArray &bytes)
     return QStringLiteral("x'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
 }
 
+namespace {
+
+QString Literal(const QVariant &value)
+{
+    if (!value.isValid())
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return HexLiteral(value.toByteArray());
+    case QMetaType::QString:
+        return QuoteSql(value.toString());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+QString InlineValues(const QString &sql, const QVariantList &values)
+{
+    QString text;
+    qsizetype next = 0;
+    bool inLiteral = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            inLiteral = !inLiteral;
+        if (c == QLatin1Char('?') && !inLiteral && next < values.size())
+            text += Literal(values[next++]);
+        else
+            text += c;
+    }
+    return text;
+}
+
 } // namespace vantro

@@ -1,13 +1,18 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 namespace vantro {
 
 // The text as an SQL string literal: apostrophes doubled, the whole enclosed
-// in apostrophes. Every value put into a statement goes through it.
+// in apostrophes. For fixed text only: values from outside (phones, files,
+// tickets) are bound to ? marks, which have no length limit.
 QString QuoteSql(const QString &text);
 // Binary bytes (a record's RDB$DB_KEY) as an SQL literal: x'0a1b...'.
 QString HexLiteral(const QByteArray &bytes);
+// The statement with the values of its ? marks written in as literals (text
+// quoted, binary in hex, NULL), as the statement observer shows it.
+QString InlineValues(const QString &sql, const QVariantList &values);
 
 } // namespace vantro

@@ -5,9 +5,11 @@
 
 namespace vantro {
 
-StatementWatchdog::StatementWatchdog(Connection &connection, std::chrono::milliseconds limit)
+StatementWatchdog::StatementWatchdog(Connection &connection, std::chrono::milliseconds limit,
+                                     std::chrono::milliseconds abortAfter)
     : connection_(connection.Internals()),
       limit_(limit),
+      abortAfter_(abortAfter),
       thread_([this] { Watch(); })
 {
     Q_ASSERT(!connection_.watchdog); // one per connection
@@ -30,6 +32,7 @@ void StatementWatchdog::CallStarted()
     {
         std::lock_guard lock(mutex_);
         deadline_ = Clock::now() + limit_;
+        raised_ = false;
     }
     wake_.notify_one();
 }
@@ -50,12 +53,18 @@ void StatementWatchdog::Watch()
             wake_.wait(lock);
         } else if (Clock::now() < *deadline_) {
             wake_.wait_until(lock, *deadline_);
+        } else if (!raised_) {
+            raised_ = true;
+            deadline_ = Clock::now() + abortAfter_;
+            ++connection_.cancels;
+            qCWarning(databaseLog).noquote() << "a call on" << connection_.name << connection_.database
+                                             << "waited more than" << limit_.count() << "ms for the server: cancelled";
+            connection_.Cancel(Connection::Impl::CancelKind::Raise);
         } else {
             deadline_.reset();
-            qCWarning(databaseLog).noquote()
-                << "a call on" << connection_.name << connection_.database << "waited more than" << limit_.count()
-                << "ms for the server: cancelled, the attachment is lost";
-            connection_.Cancel();
+            qCWarning(databaseLog).noquote() << "the cancelled call on" << connection_.name << "still waited"
+                                             << abortAfter_.count() << "ms later: link cut, the attachment is lost";
+            connection_.Cancel(Connection::Impl::CancelKind::Abort);
         }
     }
 }

@@ -77,11 +77,13 @@ void TwoPhaseTransaction::Prepare(const QByteArray &description)
     }
 }
 
+// Not watched: between the phases the watchdog neither asks the servers to
+// fail the commit nor cuts a link; a slow or frozen server is waited for, and
+// a commit that fails leaves its halves to recovery.
 void TwoPhaseTransaction::Commit()
 {
     try {
         fb::Guarded(QStringLiteral("confirmar a transação"), [&] {
-            const BothWatched watched(first_, second_);
             fb::Status status;
             transaction_->commit(&status);
         });

@@ -1,6 +1,5 @@
 #include "db/wakeup_trigger.h"
 
-#include "db/database_log.h"
 #include "db/sql_text.h"
 
 namespace vantro {
@@ -21,24 +20,16 @@ const QStringList kTriggerLines{
 
 } // namespace
 
-bool EnsureWakeupTrigger(Datasets &d)
+void MakeWakeupTrigger(Datasets &d)
 {
     const QString name = QString::fromLatin1(kWakeupEvent);
-    try {
-        d.handheldLookup.SetSql(QStringLiteral("select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = ")
-                                + QuoteSql(name));
-        d.handheldLookup.Open();
-        if (!d.handheldLookup.Eof())
-            return true;
-        d.handheldStatement.SetSql(kTriggerLines.join(QLatin1Char('\n')).arg(name));
-        d.handheldStatement.Execute();
-        return true;
-    } catch (const std::exception &error) {
-        qCWarning(databaseLog).noquote() << "no trigger" << name
-                                         << "on the handheld database, new orders wait for the poll timer:"
-                                         << QString::fromUtf8(error.what()).simplified();
-        return false;
-    }
+    d.handheldLookup.SetSql(QStringLiteral("select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = ")
+                            + QuoteSql(name));
+    d.handheldLookup.Open();
+    if (!d.handheldLookup.Eof())
+        return;
+    d.handheldStatement.SetSql(kTriggerLines.join(QLatin1Char('\n')).arg(name));
+    d.handheldStatement.Execute();
 }
 
 } // namespace vantro

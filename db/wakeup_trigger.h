@@ -11,8 +11,8 @@ namespace vantro {
 inline constexpr char kWakeupEvent[] = "VANTRO_PEDIDO";
 
 // Creates the trigger on the handheld database when it has none by that
-// name. False when it is missing and cannot be made (no rights): one warning
-// in the log says so, and the relay goes by its timer alone.
-bool EnsureWakeupTrigger(Datasets &datasets);
+// name; throws when it cannot (no rights), and the relay goes by its timer
+// alone. One of the program's own objects (db/own_objects.h).
+void MakeWakeupTrigger(Datasets &datasets);
 
 } // namespace vantro

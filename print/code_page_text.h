@@ -1,6 +1,6 @@
 #pragma once
 // Text in a printer's code page, converted with iconv.
-#include "print/port_path.h"
+#include "config/port_path.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,36 +1,35 @@
 #include "print/dispatch.h"
 
 #include "config/fixed_choices.h"
-#include "config/text.h"
-
-#include <algorithm>
 
 namespace vantro {
 
 PrintError::PrintError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
-bool Sends(const QString &destination, Sender sender)
+bool Sends(const Destination &destination, Sender sender)
 {
-    const DestinationKind kind = KindOf(destination);
+    const DestinationKind kind = destination.kind;
     return !(sender == Sender::Kitchen && kind == DestinationKind::KitchenMonitor) && kind != DestinationKind::Nowhere;
 }
 
-Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer,
-                           Sender sender, PrintSystem &printers, ReportViewer &viewer)
+Delivery SendToDestination(const Destination &destination, const PrintBuffer &buffer, Sender sender,
+                           PrintSystem &printers, ReportViewer &viewer)
 {
     Delivery delivery;
     if (!Sends(destination, sender))
         return delivery;
+    if (destination.Refused())
+        throw PrintError(destination.refusal);
     delivery.sent = true;
-    switch (KindOf(destination)) {
+    switch (destination.kind) {
     case DestinationKind::Viewer:
         viewer.Show(buffer);
         break;
     case DestinationKind::Port:
-        delivery.warning = WriteToPort(portPath, buffer.lines).warning;
+        delivery.warning = WriteToPort(*destination.port, buffer.lines).warning;
         break;
     default: // a printer, or the kitchen monitor's text naming one for the bill
-        delivery = PrintToPrinter(printers, destination, buffer.lines, buffer.fontFamily, buffer.fontSize);
+        delivery = PrintToPrinter(printers, destination.text, buffer.lines, buffer.fontFamily, buffer.fontSize);
     }
     return delivery;
 }
@@ -58,20 +57,9 @@ Delivery PrintToPrinter(PrintSystem &printers, const QString &name, const QStrin
     return delivery;
 }
 
-qint64 FeedLineCount(const QString &feedLines)
+void AppendFeedLines(const Routing &routing, PrintBuffer &buffer)
 {
-    const std::optional<int> count = WholeNumber(feedLines);
-    if (!count)
-        return 5;
-    // A mistyped huge count would exhaust memory and paper; no printer needs
-    // more than a page of feed.
-    constexpr qint64 kMostFeedLines = 1000;
-    return *count < 0 ? 0 : std::min(qint64(*count) + 1, kMostFeedLines);
-}
-
-void AppendFeedLines(const PanelSettings &settings, PrintBuffer &buffer)
-{
-    for (qint64 n = FeedLineCount(settings.feedLines); n > 0; --n)
+    for (qint64 n = routing.feedLineCount; n > 0; --n)
         buffer.Add(QStringLiteral("."));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Delivers the print buffer to a print destination: a printer, a port path,
 // the report viewer, the kitchen monitor or nowhere.
-#include "config/panel_settings.h"
+#include "config/routing.h"
 #include "print/print_buffer.h"
 #include "print/print_system.h"
 
@@ -28,11 +28,12 @@ struct Delivery {
 };
 
 // Nothing happens for the kitchen monitor (kitchen only) and nowhere.
-// Throws PrintError when the destination does not take the ticket.
-Delivery SendToDestination(const QString &destination, const QString &portPath, const PrintBuffer &buffer,
-                           Sender sender, PrintSystem &printers, ReportViewer &viewer);
+// Throws PrintError when the destination does not take the ticket or was
+// refused.
+Delivery SendToDestination(const Destination &destination, const PrintBuffer &buffer, Sender sender,
+                           PrintSystem &printers, ReportViewer &viewer);
 // Whether a destination takes tickets at all (not the monitor or nowhere).
-bool Sends(const QString &destination, Sender sender);
+bool Sends(const Destination &destination, Sender sender);
 // Name looked up without regard to case and untrimmed. A printer that is not
 // installed sends the job to the default printer, with a warning that says
 // so; without a default printer it is a failure.
@@ -48,16 +49,13 @@ struct PortReport {
 // Returns once the port has taken the whole ticket; throws PrintError with a
 // plain message otherwise, never waiting past the port's time-outs. A path
 // without options: open (truncate), Windows-1252 lines each followed by CR LF,
-// close. socket://, cups:// and the ESC/POS options: see port_path.h. An empty
-// path or one longer than 259 characters is an error. Safe from any thread;
-// tickets for one port go one at a time.
+// close. socket://, cups:// and the ESC/POS options: see port_path.h. Safe
+// from any thread; tickets for one port go one at a time.
+PortReport WriteToPort(const PortPath &port, const QStringList &lines);
+// The same for a port path as typed; one that does not parse is an error.
 PortReport WriteToPort(const QString &path, const QStringList &lines);
 
-// Lines "." after a kitchen ticket for the feed-line text: N + 1 for a whole
-// number N >= 0, none when negative, 5 when not a whole number.
-qint64 FeedLineCount(const QString &feedLines);
-
 // Appends the feed lines a kitchen ticket ends with.
-void AppendFeedLines(const PanelSettings &settings, PrintBuffer &buffer);
+void AppendFeedLines(const Routing &routing, PrintBuffer &buffer);
 
 } // namespace vantro

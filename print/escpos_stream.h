@@ -1,6 +1,6 @@
 #pragma once
 // The byte stream an ESC/POS printer gets for one ticket.
-#include "print/port_path.h"
+#include "config/port_path.h"
 
 #include <QByteArray>
 #include <QStringList>

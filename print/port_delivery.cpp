@@ -2,11 +2,12 @@
 // queue, one ticket at a time per port, each step bounded by the port's time-out.
 #include "print/dispatch.h"
 
+#include "config/port_path.h"
+#include "config/text.h"
 #include "config/text_codec.h"
 #include "print/cups_job.h"
 #include "print/escpos_stream.h"
 #include "print/port_device.h"
-#include "print/port_path.h"
 #include "print/print_log.h"
 #include "print/printer_connection.h"
 #include "print/printer_status.h"
@@ -78,15 +79,21 @@ QString Deliver(const PortPath &port, const QByteArray &bytes)
     return {};
 }
 
+void NotDelivered(const QString &destination, qint64 size, const PrintError &error)
+{
+    qCWarning(lcPrint).noquote() << QStringLiteral("%1: %2 bytes não entregues: %3")
+                                        .arg(destination)
+                                        .arg(size)
+                                        .arg(QString::fromUtf8(error.what()));
+}
+
 } // namespace
 
-PortReport WriteToPort(const QString &path, const QStringList &lines)
+PortReport WriteToPort(const PortPath &port, const QStringList &lines)
 {
-    QString destination = path;
+    const QString destination = port.Display();
     qint64 size = 0;
     try {
-        const PortPath port = ParsePortPath(path);
-        destination = port.Display();
         const QByteArray bytes = port.escPos ? EscPosTicket(lines, *port.escPos) : PlainTicket(lines);
         size = bytes.size();
         std::unique_lock lock(PortMutex(destination), std::defer_lock);
@@ -99,11 +106,19 @@ PortReport WriteToPort(const QString &path, const QStringList &lines)
                                          .arg(report.warning.isEmpty() ? QString() : "; " + report.warning);
         return report;
     } catch (const PrintError &error) {
-        qCWarning(lcPrint).noquote() << QStringLiteral("%1: %2 bytes não entregues: %3")
-                                            .arg(destination)
-                                            .arg(size)
-                                            .arg(QString::fromUtf8(error.what()));
+        NotDelivered(destination, size, error);
         throw;
+    }
+}
+
+PortReport WriteToPort(const QString &path, const QStringList &lines)
+{
+    try {
+        return WriteToPort(ParsePortPath(path), lines);
+    } catch (const InvalidPortPath &error) {
+        const PrintError refused(QString::fromUtf8(error.what()));
+        NotDelivered(Excerpt(path), 0, refused);
+        throw refused;
     }
 }
 

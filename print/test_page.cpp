@@ -1,6 +1,6 @@
 #include "print/test_page.h"
 
-#include "print/port_path.h"
+#include "config/port_path.h"
 
 namespace vantro {
 

@@ -5,7 +5,7 @@
 
 namespace vantro {
 
-// Throws PrintError for a port path that does not parse.
+// Throws InvalidPortPath for a port path that does not parse.
 QStringList TestPageLines(const QString &portPath);
 
 } // namespace vantro

@@ -19,7 +19,7 @@ QString WaiterName(Query &waiters, const QString &code)
 {
     if (code.isEmpty())
         return {};
-    waiters.Reopen(QStringLiteral("select * from vendedor where codigo = ") + QuoteSql(code));
+    waiters.Reopen(QStringLiteral("select * from vendedor where codigo = ?"), {code});
     const QString name = waiters.FieldByName(QStringLiteral("Nome")).AsText();
     waiters.Close(); // the kitchen phase gives it its own text next cycle
     return name;
@@ -29,7 +29,8 @@ QString WaiterName(Query &waiters, const QString &code)
 // holds it or has served it already.
 bool ClaimRequest(Query &statement, const QByteArray &requestKey)
 {
-    statement.SetSql(QStringLiteral("delete from mesa where rdb$db_key = ") + HexLiteral(requestKey));
+    statement.SetSql(QStringLiteral("delete from mesa where rdb$db_key = ?"));
+    statement.Bind({requestKey});
     try {
         return statement.ExecuteCountingRows() == 1;
     } catch (const DatabaseError &error) {
@@ -37,6 +38,19 @@ bool ClaimRequest(Query &statement, const QByteArray &requestKey)
             return false;
         throw;
     }
+}
+
+// A request for a table with no open bill waits untouched for the table to
+// open: a receipt of nothing would only mislead the waiter.
+void NoteNoOpenBill(CycleContext &context, const Query &request)
+{
+    context.relay.stranded.Found({CurrentRowKey(request),
+                                  request.FieldByName(QStringLiteral("Mesa")).AsText(),
+                                  request.FieldByName(QStringLiteral("vend")).AsText(),
+                                  QString(),
+                                  QString(),
+                                  StrandedReason::NoOpenBill,
+                                  {}});
 }
 
 // One request in one transaction over both databases: the bill is marked as
@@ -54,10 +68,15 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
     receipt.setup = ReadReceiptSetup(context.root);
     receipt.table = request.FieldByName(QStringLiteral("Mesa")).AsText();
     receipt.persons = request.FieldByName(QStringLiteral("Quant")).AsText();
-    const QString table = QuoteSql(receipt.table);
+    const QVariantList table{receipt.table};
 
-    data.CabMesa.Reopen(QStringLiteral("select * from Cabmesa where mesa = ") + table);
-    data.MesaItem.Reopen(QStringLiteral("select * from mesa where mesa = ") + table);
+    data.CabMesa.Reopen(QStringLiteral("select * from Cabmesa where mesa = ?"), table);
+    if (data.CabMesa.Eof()) {
+        data.CabMesa.Close();
+        NoteNoOpenBill(context, request); // the claim is undone with the transaction
+        return;
+    }
+    data.MesaItem.Reopen(QStringLiteral("select * from mesa where mesa = ?"), table);
     receipt.waiterName = WaiterName(data.Vendedor, data.CabMesa.FieldByName(QStringLiteral("vendedor")).AsText());
     receipt.openedAt = data.CabMesa.FieldByName(QStringLiteral("Hora")).AsText();
     receipt.closedAt = context.clock.Now();
@@ -69,9 +88,9 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const Query
     GroupBillItems(data.MesaItem, options.mergeSwitch, data.TabJunta);
     WriteBillReceipt(receipt, data.TabJunta, context.buffer);
 
-    data.mainStatement.Run(QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ") + table);
-    EnqueuePrintJob(context, {Sender::Bill, 0, context.settings.destinations[0], context.settings.portPaths[0],
-                              QString(), receipt.table, context.buffer});
+    data.mainStatement.Run(QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ?"), table);
+    EnqueuePrintJob(context,
+                    {Sender::Bill, 0, context.routing.destinations[0], QString(), receipt.table, context.buffer});
     data.CabMesa.Close();
     data.MesaItem.Close();
     transaction.Prepare(context.relay.owner + " bill " + request.FieldByName(QStringLiteral("id")).AsText().toUtf8());

@@ -1,10 +1,10 @@
 #pragma once
-// What one poll cycle works with: the datasets, the live panel settings, the
+// What one poll cycle works with: the datasets, the print routing it began with, the
 // installation folder, the print buffer, the outside world and what the
 // relay keeps between cycles.
 #include "config/install_root.h"
-#include "config/panel_settings.h"
 #include "config/platform.h"
+#include "config/routing.h"
 #include "db/datasets.h"
 #include "print/print_buffer.h"
 #include "print/print_system.h"
@@ -14,7 +14,7 @@ namespace vantro {
 
 struct CycleContext {
     Datasets &datasets;
-    PanelSettings &settings;
+    Routing &routing;
     const InstallRoot &root;
     PrintBuffer &buffer;
     PrintSystem &printers;

@@ -4,7 +4,6 @@
 #include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text.h"
-#include "db/sql_text.h"
 #include "relay/kitchen_slots.h"
 #include "relay/relay_log.h"
 #include "relay/set_aside.h"
@@ -13,9 +12,9 @@ namespace vantro {
 
 namespace {
 
-bool IsMonitor(const QString &destination)
+bool IsMonitor(const Destination &destination)
 {
-    return KindOf(destination) == DestinationKind::KitchenMonitor;
+    return destination.kind == DestinationKind::KitchenMonitor;
 }
 
 // Values of one item as both main-database statements write them.
@@ -83,38 +82,35 @@ void InsertMonitorRow(CycleContext &context, const ItemValues &item, const QStri
     statement.Add(
         QStringLiteral("Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values("));
     statement.Add(QStringLiteral("GEN_ID(COZINHA2,1),"));
+    for (int value = 0; value < 7; ++value)
+        statement.Add(QStringLiteral("?,"));
+    statement.Add(QStringLiteral("?)"));
     const QString hora = Regional::DateTime(context.clock.Now()).left(20);
-    for (const QString &value : {newId, hora, tableKey, item.vendText, QStringLiteral("0"), produto, item.quant})
-        statement.Add(QuoteSql(value) + QLatin1Char(','));
-    statement.Add(QuoteSql(PlainText(item.texto.left(28))) + QLatin1Char(')'));
+    statement.Bind({newId, hora, tableKey, item.vendText, QStringLiteral("0"), produto, item.quant,
+                    PlainText(item.texto.left(28))});
     statement.Execute();
 }
 
 void InsertCopy(CycleContext &context, const ItemValues &item, const QString &newId, int slot, const QString &vend)
 {
     const QString nomep = FittedName(context, item.nomep, QStringLiteral("MESA.NOMEP"));
-    QStringList values{newId,      newId,     item.codigo,         item.valor,
-                       item.quant, item.mesa, item.texto.left(36), QString::number(slot),
-                       nomep,      vend};
-    for (QString &value : values)
-        value = QuoteSql(value);
-    Query &statement = context.datasets.mainStatement;
-    statement.SetSql(
-        QStringLiteral("insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values (")
-        + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    statement.Execute();
+    context.datasets.mainStatement
+        .Run(QStringLiteral("insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values "
+                            "(?,?,?,?,?,?,?,?,?,?)"),
+             {newId, newId, item.codigo, item.valor, item.quant, item.mesa, item.texto.left(36), QString::number(slot),
+              nomep, vend});
 }
 
 } // namespace
 
 void TransferItem(CycleContext &context, const Query &item, const QString &tableKey, int slot,
-                  const QString &firstDestination)
+                  const Destination &firstDestination)
 {
     const ItemValues values(item);
     const QString newId = QString::number(DrawItemId(context.datasets.mainStatement));
 
     const std::optional<int> second = SlotSecondSelector(slot);
-    if (second && IsMonitor(context.settings.destinations[*second]))
+    if (second && IsMonitor(context.routing.destinations[*second]))
         InsertMonitorRow(context, values, newId, tableKey);
     if (IsMonitor(firstDestination))
         InsertMonitorRow(context, values, newId, tableKey);
@@ -127,9 +123,7 @@ void TransferItem(CycleContext &context, const Query &item, const QString &table
     // The row the group query read and locked, whatever its id holds (NULL,
     // or shared with another row).
     Query &statement = context.datasets.handheldStatement;
-    statement.SetSql(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where rdb$db_key = ")
-                     + HexLiteral(CurrentRowKey(item)));
-    statement.Execute();
+    statement.Run(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where rdb$db_key = ?"), {CurrentRowKey(item)});
     context.relay.marksToDelete = true;
 }
 

@@ -6,10 +6,10 @@
 namespace vantro {
 
 // The current row of a group query (read with its RDB$DB_KEY, inside the
-// group's transaction). firstDestination is the text of
-// the slot's first destination, read when the slot's turn began.
+// group's transaction). firstDestination is the slot's first destination,
+// read when the slot's turn began.
 void TransferItem(CycleContext &context, const Query &item, const QString &tableKey, int slot,
-                  const QString &firstDestination);
+                  const Destination &firstDestination);
 // Removes every handheld row marked "EXCLUIR", whichever cycle marked it;
 // nothing to run when no rows were marked since the last delete.
 void DeleteMarkedRows(CycleContext &context);

@@ -15,14 +15,10 @@ std::optional<int> SlotSecondSelector(int slot)
     return slot == 5 ? std::optional<int>(2) : std::nullopt;
 }
 
-QString SlotFirstDestination(int slot, const PanelSettings &settings)
+Destination SlotFirstDestination(int slot, const Routing &routing)
 {
-    return slot == 0 ? DestinationText(DestinationKind::Nowhere) : settings.destinations[SlotFirstSelector(slot)];
-}
-
-QString SlotFirstPortPath(int slot, const PanelSettings &settings)
-{
-    return slot == 0 ? QString() : settings.portPaths[SlotFirstSelector(slot)];
+    return slot == 0 ? MakeDestination(DestinationText(DestinationKind::Nowhere), QString())
+                     : routing.destinations[SlotFirstSelector(slot)];
 }
 
 } // namespace vantro

@@ -3,7 +3,7 @@
 // panel's selectors (index 0 being the bill's) whose destinations take its
 // ticket: slots 1..4 kitchen selectors 1..4, slot 5 selectors 1 and 2, slot 0
 // none.
-#include "config/panel_settings.h"
+#include "config/routing.h"
 
 #include <optional>
 
@@ -13,9 +13,7 @@ namespace vantro {
 int SlotFirstSelector(int slot);
 // Selector of slot 5's second destination; none for the other slots.
 std::optional<int> SlotSecondSelector(int slot);
-// Text of the slot's first destination; nowhere for slot 0.
-QString SlotFirstDestination(int slot, const PanelSettings &settings);
-// Port path paired with the slot's first destination; none for slot 0.
-QString SlotFirstPortPath(int slot, const PanelSettings &settings);
+// The slot's first destination; nowhere for slot 0.
+Destination SlotFirstDestination(int slot, const Routing &routing);
 
 } // namespace vantro

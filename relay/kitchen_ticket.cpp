@@ -4,7 +4,6 @@
 #include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text.h"
-#include "db/sql_text.h"
 
 #include <QFileInfo>
 
@@ -103,8 +102,8 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
 {
     const QString settingsPath = PrinterSettingsPath(context.root);
     if (QFileInfo::exists(settingsPath))
-        context.settings.savedLines = ReadLineFile(settingsPath).lines;
-    context.buffer.fontSize = KitchenFontSize(context.settings);
+        context.routing.kitchenFontSize = KitchenFontSize(ReadLineFile(settingsPath).lines);
+    context.buffer.fontSize = context.routing.kitchenFontSize;
     const QString orderNumber = DrawOrderNumber(context.root);
     const QDateTime now = context.clock.Now();
 
@@ -129,7 +128,8 @@ void AppendItemBlock(CycleContext &context, const Query &item)
     const QString id = item.FieldByName(QStringLiteral("id")).AsText();
     if (!id.isEmpty()) {
         Query &complements = context.datasets.Complemento;
-        complements.SetSql(QStringLiteral("select * from complemento where idmesa = ") + QuoteSql(id));
+        complements.SetSql(QStringLiteral("select * from complemento where idmesa = ?"));
+        complements.Bind({id});
         complements.Open();
         for (; !complements.Eof(); complements.Next())
             ticket.Add(QStringLiteral("   ") + complements.FieldByName(QStringLiteral("complemento")).AsText());

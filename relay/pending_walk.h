@@ -4,19 +4,22 @@
 // that also tells whether a bill is asked for; the open tables and the
 // waiters are read only when items are pending, once each, and only the
 // group queries that may return rows run, in table, waiter and slot order.
+// Items that no group can take are noted for the staff on the way.
 #include "relay/cycle_context.h"
 #include "relay/group_candidates.h"
+#include "relay/stranded_orders.h"
 
 namespace vantro {
 
 struct PendingWork {
-    GroupCandidates kitchenItems; // rows with COZINHA "9"
-    bool billRequested = false;   // a row with COZINHA "7"
+    GroupCandidates kitchenItems;   // rows with COZINHA "9"
+    std::vector<PendingItem> items; // the same rows as read
+    bool billRequested = false;     // a row with COZINHA "7"
 };
 
 // One statement on the handheld database; an idle room reads no row.
 PendingWork ReadPendingWork(Query &mesaPalm);
 
-void WalkPendingGroups(CycleContext &context, const GroupCandidates &pending);
+void WalkPendingGroups(CycleContext &context, const PendingWork &pending);
 
 } // namespace vantro

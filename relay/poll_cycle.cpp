@@ -1,9 +1,10 @@
 #include "relay/poll_cycle.h"
 
+#include "db/database_error.h"
 #include "db/limbo_recovery.h"
+#include "db/own_objects.h"
 #include "relay/item_transfer.h"
 #include "relay/kitchen_transaction.h"
-#include "relay/pending_walk.h"
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
@@ -41,21 +42,30 @@ void PollCycle::SetKitchenWalk(KitchenWalk walk)
 void PollCycle::Run()
 {
     timer_.Stop();
+    if (needsRecovery_ && !backoff_.Due(context_.clock.Now())) {
+        qCDebug(relayLog) << "leaving the server alone until" << backoff_.NextTry().toString(Qt::ISODate);
+        timer_.Start();
+        return;
+    }
     qCDebug(relayLog) << "cycle begins";
+    const long long cancelsBefore = CancelCount();
+    attachFailed_ = false;
     try {
         if (needsRecovery_)
             Recover();
         DeliverPrintQueue(context_); // what failed or was left before goes first
         const PendingWork pending = ReadPendingWork(context_.datasets.MesaPalm);
-        walk_(context_, pending.kitchenItems);
+        walk_(context_, pending);
         CommitKitchenPhase(context_);
         DeleteMarkedRows(context_);
         if (pending.billRequested && billPhase_)
             billPhase_();
+        context_.relay.stranded.Settle(context_.clock.Now());
         Succeeded();
     } catch (const std::exception &error) {
         AbandonKitchenPhase(context_);
-        Failed(QString::fromUtf8(error.what()));
+        context_.relay.stranded.ForgetFound();
+        Failed(QString::fromUtf8(error.what()), attachFailed_ || CancelCount() != cancelsBefore);
     }
     timer_.Start();
 }
@@ -65,7 +75,14 @@ void PollCycle::Recover()
     for (Connection *connection : {&context_.datasets.Logon, &context_.datasets.LogonP}) {
         if (!connection->Alive()) {
             qCInfo(relayLog).noquote() << "attaching" << connection->Name() << "to" << connection->Database();
-            connection->Reconnect();
+            try {
+                connection->Reconnect();
+            } catch (const ServerUnreachable &) {
+                throw; // nothing reached a server: tried again next cycle
+            } catch (const DatabaseError &) {
+                attachFailed_ = true;
+                throw;
+            }
         }
     }
     const std::vector<LimboOutcome> outcomes = RecoverLimboTransactions(context_.datasets.Logon,
@@ -76,7 +93,13 @@ void PollCycle::Recover()
                                       << QString::fromUtf8(outcome.description) << ")";
     }
     context_.relay.columnWidths.reset();
+    EnsureOwnObjectsAttached();
     needsRecovery_ = false;
+}
+
+void PollCycle::EnsureOwnObjectsAttached()
+{
+    context_.relay.missingObjects = EnsureOwnObjects(context_.datasets);
 }
 
 void PollCycle::Succeeded()
@@ -85,23 +108,36 @@ void PollCycle::Succeeded()
         return;
     qCInfo(relayLog).noquote() << "relaying again after" << status_.failedCycles << "failed cycle(s) since"
                                << status_.since.toString(Qt::ISODate);
+    backoff_.Reset();
     status_ = {};
     statusView_.ShowRelayStatus(status_);
 }
 
-void PollCycle::Failed(const QString &error)
+void PollCycle::Failed(const QString &error, bool serverSick)
 {
     needsRecovery_ = true;
+    const QDateTime now = context_.clock.Now();
+    if (serverSick)
+        backoff_.Failed(now);
     const bool first = !status_.failing;
     status_.failing = true;
     status_.error = error;
     if (first)
-        status_.since = context_.clock.Now();
+        status_.since = now;
     ++status_.failedCycles;
+    status_.nextTry = backoff_.Due(now) ? QDateTime() : backoff_.NextTry();
     qCWarning(relayLog).noquote() << "poll cycle failed, polling goes on:" << OneLine(error);
+    if (status_.nextTry.isValid())
+        qCWarning(relayLog).noquote() << "the server kept a call waiting or refused an attach: next attach at"
+                                      << status_.nextTry.toString(Qt::ISODate);
     statusView_.ShowRelayStatus(status_);
     if (first)
         statusView_.AlertOutage(status_);
+}
+
+long long PollCycle::CancelCount() const
+{
+    return context_.datasets.Logon.CancelCount() + context_.datasets.LogonP.CancelCount();
 }
 
 } // namespace vantro

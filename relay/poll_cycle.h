@@ -3,9 +3,11 @@
 // statement, the kitchen phase, the delete of relayed rows, then the bill
 // phase when a bill was asked for, with polling off meanwhile. A failure
 // ends the cycle, never polling: the next tick attaches afresh where a link
-// is dead, resolves limbo transactions and carries on.
+// is dead, resolves limbo transactions and carries on; after a cancelled
+// call or a failed attach, the ticks wait for the back-off's next try.
 #include "relay/cycle_context.h"
-#include "relay/group_candidates.h"
+#include "relay/pending_walk.h"
+#include "relay/reattach_backoff.h"
 #include "relay/relay_health.h"
 
 #include <functional>
@@ -21,7 +23,7 @@ public:
 };
 
 // How the kitchen phase finds its ticket groups among the pending items.
-using KitchenWalk = std::function<void(CycleContext &, const GroupCandidates &)>;
+using KitchenWalk = std::function<void(CycleContext &, const PendingWork &)>;
 
 class PollCycle {
 public:
@@ -40,8 +42,12 @@ public:
 
 private:
     void Recover();
+    // After attaching: the program's own objects, made where missing; a
+    // failure is noted for the window and the rest of the cycle goes on.
+    void EnsureOwnObjectsAttached();
     void Succeeded();
-    void Failed(const QString &error);
+    void Failed(const QString &error, bool serverSick);
+    long long CancelCount() const;
 
     CycleContext &context_;
     PollTimer &timer_;
@@ -49,6 +55,8 @@ private:
     std::function<void()> billPhase_;
     KitchenWalk walk_;
     bool needsRecovery_ = true;
+    bool attachFailed_ = false; // on a server that took the connection, in this cycle
+    ReattachBackoff backoff_;
     RelayStatus status_;
 };
 

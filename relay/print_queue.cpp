@@ -13,9 +13,9 @@ const QString Waiting = QStringLiteral("FILA");
 const QString AtPrinter = QStringLiteral("CUPS"); // a printer's job, followed until it prints
 const QString Printed = QStringLiteral("IMPRESSO");
 
-QString Owner(const QByteArray &owner)
+QVariant Owner(const QByteArray &owner)
 {
-    return QuoteSql(QString::fromUtf8(owner));
+    return QString::fromUtf8(owner);
 }
 
 QString DestinationKey(const QString &destination, const QString &portPath)
@@ -23,14 +23,12 @@ QString DestinationKey(const QString &destination, const QString &portPath)
     return destination + QChar(0x1f) + portPath;
 }
 
-QString SameDestination(const QString &destination, const QString &portPath)
-{
-    return QStringLiteral(" and DESTINO = %1 and PORTA = %2").arg(QuoteSql(destination), QuoteSql(portPath));
-}
+// One destination's rows: its two values follow those of the marks before.
+const QString SameDestination = QStringLiteral(" and DESTINO = ? and PORTA = ?");
 
-void Run(Connection &main, const QString &sql)
+void Run(Connection &main, const QString &sql, const QVariantList &values)
 {
-    Query(main, QStringLiteral("FilaImpressao")).Run(sql);
+    Query(main, QStringLiteral("FilaImpressao")).Run(sql, values);
 }
 
 // One row of the queue as the delivery reads it.
@@ -39,6 +37,7 @@ struct QueuedJob {
     Sender sender = Sender::Kitchen;
     int selector = -1;
     QString destination, portPath, orderNumber, table, state, printer;
+    Destination target; // where destination and portPath lead
     int job = 0;
     int attempts = 0;
     PrintBuffer buffer;
@@ -62,17 +61,19 @@ struct QueuedJob {
         buffer.fontFamily = row.FieldByName(QStringLiteral("FONTE")).AsText();
         buffer.fontSize = int(row.FieldByName(QStringLiteral("TAMANHO")).AsInteger());
         buffer.lines = row.FieldByName(QStringLiteral("TEXTO")).AsText().split(QLatin1Char('\n'));
+        target = MakeDestination(destination, portPath);
     }
 
     // Where it goes now: its selector's current destination when that one
     // prints, else where it was meant to go.
-    void FollowSelector(const PanelSettings &settings)
+    void FollowSelector(const Routing &routing)
     {
-        if (selector < 0 || selector >= int(settings.destinations.size()))
+        if (selector < 0 || selector >= int(routing.destinations.size()))
             return;
-        if (Sends(settings.destinations[selector], sender)) {
-            destination = settings.destinations[selector];
-            portPath = settings.portPaths[selector];
+        if (Sends(routing.destinations[selector], sender)) {
+            target = routing.destinations[selector];
+            destination = target.text;
+            portPath = target.portText;
         }
     }
 
@@ -97,15 +98,17 @@ public:
     {
         if (job.state == AtPrinter)
             return Follow(job);
+        // Logged once when the relay took the settings; never tried, so never a reprint.
+        if (job.target.Refused()) {
+            RecordError(job, job.target.refusal);
+            return false;
+        }
         // Claimed by counting the attempt first: a job whose attempt was
         // counted may have come out, so any later send is a reprint.
         Query claim(main_, QStringLiteral("FilaImpressao"));
-        claim.SetSql(QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = TENTATIVAS + 1, DESTINO = %1, PORTA = %2 "
-                                    "where ID = %3 and ESTADO = %4 and TENTATIVAS = %5")
-                         .arg(QuoteSql(job.destination), QuoteSql(job.portPath))
-                         .arg(job.id)
-                         .arg(QuoteSql(Waiting))
-                         .arg(job.attempts));
+        claim.SetSql(QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = TENTATIVAS + 1, DESTINO = ?, PORTA = ? "
+                                    "where ID = ? and ESTADO = ? and TENTATIVAS = ?"));
+        claim.Bind({job.destination, job.portPath, job.id, Waiting, job.attempts});
         if (claim.ExecuteCountingRows() != 1)
             return true;
         PrintBuffer buffer = job.buffer;
@@ -113,8 +116,7 @@ public:
             buffer.lines.prepend(ReprintLine);
         Delivery sent;
         try {
-            sent = SendToDestination(job.destination, job.portPath, buffer, job.sender, context_.printers,
-                                     context_.viewer);
+            sent = SendToDestination(job.target, buffer, job.sender, context_.printers, context_.viewer);
         } catch (const PrintError &error) {
             Fail(job, QString::fromUtf8(error.what()));
             return false;
@@ -124,12 +126,9 @@ public:
             qCWarning(lcPrint).noquote() << job.Describe() << "-" << sent.warning;
         if (sent.job > 0) {
             Run(main_,
-                QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, IMPRESSORA = %2, TRABALHO = %3, ERRO = %4 "
-                               "where ID = %5")
-                    .arg(QuoteSql(AtPrinter), QuoteSql(sent.printer))
-                    .arg(sent.job)
-                    .arg(Nullable(sent.warning))
-                    .arg(job.id));
+                QStringLiteral("update FILA_IMPRESSAO set ESTADO = ?, IMPRESSORA = ?, TRABALHO = ?, ERRO = ? "
+                               "where ID = ?"),
+                {AtPrinter, sent.printer, sent.job, Nullable(sent.warning), job.id});
             qCInfo(lcPrint).noquote() << job.Describe() << "- aceito pela impressora" << sent.printer << "trabalho"
                                       << sent.job << (job.attempts > 0 ? "(reimpressão)" : "");
             ++atPrinters_;
@@ -140,10 +139,7 @@ public:
     }
 
 private:
-    static QString Nullable(const QString &text)
-    {
-        return text.isEmpty() ? QStringLiteral("NULL") : QuoteSql(text.left(1000));
-    }
+    static QVariant Nullable(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text.left(1000)); }
 
     bool Follow(const QueuedJob &job)
     {
@@ -153,15 +149,13 @@ private:
             MarkPrinted(job, {}, job.attempts > 1); // this job's own send is counted already
             return true;
         case PrintSystem::JobState::Phase::Failed:
-            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, ERRO = %2 where ID = %3")
-                           .arg(QuoteSql(Waiting), Nullable(state.reason))
-                           .arg(job.id));
+            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = ?, ERRO = ? where ID = ?"),
+                {Waiting, Nullable(state.reason), job.id});
             qCWarning(lcPrint).noquote() << job.Describe() << "- falhou na impressora:" << state.reason;
             return false;
         case PrintSystem::JobState::Phase::Waiting:
-            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = %1 where ID = %2")
-                           .arg(Nullable(state.printerStopped ? state.reason : QString()))
-                           .arg(job.id));
+            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = ? where ID = ?"),
+                {Nullable(state.printerStopped ? state.reason : QString()), job.id});
             ++atPrinters_;
             return true;
         }
@@ -170,21 +164,24 @@ private:
 
     void Fail(const QueuedJob &job, const QString &error)
     {
-        Run(main_,
-            QStringLiteral("update FILA_IMPRESSAO set ERRO = %1 where ID = %2").arg(Nullable(error)).arg(job.id));
+        RecordError(job, error);
         qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error;
+    }
+
+    void RecordError(const QueuedJob &job, const QString &error)
+    {
+        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = ? where ID = ?"), {Nullable(error), job.id});
     }
 
     // The last job of each destination stays for a reprint.
     void MarkPrinted(const QueuedJob &job, const QString &warning, bool reprint)
     {
-        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = %1, ERRO = %2 where ID = %3")
-                       .arg(QuoteSql(Printed), Nullable(warning))
-                       .arg(job.id));
+        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = ?, ERRO = ? where ID = ?"),
+            {Printed, Nullable(warning), job.id});
         Run(main_,
-            QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO = %2%3 and ID < %4")
-                .arg(Owner(context_.relay.owner), QuoteSql(Printed), SameDestination(job.destination, job.portPath))
-                .arg(job.id));
+            QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = ? and ESTADO = ?%1 and ID < ?")
+                .arg(SameDestination),
+            {Owner(context_.relay.owner), Printed, job.destination, job.portPath, job.id});
         qCInfo(lcPrint).noquote() << job.Describe() << "- entregue" << (reprint ? "(reimpressão)" : "");
     }
 
@@ -199,24 +196,12 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
 {
     if (!Sends(job.destination, job.sender))
         return;
-    const QStringList values{QString::fromUtf8(context.relay.owner),
-                             job.sender == Sender::Bill ? QStringLiteral("B") : QStringLiteral("C"),
-                             QString::number(job.selector),
-                             job.destination,
-                             job.portPath,
-                             job.orderNumber,
-                             job.table,
-                             job.buffer.fontFamily,
-                             QString::number(job.buffer.fontSize),
-                             job.buffer.lines.join(QLatin1Char('\n')),
-                             Waiting};
-    QStringList quoted;
-    for (const QString &value : values)
-        quoted << QuoteSql(value);
     Run(context.datasets.Logon,
         QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
-                       "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (%1)")
-            .arg(quoted.join(QLatin1Char(','))));
+                       "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (?,?,?,?,?,?,?,?,?,?,?)"),
+        {Owner(context.relay.owner), job.sender == Sender::Bill ? QStringLiteral("B") : QStringLiteral("C"),
+         job.selector, job.destination.text, job.destination.portText, job.orderNumber, job.table,
+         job.buffer.fontFamily, job.buffer.fontSize, job.buffer.lines.join(QLatin1Char('\n')), Waiting});
     context.relay.printQueueMayHoldJobs = true;
 }
 
@@ -225,14 +210,14 @@ void DeliverPrintQueue(CycleContext &context)
     if (!context.relay.printQueueMayHoldJobs)
         return;
     Query waiting(context.datasets.Logon, QStringLiteral("FilaImpressao"));
-    waiting.SetSql(QStringLiteral("select * from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO in (%2, %3) order by ID")
-                       .arg(Owner(context.relay.owner), QuoteSql(Waiting), QuoteSql(AtPrinter)));
+    waiting.SetSql(QStringLiteral("select * from FILA_IMPRESSAO where ORIGEM = ? and ESTADO in (?, ?) order by ID"));
+    waiting.Bind({Owner(context.relay.owner), Waiting, AtPrinter});
     waiting.Open();
     std::vector<QueuedJob> jobs;
     for (; !waiting.Eof(); waiting.Next()) {
         jobs.emplace_back(waiting);
         if (jobs.back().state == Waiting)
-            jobs.back().FollowSelector(context.settings);
+            jobs.back().FollowSelector(context.routing);
     }
 
     QueueDelivery delivery(context);
@@ -251,8 +236,8 @@ void DeliverPrintQueue(CycleContext &context)
 std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner)
 {
     Query rows(main, QStringLiteral("FilaImpressao"));
-    rows.SetSql(QStringLiteral("select DESTINO, PORTA, ESTADO, ERRO from FILA_IMPRESSAO where ORIGEM = %1 order by ID")
-                    .arg(Owner(owner)));
+    rows.SetSql(QStringLiteral("select DESTINO, PORTA, ESTADO, ERRO from FILA_IMPRESSAO where ORIGEM = ? order by ID"));
+    rows.Bind({Owner(owner)});
     rows.Open();
     std::vector<QueuedDestination> summary;
     for (; !rows.Eof(); rows.Next()) {
@@ -282,8 +267,8 @@ std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteAr
 int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)
 {
     Query discard(main, QStringLiteral("FilaImpressao"));
-    discard.SetSql(QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = %1 and ESTADO <> %2%3")
-                       .arg(Owner(owner), QuoteSql(Printed), SameDestination(destination, portPath)));
+    discard.SetSql(QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = ? and ESTADO <> ?") + SameDestination);
+    discard.Bind({Owner(owner), Printed, destination, portPath});
     const int discarded = int(discard.ExecuteCountingRows());
     qCWarning(lcPrint).noquote() << QStringLiteral("%1 cupom(ns) descartado(s) do destino \"%2\"%3")
                                         .arg(discarded)
@@ -295,13 +280,13 @@ int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString 
 bool ReprintLastJob(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)
 {
     Query copy(main, QStringLiteral("FilaImpressao"));
-    copy.SetSql(
-        QStringLiteral(
-            "insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, FONTE, "
-            "TAMANHO, TEXTO, ESTADO, TENTATIVAS) select first 1 ORIGEM, TIPO, SELETOR, DESTINO, PORTA, "
-            "PEDIDO, MESA, FONTE, TAMANHO, TEXTO, %1, 1 from FILA_IMPRESSAO where ORIGEM = %2 and ESTADO = %3%4 "
-            "order by ID desc")
-            .arg(QuoteSql(Waiting), Owner(owner), QuoteSql(Printed), SameDestination(destination, portPath)));
+    copy.SetSql(QStringLiteral(
+                    "insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, FONTE, "
+                    "TAMANHO, TEXTO, ESTADO, TENTATIVAS) select first 1 ORIGEM, TIPO, SELETOR, DESTINO, PORTA, "
+                    "PEDIDO, MESA, FONTE, TAMANHO, TEXTO, %1, 1 from FILA_IMPRESSAO where ORIGEM = ? and ESTADO = ?%2 "
+                    "order by ID desc")
+                    .arg(QuoteSql(Waiting), SameDestination)); // a mark in the select list would have no type
+    copy.Bind({Owner(owner), Printed, destination, portPath});
     const bool queued = copy.ExecuteCountingRows() == 1;
     if (queued)
         qCInfo(lcPrint).noquote()

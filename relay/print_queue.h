@@ -20,8 +20,7 @@ struct PrintJob {
     // The panel's selector it was made for: when the staff change that
     // selector (a printer replaced, a port corrected), waiting jobs follow.
     int selector = 0;
-    QString destination; // the selector's text when the job was made
-    QString portPath;    // for a port destination
+    Destination destination; // the selector's when the job was made
     QString orderNumber;
     QString table;
     PrintBuffer buffer;
@@ -33,7 +32,8 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job);
 
 // Sends this relay's waiting jobs, oldest first per destination, and follows
 // the printer jobs sent earlier. A destination that fails keeps its jobs, in
-// order, for the next try; the others go on. Runs only when jobs may wait.
+// order, for the next try; the others go on. A refused destination fails
+// without a try, its jobs waiting with the reason. Runs only when jobs may wait.
 void DeliverPrintQueue(CycleContext &context);
 
 // What the window shows per destination.

@@ -11,6 +11,7 @@ struct RelayStatus {
     QString error;        // text of the latest failure
     QDateTime since;      // first failure of the outage
     int failedCycles = 0; // in this outage
+    QDateTime nextTry;    // the sick server is left alone until then; invalid: tried every cycle
 };
 
 class RelayStatusView {

@@ -1,9 +1,11 @@
 #pragma once
 // What the relay keeps from one cycle to the next, besides the databases and
 // the order counter: its name in limbo transactions, the groups set aside,
+// the orders that cannot go out, the program's objects it could not make,
 // the widths of the back office's text columns, and a hook at each step.
 #include "db/two_phase_transaction.h"
 #include "relay/set_aside.h"
+#include "relay/stranded_orders.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -34,6 +36,10 @@ struct RelayState {
     // before it leaves the group to a later cycle.
     int lockTimeoutSeconds = 1;
     SetAsideOrders setAside;
+    StrandedOrders stranded;
+    // "NAME: error" of each of the program's own objects missing at the
+    // latest attach.
+    QStringList missingObjects;
     // Character widths of the copy's text columns ("MESA.NOMEP"), read once
     // per attach; nullopt until read.
     std::optional<QHash<QString, int>> columnWidths;

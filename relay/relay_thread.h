@@ -27,10 +27,10 @@ public:
         QMetaObject::invokeMethod(
             worker_.get(), [worker = worker_.get(), call] { call(*worker); }, Qt::QueuedConnection);
     }
-    // A copy of the settings for the cycles that start after it.
-    void HandSettings(const PanelSettings &settings)
+    // A copy of the routing for the cycles that start after it.
+    void HandRouting(const Routing &routing)
     {
-        Invoke([settings](RelayWorker &worker) { worker.SetSettings(settings); });
+        Invoke([routing](RelayWorker &worker) { worker.SetRouting(routing); });
     }
     // Lets the cycle under way end (cutting its database calls when that
     // takes longer than a moment), then ends the thread.

@@ -1,5 +1,7 @@
 #include "relay/relay_worker.h"
 
+#include "config/fixed_choices.h"
+#include "print/print_log.h"
 #include "relay/relay_log.h"
 #include "relay/relay_wakeup.h"
 
@@ -18,7 +20,7 @@ void UseSameDatabase(Connection &connection, const Connection &model)
 RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connection &handheld)
     : setup_(std::move(setup)),
       relay_(RelayOwner(setup_.root.Root())),
-      context_{datasets_, settings_, setup_.root, buffer_, setup_.printers, setup_.viewer, setup_.clock, relay_},
+      context_{datasets_, routing_, setup_.root, buffer_, setup_.printers, setup_.viewer, setup_.clock, relay_},
       cycle_(context_, *this, *this),
       firstPollTimer_(new QTimer(this)),
       pollTimer_(new QTimer(this)),
@@ -27,7 +29,7 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
 {
     qRegisterMetaType<RelayReport>();
     qRegisterMetaType<RelayStatus>();
-    qRegisterMetaType<PanelSettings>();
+    qRegisterMetaType<PhoneSettingOutcome>();
     UseSameDatabase(datasets_.Logon, main);
     UseSameDatabase(datasets_.LogonP, handheld);
     pollTimer_->setObjectName(QStringLiteral("pollTimer"));
@@ -70,9 +72,15 @@ void RelayWorker::StopRelaying()
     wakeup_->Stop();
 }
 
-void RelayWorker::SetSettings(const PanelSettings &settings)
+void RelayWorker::SetRouting(const Routing &routing)
 {
-    settings_ = settings;
+    routing_ = routing;
+    for (const Destination &destination : routing.destinations) {
+        if (destination.Refused() && !loggedRefusals_.contains(destination.refusal)) {
+            loggedRefusals_.insert(destination.refusal);
+            qCWarning(lcPrint).noquote() << destination.refusal << "- seus cupons ficam na fila";
+        }
+    }
 }
 
 void RelayWorker::RunCycleSoon()
@@ -98,6 +106,8 @@ void RelayWorker::Report(bool readPrintQueue)
     RelayReport report;
     report.status = cycle_.Status();
     report.setAside = relay_.setAside.Orders();
+    report.stranded = relay_.stranded.Orders();
+    report.missingObjects = relay_.missingObjects;
     // During an outage the queue stays as last shown: reading it would only
     // wait for the same dead server again.
     if (readPrintQueue && !report.status.failing) {
@@ -154,6 +164,27 @@ void RelayWorker::ReprintLast(const QString &destination, const QString &portPat
             emit NothingToReprint();
     });
     SendQueueNow();
+}
+
+void RelayWorker::WritePhoneSetting(PhoneSetting setting, bool on)
+{
+    PhoneSettingOutcome outcome{setting, on, {}, {}};
+    try {
+        StorePhoneSetting(datasets_.LogonP, setting, on);
+        qCInfo(relayLog).noquote() << PhoneSettingColumn(setting) << "stored:" << FlagText(on);
+    } catch (const std::exception &error) {
+        outcome.error = QString::fromUtf8(error.what());
+        qCWarning(relayLog).noquote() << PhoneSettingColumn(setting)
+                                      << "could not be stored:" << outcome.error.simplified();
+        // A cancelled call loses the link: the next cycle checks it first.
+        cycle_.RecoverBeforeNextCycle();
+        try {
+            outcome.held = ReadPhoneSetting(datasets_.LogonP, setting);
+        } catch (const std::exception &) {
+            // the window falls back to what it last knew stored
+        }
+    }
+    emit PhoneSettingWritten(outcome);
 }
 
 void RelayWorker::Stop()

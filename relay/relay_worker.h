@@ -2,22 +2,24 @@
 // The relay on a thread of its own: its own attachments to both databases,
 // the poll timer, the new-order event, the poll cycle and the bill phase.
 // Whoever shows the relay (the window, the service's log) hands it the
-// settings and asks for actions through queued calls; it answers with queued
+// print routing and asks for actions through queued calls; it answers with queued
 // signals, so a slow or frozen server never holds the window.
 #include "config/install_root.h"
-#include "config/panel_settings.h"
 #include "config/platform.h"
+#include "config/routing.h"
 #include "db/datasets.h"
 #include "print/print_buffer.h"
 #include "print/print_system.h"
 #include "relay/bill_phase.h"
 #include "relay/cycle_context.h"
+#include "relay/phone_settings.h"
 #include "relay/poll_cycle.h"
 #include "relay/print_queue.h"
 #include "relay/relay_health.h"
 #include "relay/relay_state.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <chrono>
@@ -31,6 +33,8 @@ class RelayWakeup;
 struct RelayReport {
     RelayStatus status;
     std::vector<SetAsideOrder> setAside;
+    std::vector<StrandedOrder> stranded; // orders that cannot go out as things stand
+    QStringList missingObjects;          // "NAME: error" of the program's objects it could not make
     // Read again only when it may have changed (jobs were queued, waited or
     // were sent): nullopt leaves the last one shown.
     std::optional<std::vector<QueuedDestination>> printQueue;
@@ -70,9 +74,9 @@ public:
     void StartRelaying();
     // Stops polling and the event; the thread may end after it.
     void StopRelaying();
-    // Counts from the next cycle on: a cycle works with the settings it
-    // started with.
-    void SetSettings(const vantro::PanelSettings &settings);
+    // Counts from the next cycle on: a cycle works with the routing it
+    // started with. Each refused destination is logged once.
+    void SetRouting(const vantro::Routing &routing);
     // A cycle as soon as the thread is free, unless one is running.
     void RunCycleSoon();
     void RetrySetAside(int index);
@@ -81,6 +85,8 @@ public:
     void SendQueueNow();
     void DiscardQueued(const QString &destination, const QString &portPath);
     void ReprintLast(const QString &destination, const QString &portPath);
+    // A waiter permission or the promotion, chosen in the window.
+    void WritePhoneSetting(vantro::PhoneSetting setting, bool on);
 
     // For tests: the databases this relay works on.
     Datasets &Databases() { return datasets_; }
@@ -92,6 +98,8 @@ signals:
     // An action asked for could not be done; title and message for a person.
     void ActionFailed(const QString &title, const QString &message);
     void NothingToReprint();
+    // After each WritePhoneSetting, stored or not.
+    void PhoneSettingWritten(const vantro::PhoneSettingOutcome &outcome);
 
 private:
     void RunCycle();
@@ -107,7 +115,8 @@ private:
 
     RelaySetup setup_;
     Datasets datasets_;
-    PanelSettings settings_;
+    Routing routing_;
+    QSet<QString> loggedRefusals_;
     PrintBuffer buffer_;
     RelayState relay_;
     CycleContext context_;
@@ -122,4 +131,3 @@ private:
 
 Q_DECLARE_METATYPE(vantro::RelayReport)
 Q_DECLARE_METATYPE(vantro::RelayStatus)
-Q_DECLARE_METATYPE(vantro::PanelSettings)

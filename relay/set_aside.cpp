@@ -1,7 +1,6 @@
 #include "relay/set_aside.h"
 
 #include "db/query.h"
-#include "db/sql_text.h"
 #include "relay/relay_log.h"
 
 #include <algorithm>
@@ -75,13 +74,10 @@ bool SetAsideOrders::Discard(int index, Connection &handheld)
     }
     Query row(handheld, QStringLiteral("Descartar"));
     for (const HandheldRow &held : order.rows) {
-        const QString where = QStringLiteral(" from mesa where rdb$db_key = ") + HexLiteral(held.dbKey);
-        row.SetSql(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY") + where);
-        row.Open();
-        if (!row.Eof() && CurrentHandheldRow(row) == held) {
-            row.SetSql(QStringLiteral("delete") + where);
-            row.Execute();
-        }
+        const QString where = QStringLiteral(" from mesa where rdb$db_key = ?");
+        row.Reopen(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY") + where, {held.dbKey});
+        if (!row.Eof() && CurrentHandheldRow(row) == held)
+            row.Run(QStringLiteral("delete") + where, {held.dbKey});
     }
     const std::lock_guard lock(mutex_);
     orders_.erase(std::remove_if(orders_.begin(), orders_.end(),

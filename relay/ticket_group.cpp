@@ -1,7 +1,6 @@
 #include "relay/ticket_group.h"
 
 #include "db/database_error.h"
-#include "db/sql_text.h"
 #include "print/dispatch.h"
 #include "relay/item_transfer.h"
 #include "relay/kitchen_slots.h"
@@ -14,13 +13,12 @@ namespace vantro {
 
 namespace {
 
-QString GroupQuery(const TicketGroup &group)
-{
-    return QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = ")
-           + QuoteSql(group.tableKey) + QStringLiteral(" and imp = ") + QuoteSql(QString::number(group.slot))
-           + QStringLiteral(" and COZINHA = ") + QuoteSql(QStringLiteral("9")) + QStringLiteral(" and vend = ")
-           + QuoteSql(group.waiterCode) + QStringLiteral(" order by imp,mesa with lock");
-}
+// Table key and waiter code are compared as text, as their literals were: a
+// key longer than the column or a code that is no number matches no row
+// instead of failing before any row is read.
+const QString GroupQuery = QStringLiteral(
+    "select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = cast(? as varchar(1000)) and "
+    "imp = ? and COZINHA = '9' and vend = cast(? as varchar(1000)) order by imp,mesa with lock");
 
 QString Describe(const TicketGroup &group)
 {
@@ -34,7 +32,8 @@ QString Describe(const TicketGroup &group)
 bool Claim(CycleContext &context, const TicketGroup &group)
 {
     Query &items = context.datasets.MesaPalm;
-    items.SetSql(GroupQuery(group));
+    items.SetSql(GroupQuery);
+    items.Bind({group.tableKey, QString::number(group.slot), group.waiterCode});
     try {
         items.Open();
     } catch (const DatabaseError &error) {
@@ -75,19 +74,13 @@ void MoveTo(Query &items, int row)
 // The ticket, queued for each of the slot's destinations that prints.
 void QueueTicket(CycleContext &context, const TicketGroup &group, const QString &orderNumber)
 {
-    AppendFeedLines(context.settings, context.buffer);
-    PrintJob job{Sender::Kitchen,
-                 SlotFirstSelector(group.slot),
-                 group.firstDestination,
-                 SlotFirstPortPath(group.slot, context.settings),
-                 orderNumber,
-                 group.tableKey,
+    AppendFeedLines(context.routing, context.buffer);
+    PrintJob job{Sender::Kitchen, SlotFirstSelector(group.slot), group.firstDestination, orderNumber, group.tableKey,
                  context.buffer};
     EnqueuePrintJob(context, job);
     if (const std::optional<int> second = SlotSecondSelector(group.slot)) { // read now
         job.selector = *second;
-        job.destination = context.settings.destinations[*second];
-        job.portPath = context.settings.portPaths[*second];
+        job.destination = context.routing.destinations[*second];
         EnqueuePrintJob(context, job);
     }
 }
@@ -148,9 +141,9 @@ void RelayTicketGroup(CycleContext &context, const TicketGroup &group)
         SetAside(context, group, context.datasets.MesaPalm, rows, error);
         return;
     }
-    QStringList destinations{group.firstDestination};
+    QStringList destinations{group.firstDestination.text};
     if (const std::optional<int> second = SlotSecondSelector(group.slot))
-        destinations << context.settings.destinations[*second];
+        destinations << context.routing.destinations[*second].text;
     context.relay.relayedGroups << QStringLiteral("relayed order %1 %2 items %3 destinations %4")
                                        .arg(orderNumber, Describe(group))
                                        .arg(rows.size())

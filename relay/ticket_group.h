@@ -11,7 +11,7 @@ struct TicketGroup {
     QString waiterName;
     QString waiterCode; // vendedor.codigo read as text, as the group query quotes it
     int slot = 0;
-    QString firstDestination; // read when the slot's turn began
+    Destination firstDestination; // read when the slot's turn began
 };
 
 // Claims the group's pending rows (locking them), then writes the ticket and,

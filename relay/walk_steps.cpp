@@ -41,7 +41,7 @@ void RunTicketGroup(CycleContext &context, const QString &tableKey, const Waiter
     group.waiterName = waiter.name;
     group.waiterCode = waiter.code;
     group.slot = slot;
-    group.firstDestination = SlotFirstDestination(slot, context.settings);
+    group.firstDestination = SlotFirstDestination(slot, context.routing);
     RelayTicketGroup(context, group);
 }
 

@@ -3,8 +3,9 @@
 # of the event-woken relay beside the timer-only one (VANTRO_SAMPLES, default
 # 100: about 8 minutes, the timer side waits up to 5 s per sample), then the
 # window's longest event-loop stall with the cycle on the window's thread
-# beside the relay's own thread. Each run starts and stops its own private
-# Firebird server.
+# beside the relay's own thread, the same for a permission or promotion
+# choice clicked while the server is frozen. Each run starts and stops its
+# own private Firebird server.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh" >/dev/null

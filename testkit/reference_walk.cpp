@@ -4,7 +4,7 @@
 
 namespace vantro::test {
 
-void WalkTicketGroups(CycleContext &context, const GroupCandidates &)
+void WalkTicketGroups(CycleContext &context, const PendingWork &)
 {
     Datasets &data = context.datasets;
     for (OpenTables(data); !data.TabMesa.Eof(); data.TabMesa.Next()) {

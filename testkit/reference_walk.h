@@ -3,10 +3,10 @@
 // group query per combination, every cycle, whatever is pending. The relay's
 // own walk must have the same effects.
 #include "relay/cycle_context.h"
-#include "relay/group_candidates.h"
+#include "relay/pending_walk.h"
 
 namespace vantro::test {
 
-void WalkTicketGroups(CycleContext &context, const GroupCandidates &pending);
+void WalkTicketGroups(CycleContext &context, const PendingWork &pending);
 
 } // namespace vantro::test

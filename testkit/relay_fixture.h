@@ -20,10 +20,36 @@ struct HandheldItem {
     QString texto = QStringLiteral("** Sem complemento **");
 };
 
+// The poll cycle as the relay runs it, the panel's texts handed over as a
+// finished edit hands them before each cycle.
+class HandedCycle {
+public:
+    HandedCycle(CycleContext &context, PollTimer &timer, RelayStatusView &statusView, const PanelSettings &settings)
+        : cycle_(context, timer, statusView),
+          context_(context),
+          settings_(settings)
+    {
+    }
+    void Run()
+    {
+        context_.routing = MakeRouting(settings_);
+        cycle_.Run();
+    }
+    void SetBillPhase(std::function<void()> billPhase) { cycle_.SetBillPhase(std::move(billPhase)); }
+    void SetKitchenWalk(KitchenWalk walk) { cycle_.SetKitchenWalk(std::move(walk)); }
+    const RelayStatus &Status() const { return cycle_.Status(); }
+
+private:
+    PollCycle cycle_;
+    CycleContext &context_;
+    const PanelSettings &settings_;
+};
+
 struct RelayFixture {
     TestDatabases db{TestDatabases::Schema::Upgraded};
     InstallRoot root{db.Root()};
     PanelSettings settings;
+    Routing routing;
     PrintBuffer buffer;
     RecordingPrinters printers;
     RecordingViewer viewer;
@@ -31,8 +57,8 @@ struct RelayFixture {
     RecordingTimer timer;
     RecordingRelayStatus status;
     RelayState relay{RelayOwner(db.Root())};
-    CycleContext context{db.datasets, settings, root, buffer, printers, viewer, clock, relay};
-    PollCycle cycle{context, timer, status};
+    CycleContext context{db.datasets, routing, root, buffer, printers, viewer, clock, relay};
+    HandedCycle cycle{context, timer, status, settings};
 
     RelayFixture()
     {

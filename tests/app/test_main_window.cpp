@@ -2,6 +2,7 @@
 // rules, the save step and the close handler.
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "app/relay_status_panel.h"
 #include "config/regional.h"
 #include "testkit/fakes.h"
 #include "testkit/temp_files.h"
@@ -9,16 +10,21 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
+#include <thread>
 
 using namespace vantro;
 using namespace vantro::test;
@@ -167,7 +173,8 @@ private slots:
 
         // A click stores at once, without the save button.
         start.ClickRadio("RadioGroup2Item0");
-        QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}));
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}),
+                                  kCycleWaitMs);
     }
 
     void companyOptionsFromFirstRow_data()
@@ -212,10 +219,105 @@ private slots:
         Start start;
         start.Run();
         start.ClickRadio("RadioGroup3Item0");
-        QCOMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"|S"}));
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"|S"}),
+                                  kCycleWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(start.Find<RadioGroup>("RadioGroup3")->isEnabled(), kCycleWaitMs);
         start.ClickRadio("RadioGroup1Item0");
-        QCOMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"S|S"}));
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"S|S"}),
+                                  kCycleWaitMs);
         QCOMPARE(start.prompts.errors, QStringList());
+    }
+
+    // The choice is written on the relay's thread: while the server is
+    // frozen the window goes on turning its event loop, the group waits
+    // disabled, and the choice is stored once the server answers again.
+    void choiceWhileServerFrozenKeepsWindowAnswering()
+    {
+        Start start;
+        start.Run();
+        QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
+        QVERIFY(reports.wait(kCycleWaitMs)); // the relay's links are made
+        auto *promotion = start.Find<RadioGroup>("RadioGroup2");
+
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        // Thawed from a thread of its own: the window's may be the one held.
+        TestDatabases::Server().Freeze();
+        std::atomic<bool> thawed = false;
+        std::thread thawer([&thawed] {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            TestDatabases::Server().Thaw();
+            thawed = true;
+        });
+        const auto join = qScopeGuard([&thawer] { thawer.join(); });
+        clock.start();
+        tick.start();
+        start.ClickRadio("RadioGroup2Item0");
+        const bool waitedDisabled = !promotion->isEnabled();
+        QTRY_VERIFY_WITH_TIMEOUT(thawed, 10000);
+        tick.stop();
+        longest = std::max(longest, clock.elapsed() - last);
+
+        QVERIFY2(longest < 1000, qPrintable(QStringLiteral("longest stall %1 ms").arg(longest)));
+        QVERIFY(waitedDisabled);
+        QCOMPARE(promotion->ItemIndex(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(promotion->isEnabled(), 20000);
+        QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}));
+        QCOMPARE(promotion->ItemIndex(), 0);
+        QCOMPARE(start.prompts.errors, QStringList());
+    }
+
+    // A choice that could not be stored is not shown as if the phones
+    // followed it: the error is shown and the group shows what the database
+    // holds, or, when that cannot be read either, what it held before.
+    void failedChoiceShowsWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("storedMeanwhile");
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<int>("shown");
+        QTest::addRow("refused") << "" << false << 1;
+        QTest::addRow("refused, another client stored it") << "S" << false << 0;
+        QTest::addRow("server down") << "" << true << 1;
+    }
+
+    void failedChoiceShowsWhatIsStored()
+    {
+        QFETCH(QString, storedMeanwhile);
+        QFETCH(bool, serverDown);
+        QFETCH(int, shown);
+        Start start;
+        start.Run();
+        QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
+        QVERIFY(reports.wait(kCycleWaitMs));
+        Connection &handheld = start.db.datasets.LogonP;
+        if (!storedMeanwhile.isEmpty())
+            TestDatabases::Exec(handheld, QStringLiteral("update PROMOCAO set PROMOCAO = '%1'").arg(storedMeanwhile));
+        TestDatabases::Exec(handheld, QStringLiteral("create exception REFUSED 'alteracao recusada'"));
+        TestDatabases::Exec(handheld, QStringLiteral("create trigger REFUSE for PROMOCAO before update as "
+                                                     "begin exception REFUSED; end"));
+        // Up again whatever happens: the other tests share the server.
+        const auto restart = qScopeGuard([] { TestDatabases::Server().Start(); });
+        if (serverDown)
+            TestDatabases::Server().Kill();
+
+        auto *promotion = start.Find<RadioGroup>("RadioGroup2");
+        QCOMPARE(promotion->ItemIndex(), 1);
+        start.ClickRadio("RadioGroup2Item0");
+        QTRY_COMPARE_WITH_TIMEOUT(start.prompts.errors.size(), 1, kCycleWaitMs);
+        QVERIFY(promotion->isEnabled());
+        QCOMPARE(promotion->ItemIndex(), shown);
+        if (!serverDown) {
+            QVERIFY2(start.prompts.errors.constFirst().contains(QStringLiteral("alteracao recusada")),
+                     qPrintable(start.prompts.errors.constFirst()));
+            QCOMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")),
+                     QStringList({storedMeanwhile.isEmpty() ? QStringLiteral("N") : storedMeanwhile}));
+        }
     }
 
     void savedSettingsRestoreAndSaveIdentically()
@@ -334,6 +436,60 @@ private slots:
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro 22 plus"));
         QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
         QVERIFY(reports.wait(kCycleWaitMs));
+
+        // The upgrade never ran: the relay makes its own objects when it
+        // attaches and relays. The destinations were never restored, so the
+        // ticket goes to the default printer.
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("insert into cabmesa (mesa) values ('12')"));
+        TestDatabases::Exec(start.db.datasets.Logon,
+                            QStringLiteral("insert into vendedor (codigo, nome) values (1, 'ANA')"));
+        TestDatabases::Exec(start.db.datasets.LogonP,
+                            QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant) "
+                                           "values (1, '000012', '9', 1, 1, 'Suco', 1)"));
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select id from mesa")), QStringList(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(start.printers.jobs.size(), 1, 10000);
+        QCOMPARE(start.printers.jobs[0].printer, QStringLiteral("COZINHA QUENTE"));
+        QVERIFY(start.printers.jobs[0].lines.contains(QStringLiteral("COMANDA/MESA.:000012")));
+        QVERIFY(!start.Find<QLabel>("MissingObjectsLine")->isVisible());
+    }
+
+    // An item for a table with no open bill is listed within a cycle and
+    // leaves the list once its table opens.
+    void ordersThatCannotGoOutAreListed()
+    {
+        Start start;
+        start.Run();
+        auto *panel = start.Find<QWidget>("StrandedOrdersPanel");
+        auto *list = start.Find<QListWidget>("StrandedOrders");
+        QVERIFY(!panel->isVisible());
+        TestDatabases::Exec(start.db.datasets.Logon,
+                            QStringLiteral("insert into vendedor (codigo, nome) values (1, 'ANA')"));
+        TestDatabases::Exec(start.db.datasets.LogonP,
+                            QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant) "
+                                           "values (1, '000099', '9', 1, 1, 'Suco', 1)"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 10000);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(list->item(0)->text(),
+                 QStringLiteral("Mesa 000099 - Garçom 1 - Suco - desde 10/12/2025 14:03:22: mesa sem conta aberta"));
+
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("insert into cabmesa (mesa) values ('99')"));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
+        QCOMPARE(start.Rows(QStringLiteral("select id from mesa")), QStringList());
+    }
+
+    // An object of the program that cannot be made is named under the status line.
+    void missingObjectIsShown()
+    {
+        Start start(TestDatabases::Schema::Upgraded);
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("drop table FILA_IMPRESSAO"));
+        TestDatabases::Exec(start.db.datasets.Logon,
+                            QStringLiteral("create procedure FILA_IMPRESSAO returns (x integer) as begin x = 1; "
+                                           "suspend; end"));
+        start.Run();
+        auto *line = start.Find<QLabel>("MissingObjectsLine");
+        QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 10000);
+        QVERIFY2(line->text().startsWith(QStringLiteral("Não foi possível criar no banco de dados: FILA_IMPRESSAO: ")),
+                 qPrintable(line->text()));
     }
 
     // The handheld database cannot be opened: creation stops before the
@@ -348,6 +504,35 @@ private slots:
         for (const QString &error : start.prompts.errors)
             QVERIFY2(error.contains(QStringLiteral("QORVPALMS.FDB")), qPrintable(error));
         QVERIFY(QFile::rename(start.Bares("QORVPALMS.old"), start.Bares("QORVPALMS.FDB")));
+    }
+
+    // The strip says whether orders flow and, while a sick server is left
+    // alone, when the next try comes.
+    void statusStripText_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QDateTime>("nextTry");
+        QTest::addColumn<QString>("text");
+        const QDateTime since(QDate(2025, 12, 10), QTime(14, 3, 22));
+        QTest::addRow("flowing") << false << QDateTime() << "Pedidos: enviando normalmente";
+        QTest::addRow("tried every cycle")
+            << true << QDateTime()
+            << "Pedidos parados desde 10/12/2025 14:03:22 (3 tentativa(s)); tentando de novo a cada ciclo. Erro: "
+               "sem rede";
+        QTest::addRow("left alone until the next try")
+            << true << since.addSecs(75)
+            << "Pedidos parados desde 10/12/2025 14:03:22 (3 tentativa(s)); próxima tentativa às 14:04:37. Erro: "
+               "sem rede";
+    }
+    void statusStripText()
+    {
+        QFETCH(bool, failing);
+        QFETCH(QDateTime, nextTry);
+        QFETCH(QString, text);
+        RelayStatus status;
+        if (failing)
+            status = {true, QStringLiteral("sem\nrede"), QDateTime(QDate(2025, 12, 10), QTime(14, 3, 22)), 3, nextTry};
+        QCOMPARE(RelayStatusText(status), text);
     }
 
     void pollsWhileMinimised()
@@ -383,13 +568,114 @@ private slots:
 
         bool handled = false;
         QTimer::singleShot(0, start.form.get(), [&handled] { handled = true; });
-        start.Find<QLineEdit>("Edit22")->setText(QStringLiteral("3"));
+        auto *feedLines = start.Find<QLineEdit>("Edit22");
+        feedLines->selectAll();
+        QTest::keyClicks(feedLines, QStringLiteral("3"));
+        QTest::keyClick(feedLines, Qt::Key_Return);
         QTRY_VERIFY(handled);
         const qsizetype whileFrozen = reports.size();
         TestDatabases::Server().Thaw();
         QCOMPARE(whileFrozen, 1); // the cycle was still waiting
         QVERIFY(reports.wait(kCycleWaitMs));
         QCOMPARE(start.form->Settings().feedLines, QStringLiteral("3"));
+    }
+
+    // A port path or a selector's text typed one key at a time while orders
+    // come in and cycles run: the relay only ever sees the finished text.
+    // Every ticket ends at the finished path, none at a prefix of it, none on
+    // a printer (the default printer would take a half-typed printer name).
+    void typingReachesTheRelayOnlyWhenFinished_data()
+    {
+        QTest::addColumn<QString>("typed"); // the control typed into
+        QTest::addRow("port path") << "Edit30";
+        QTest::addRow("selector") << "ComboBox2";
+    }
+    void typingReachesTheRelayOnlyWhenFinished()
+    {
+        QFETCH(QString, typed);
+        const bool typingPort = typed == QStringLiteral("Edit30");
+        Start start;
+        QTemporaryDir ports;
+        const QString path = ports.filePath(QStringLiteral("cozinha.txt"));
+        // Kitchen 1 on a port; typing the port, it starts empty: tickets wait.
+        QList<QByteArray> lines(19);
+        lines[1] = "Informar Porta";
+        lines[15] = typingPort ? QByteArray() : QFile::encodeName(path);
+        WriteBytes(start.Bares("ImpPalm.INI"), lines.join("\r\n"));
+        TestDatabases::Exec(start.db.datasets.Logon, QStringLiteral("insert into cabmesa (mesa) values ('12')"));
+        TestDatabases::Exec(start.db.datasets.Logon,
+                            QStringLiteral("insert into vendedor (codigo, nome) values (1, 'ANA')"));
+        start.Run();
+        int items = 0;
+        const auto order = [&start, &items] {
+            ++items;
+            TestDatabases::Exec(start.db.datasets.LogonP,
+                                QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, "
+                                               "valor, texto) values (%1, '000012', '9', 1, 1, 'SUCO %1', 1, 1, 0, "
+                                               "'** Sem complemento **')")
+                                    .arg(items));
+        };
+
+        // The folder is pasted without finishing the edit, the name typed: every
+        // prefix the old panel handed over stays inside the test's folder.
+        QLineEdit *field = typingPort ? start.Find<QLineEdit>(typed) : start.Selector(2)->lineEdit();
+        const QString text = typingPort ? path : QStringLiteral("Informar Porta");
+        const qsizetype pasted = typingPort ? ports.path().size() + 1 : 0;
+        field->setText(text.left(pasted));
+        for (qsizetype n = pasted; n < text.size(); ++n) {
+            if (n % 3 == 0)
+                order();
+            QTest::keyClick(field, text[n].toLatin1());
+            QTest::qWait(60); // cycles run meanwhile: the poll is 200 ms, an order wakes the relay at once
+        }
+        // Until the edit is finished, tickets wait or go where the last finished text said.
+        const QStringList files = QDir(ports.path()).entryList(QDir::Files);
+        QVERIFY2(files.isEmpty() || (!typingPort && files == QStringList{"cozinha.txt"}), qPrintable(files.join(',')));
+        QTest::keyClick(field, Qt::Key_Return);
+        order();
+
+        const QString waiting =
+            QStringLiteral("select count(*) from fila_impressao where estado <> 'IMPRESSO' or porta <> '%1'").arg(path);
+        QTRY_COMPARE_WITH_TIMEOUT(TestDatabases::Rows(start.db.datasets.Logon,
+                                                      QStringLiteral("select count(*) from mesa")),
+                                  QStringList{QString::number(items)}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestDatabases::Rows(start.db.datasets.Logon, waiting), QStringList{"0"}, 20000);
+        QCOMPARE(QDir(ports.path()).entryList(QDir::Files), QStringList{"cozinha.txt"});
+        QVERIFY(ReadBytes(path).contains(QStringLiteral("SUCO %1").arg(items).toLatin1()));
+        start.form.reset(); // the relay stopped: its printers can be read
+        QCOMPARE(start.printers.jobs.size(), 0);
+    }
+
+    // Beside each selector: a mark when its destination cannot be used or
+    // names no installed printer, set once the edit is finished.
+    void destinationMarks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mark"); // a word of the tooltip; empty: no mark
+        QTest::addRow("installed, other case") << "caixa 01"
+                                               << "";
+        QTest::addRow("not installed") << "CAIXA 02"
+                                       << "não instalada";
+        QTest::addRow("port without a path") << "Informar Porta"
+                                             << "inválida";
+        QTest::addRow("fixed destination") << "Nao Imprimir"
+                                           << "";
+    }
+    void destinationMarks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, mark);
+        Start start;
+        start.Run();
+        QLineEdit *field = start.Selector(3)->lineEdit();
+        auto *shown = start.Find<QLabel>("DestinationMark3");
+        field->clear();
+        QTest::keyClicks(field, text);
+        QVERIFY(!shown->isVisibleTo(start.form.get())); // not while typing
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(start.Find<QComboBox>("ComboBox3")->currentText(), text);
+        QCOMPARE(shown->isVisibleTo(start.form.get()), !mark.isEmpty());
+        QVERIFY2(shown->toolTip().contains(mark), qPrintable(shown->toolTip()));
     }
 
     void closeRunsStopScriptOnce()

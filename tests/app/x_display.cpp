@@ -22,21 +22,32 @@ XDisplay::~XDisplay()
     server_.waitForFinished(5000);
 }
 
-unsigned long XDisplay::FindWindow(const QString &title) const
+QString XDisplay::Info(const QStringList &arguments) const
 {
-    QProcess tree;
+    QProcess info;
     // Titles come out as UTF-8 only under a locale the system has.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    tree.setProcessEnvironment(env);
-    tree.start(QStringLiteral("xwininfo"),
-               {QStringLiteral("-display"), name_, QStringLiteral("-root"), QStringLiteral("-tree")});
-    tree.waitForFinished(5000);
-    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"%1\": \\(\"")
-                                      .arg(QRegularExpression::escape(title)),
+    info.setProcessEnvironment(env);
+    info.start(QStringLiteral("xwininfo"), QStringList{QStringLiteral("-display"), name_} + arguments);
+    info.waitForFinished(5000);
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+unsigned long XDisplay::FindWindow(const QString &title, bool prefix) const
+{
+    const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"%1%2\": \\(\"")
+                                      .arg(QRegularExpression::escape(title),
+                                           prefix ? QStringLiteral("[^\"]*") : QString()),
                                   QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = line.match(QString::fromUtf8(tree.readAllStandardOutput()));
+    const QRegularExpressionMatch match = line.match(Info({QStringLiteral("-root"), QStringLiteral("-tree")}));
     return match.hasMatch() ? match.captured(1).toULong(nullptr, 16) : 0;
+}
+
+bool XDisplay::IsViewable(unsigned long window) const
+{
+    return window != 0
+           && Info({QStringLiteral("-id"), QString::number(window)}).contains(QStringLiteral("Map State: IsViewable"));
 }
 
 bool XDisplay::PressReturn(unsigned long window) const

@@ -93,6 +93,19 @@ private slots:
         QCOMPARE(startUp.closeHandlerRuns, QStringList());
     }
 
+    // An address without a port: the client library's configured port,
+    // which the reachability check before the attach asks too.
+    void addressWithoutPortUsesTheClientsPort()
+    {
+        TestDatabases db;
+        WriteSetup(db.Root(), "127.0.0.1\r\n");
+        StartUp startUp(db.Root());
+        startUp.Connect();
+        QCOMPARE(startUp.datasets.LogonP.Database(), QStringLiteral("127.0.0.1:") + db.HandheldPath());
+        QVERIFY(startUp.datasets.LogonP.Connected());
+        QCOMPARE(startUp.prompts.messages, QStringList());
+    }
+
     // The main database falls back to its local path; the handheld one has
     // no fallback and ends with the client's text.
     void serverDownFallsBackForTheMainDatabaseOnly()

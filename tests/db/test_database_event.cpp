@@ -4,6 +4,7 @@
 // server, which one test kills.
 #include "db/database_error.h"
 #include "db/database_event.h"
+#include "db/own_objects.h"
 #include "db/sql_script.h"
 #include "db/wakeup_trigger.h"
 #include "testkit/private_firebird.h"
@@ -119,7 +120,7 @@ private slots:
         CreateDatabase(database, TestDatabases::Fixture(QStringLiteral("handheld.sql")));
         Datasets setup;
         setup.LogonP.SetDatabase(database);
-        QVERIFY(EnsureWakeupTrigger(setup));
+        QVERIFY_THROWS_NO_EXCEPTION(MakeWakeupTrigger(setup));
         writer.SetDatabase(database);
         StartBystander();
     }
@@ -307,12 +308,16 @@ private slots:
         owner.SetDatabase(other);
         TestDatabases::Exec(owner, QStringLiteral("create user GARCOM password 'senha'"));
         Datasets waiter;
-        waiter.LogonP.SetDatabase(other);
-        waiter.LogonP.SetLogin(QStringLiteral("GARCOM"), QStringLiteral("senha"));
+        for (Connection *connection : {&waiter.Logon, &waiter.LogonP}) {
+            connection->SetDatabase(other);
+            connection->SetLogin(QStringLiteral("GARCOM"), QStringLiteral("senha"));
+        }
 
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^no trigger VANTRO_PEDIDO .*no permission")));
-        QVERIFY(!EnsureWakeupTrigger(waiter));
+        const QStringList missing = EnsureOwnObjects(waiter);
+        QVERIFY2(missing.filter(QRegularExpression(QStringLiteral("^VANTRO_PEDIDO: .*no permission"))).size() == 1,
+                 qPrintable(missing.join('\n')));
 
         QCOMPARE(TestDatabases::Rows(owner,
                                      QStringLiteral(

@@ -83,11 +83,13 @@ private slots:
                  kLookup + "'CONFIG'" + column + "'MAIOR'", "ALTER TABLE CONFIG  ADD MAIOR VARCHAR(1);",
                  "UPDATE CONFIG SET MAIOR = 'N'",
                  "select RDB$TRIGGER_NAME from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"}));
-        QCOMPARE(recorded.main.mid(0, 3),
+        // The program's own objects follow: the slot column looked up again, then the print queue.
+        QCOMPARE(recorded.main.mid(0, 4),
                  QStringList({kLookup + "'MESA'" + column + "'IMPRESSORA'",
-                              "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);", kLookup + "'FILA_IMPRESSAO'"}));
-        QCOMPARE(recorded.main.size(), 4); // and the print queue's creation
-        QVERIFY(recorded.main[3].startsWith("CREATE TABLE FILA_IMPRESSAO ("));
+                              "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);",
+                              kLookup + "'MESA'" + column + "'IMPRESSORA'", kLookup + "'FILA_IMPRESSAO'"}));
+        QCOMPARE(recorded.main.size(), 5); // and the print queue's creation
+        QVERIFY(recorded.main[4].startsWith("CREATE TABLE FILA_IMPRESSAO ("));
 
         Connection &handheld = db.datasets.LogonP;
         QCOMPARE(Columns(handheld, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
@@ -110,7 +112,7 @@ private slots:
         RunSchemaUpgrade(db.datasets, 16448);
         QCOMPARE(Recorder::Changes(recorded.handheld), QStringList({"UPDATE CONFIG SET MAIOR = 'S'"}));
         QCOMPARE(Recorder::Changes(recorded.main), QStringList());
-        QCOMPARE(recorded.main.size(), 2); // the look-ups of IMPRESSORA and of the print queue
+        QCOMPARE(recorded.main.size(), 3); // the look-ups of IMPRESSORA (step and own object) and of the print queue
         QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select maior from config"), QStringList({"S", "S"}));
     }
 

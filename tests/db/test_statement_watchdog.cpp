@@ -1,12 +1,15 @@
-// Calls on a server that does not answer: the watchdog cancels a call to a
-// frozen (SIGSTOP) private server after its limit, the connection then
-// re-attaches; an attach to a frozen server or to a port that accepts but
-// never answers gives up after the connect time-out. Each returns once its
-// bound has passed and before the bound plus what a loaded machine may add.
+// Calls on a server that does not answer: the watchdog asks the server to
+// fail a call after its limit (a busy server does, and the attachment goes
+// on), and cuts the link when a frozen (SIGSTOP) private server does not;
+// the connection then re-attaches. An attach to a frozen server, to a port
+// that accepts but never answers or to an address that drops connection
+// attempts gives up after the connect time-out. Each returns once its bound
+// has passed and before the bound plus what a loaded machine may add.
 #include "db/database_error.h"
 #include "db/database_event.h"
 #include "db/sql_script.h"
 #include "db/statement_watchdog.h"
+#include "testkit/dropping_address.h"
 #include "testkit/private_firebird.h"
 #include "testkit/test_databases.h"
 
@@ -52,9 +55,24 @@ private:
 };
 
 enum class Call { Statement, LivenessCheck, EventRegistration };
+enum class Target { FrozenServer, SilentPort, DroppingAddress, ClosedPort };
 
 // What a sanitizer build on two busy cores may add to a bounded call.
 constexpr auto kLoadAllowance = 10s;
+
+// A loopback port nobody listens on (connections are refused).
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
 
 } // namespace
 
@@ -87,14 +105,16 @@ private slots:
     {
         QFETCH(int, call);
         const auto limit = 1000ms;
+        const auto cutAfter = 1000ms;
         Connection connection;
         connection.SetDatabase(database);
         connection.Connect();
         DatabaseEvent event(connection, "VANTRO_PEDIDO", [](DatabaseEvent::Notice) {});
-        const StatementWatchdog watchdog(connection, limit);
+        const StatementWatchdog watchdog(connection, limit, cutAfter);
         server->Freeze();
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("waited more than 1000 ms for the server: cancelled")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("still waited 1000 ms later: link cut")));
 
         QElapsedTimer clock;
         clock.start();
@@ -113,11 +133,33 @@ private slots:
         const qint64 waited = clock.elapsed();
         server->Thaw();
 
-        QVERIFY2(waited >= limit.count() && waited < (limit + kLoadAllowance).count(),
+        QVERIFY2(waited >= limit.count() && waited < (limit + cutAfter + kLoadAllowance).count(),
                  qPrintable(QStringLiteral("returned after %1 ms").arg(waited)));
+        QCOMPARE(connection.CancelCount(), 1);
         QVERIFY(!connection.Alive());
         connection.Reconnect();
         QCOMPARE(TestDatabases::Rows(connection, QStringLiteral("select count(*) from mesa")), QStringList{"0"});
+    }
+
+    // A server that is busy, not frozen, fails the call when asked: the
+    // attachment goes on, no re-attach, the link is never cut.
+    void busyServerFailsTheCallAndKeepsTheAttachment()
+    {
+        Connection connection;
+        connection.SetDatabase(database);
+        connection.Connect();
+        const StatementWatchdog watchdog(connection, 500ms, 20s);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("waited more than 500 ms for the server: cancelled")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("link cut")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 TestDatabases::Rows(connection, QStringLiteral("select count(*) from rdb$fields a, "
+                                                                                "rdb$fields b, rdb$fields c, "
+                                                                                "rdb$fields d")));
+        QCOMPARE(connection.CancelCount(), 1);
+        QVERIFY(connection.Alive());
+        QCOMPARE(TestDatabases::Rows(connection, QStringLiteral("select count(*) from mesa")), QStringList{"0"});
+        QCOMPARE(connection.AttachAttempts(), 1);
     }
 
     // A call that ended in time is never cancelled afterwards.
@@ -141,29 +183,76 @@ private slots:
     // server's process is frozen or a silent program holds the port.
     void attachGivesUp_data()
     {
-        QTest::addColumn<bool>("frozenServer");
-        QTest::addRow("frozen server") << true;
-        QTest::addRow("port that never answers") << false;
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("serverReached"); // else: ServerUnreachable, no attach tried
+        QTest::addRow("frozen server") << int(Target::FrozenServer) << true;
+        QTest::addRow("port that never answers") << int(Target::SilentPort) << true;
+        QTest::addRow("address that drops connection attempts") << int(Target::DroppingAddress) << false;
+        QTest::addRow("closed port") << int(Target::ClosedPort) << false;
     }
     void attachGivesUp()
     {
-        QFETCH(bool, frozenServer);
+        QFETCH(int, target);
+        QFETCH(bool, serverReached);
         const int timeoutSeconds = 2;
         SilentPort silent;
+        test::DroppingAddress dropping;
+        const QString path = QStringLiteral(":/nenhum.fdb");
         Connection connection;
-        connection.SetDatabase(frozenServer ? database : QStringLiteral("127.0.0.1/%1:/nenhum.fdb").arg(silent.Port()));
-        connection.SetConnectTimeout(timeoutSeconds);
-        if (frozenServer)
+        switch (Target(target)) {
+        case Target::FrozenServer:
+            connection.SetDatabase(database);
             server->Freeze();
+            break;
+        case Target::SilentPort:
+            connection.SetDatabase(QStringLiteral("127.0.0.1/%1").arg(silent.Port()) + path);
+            break;
+        case Target::DroppingAddress:
+            connection.SetDatabase(dropping.Address() + path);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 2 s")));
+            break;
+        case Target::ClosedPort:
+            connection.SetDatabase(QStringLiteral("127.0.0.1/%1").arg(ClosedPort()) + path);
+            break;
+        }
+        connection.SetConnectTimeout(timeoutSeconds);
 
         QElapsedTimer clock;
         clock.start();
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, connection.Connect());
+        try {
+            connection.Connect();
+            QFAIL("attached");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(dynamic_cast<const ServerUnreachable *>(&error) == nullptr, serverReached);
+            QVERIFY2(error.Message().contains(QStringLiteral("Unable to complete network request")) || serverReached,
+                     qPrintable(error.Message()));
+        }
         const qint64 waited = clock.elapsed();
-
+        // Unbounded, the system's connect retries take minutes; a refused
+        // connection fails at once, the others wait the time-out out.
         const std::chrono::milliseconds bound = std::chrono::seconds(timeoutSeconds);
-        QVERIFY2(waited >= bound.count() && waited < (bound + kLoadAllowance).count(),
+        const qint64 least = Target(target) == Target::ClosedPort ? 0 : bound.count();
+        QVERIFY2(waited >= least && waited < (bound + kLoadAllowance).count(),
                  qPrintable(QStringLiteral("gave up after %1 ms").arg(waited)));
+        QCOMPARE(connection.AttachAttempts(), serverReached ? 1 : 0);
+    }
+
+    // Attaches to an address found silent fail at once for a time-out's
+    // length: a start-up that attaches three times waits once.
+    void silentAddressIsNotWaitedForTwice()
+    {
+        test::DroppingAddress dropping;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 3 s")));
+        Connection main, handheld;
+        for (Connection *connection : {&main, &handheld}) {
+            connection->SetDatabase(dropping.Address() + QStringLiteral(":/nenhum.fdb"));
+            connection->SetConnectTimeout(3);
+        }
+        QVERIFY_THROWS_EXCEPTION(ServerUnreachable, main.Connect());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(ServerUnreachable, handheld.Connect());
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 

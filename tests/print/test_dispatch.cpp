@@ -77,7 +77,8 @@ private slots:
         QFETCH(bool, bill);
         QFETCH(QString, expected);
         const QString port = dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
-        SendToDestination(destination, port, Ticket(), bill ? Sender::Bill : Sender::Kitchen, printers, viewer);
+        SendToDestination(MakeDestination(destination, port), Ticket(), bill ? Sender::Bill : Sender::Kitchen, printers,
+                          viewer);
         QCOMPARE(Deliveries({port}), QStringList{expected});
         if (!printers.jobs.isEmpty()) {
             QCOMPARE(printers.jobs[0].lines, Ticket().lines);
@@ -89,8 +90,8 @@ private slots:
     void noDefaultPrinter()
     {
         printers.defaultName.clear();
-        QVERIFY_THROWS_EXCEPTION(PrintError, SendToDestination(QStringLiteral("Removida"), {}, Ticket(), Sender::Bill,
-                                                               printers, viewer));
+        QVERIFY_THROWS_EXCEPTION(PrintError, SendToDestination(MakeDestination(QStringLiteral("Removida"), {}),
+                                                               Ticket(), Sender::Bill, printers, viewer));
         QVERIFY(printers.jobs.isEmpty());
     }
 
@@ -115,7 +116,7 @@ private slots:
         PanelSettings settings;
         settings.feedLines = count;
         PrintBuffer buffer = Ticket();
-        AppendFeedLines(settings, buffer);
+        AppendFeedLines(MakeRouting(settings), buffer);
         QCOMPARE(buffer.lines, Ticket().lines + QStringList(dots, QStringLiteral(".")));
     }
 
@@ -123,20 +124,21 @@ private slots:
     // the delivery says so; without a default it is a failure.
     void missingPrinterGoesToTheDefaultWithAWarning()
     {
-        const Delivery delivery = SendToDestination(QStringLiteral("Removida"), {}, Ticket(), Sender::Kitchen, printers,
-                                                    viewer);
+        const Delivery delivery = SendToDestination(MakeDestination(QStringLiteral("Removida"), {}), Ticket(),
+                                                    Sender::Kitchen, printers, viewer);
         QCOMPARE(delivery.printer, QStringLiteral("Caixa"));
         QCOMPARE(delivery.job, 1);
         QVERIFY2(delivery.warning.contains(QStringLiteral("\"Removida\" não encontrada")),
                  qPrintable(delivery.warning));
-        QVERIFY(SendToDestination(QStringLiteral("cozinha1"), {}, Ticket(), Sender::Kitchen, printers, viewer)
+        QVERIFY(SendToDestination(MakeDestination(QStringLiteral("cozinha1"), {}), Ticket(), Sender::Kitchen, printers,
+                                  viewer)
                     .warning.isEmpty());
     }
 
     void billErrorsReachTheCaller()
     {
-        QVERIFY_THROWS_EXCEPTION(PrintError, SendToDestination(QStringLiteral("Informar Porta"), QString(), Ticket(),
-                                                               Sender::Bill, printers, viewer));
+        QVERIFY_THROWS_EXCEPTION(PrintError, SendToDestination(MakeDestination(QStringLiteral("Informar Porta"), {}),
+                                                               Ticket(), Sender::Bill, printers, viewer));
     }
 
     void portBytes()

@@ -1,6 +1,6 @@
 // Port paths with their options, and printer status answers in plain words.
+#include "config/port_path.h"
 #include "print/dispatch.h"
-#include "print/port_path.h"
 #include "print/printer_status.h"
 
 #include <QTest>
@@ -75,7 +75,7 @@ private slots:
     void rejected()
     {
         QFETCH(QString, path);
-        QVERIFY_THROWS_EXCEPTION(PrintError, ParsePortPath(path));
+        QVERIFY_THROWS_EXCEPTION(InvalidPortPath, ParsePortPath(path));
     }
 
     // answers: the bytes the printer gave to DLE EOT 1, 2, 3 and 4, in order.

@@ -44,6 +44,7 @@ class TestBillPhase : public QObject {
     std::unique_ptr<TestDatabases> db;
     std::unique_ptr<InstallRoot> root;
     PanelSettings settings;
+    Routing routing;
     PrintBuffer buffer;
     RecordingPrinters printers;
     RecordingViewer viewer;
@@ -54,7 +55,8 @@ class TestBillPhase : public QObject {
     RelayState relay;
     CycleContext Context(PrintSystem &printSystem)
     {
-        return {db->datasets, settings, *root, buffer, printSystem, viewer, clock, relay};
+        routing = MakeRouting(settings);
+        return {db->datasets, routing, *root, buffer, printSystem, viewer, clock, relay};
     }
     void RunPhase()
     {
@@ -336,7 +338,6 @@ private slots:
         QTest::addColumn<QStringList>("totals");
 
         const QStringList plain{"Total=100,00", "-------------", "Total=100,00", "", ""};
-        QTest::addRow("no header row") << "" << QStringList{"Garcon....:", "Abertura  :"} << plain;
         QTest::addRow("unknown waiter") << "insert into cabmesa (mesa, vendedor, hora) values ('12', '99', '08:05:09')"
                                         << QStringList{"Garcon....:", "Abertura  :08:05:09"} << plain;
         QTest::addRow("no waiter, no time")
@@ -350,15 +351,14 @@ private slots:
                                                                         "Antecipacao/Outros (-)=10,00"};
     }
 
-    // Whatever the header lacks, the receipt is sent and the request deleted.
+    // Whatever the open bill's header lacks, the receipt is sent and the request deleted.
     void billHeader()
     {
         QFETCH(QString, header);
         QFETCH(QStringList, lines);
         QFETCH(QStringList, totals);
 
-        if (!header.isEmpty())
-            Main(header);
+        Main(header);
         HundredOfItems(QStringLiteral("12"));
         Request(57, QStringLiteral("12"), QStringLiteral("0"));
         RunPhase();
@@ -366,6 +366,30 @@ private slots:
         QCOMPARE(Shown(0).mid(7, 2), lines);
         QCOMPARE(Totals(Shown(0)), totals);
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
+    }
+
+    // A table with no open bill gets no receipt of nothing: the request stays
+    // as it was, for when the table opens, and is noted for the window; the
+    // other request of the cycle is served.
+    void noOpenBillLeavesRequestUntouched()
+    {
+        OpenBill(QStringLiteral("15"));
+        Request(57, QStringLiteral("12"), QStringLiteral("2"));
+        Request(58, QStringLiteral("15"), QStringLiteral("0"));
+        const QStringList before = HandheldRows(
+            QStringLiteral("select id, mesa, cozinha, quant from mesa where id = 57"));
+        relay.stranded = {};
+        RunPhase();
+
+        QCOMPARE(viewer.shown.size(), 1);
+        QCOMPARE(Shown(0).value(6), QStringLiteral("Com/Mesa: 15"));
+        QCOMPARE(HandheldRows(QStringLiteral("select id, mesa, cozinha, quant from mesa")), before);
+        QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa")), QStringList{"15|1"});
+        QCOMPARE(MainRows(QStringLiteral("select count(*) from fila_impressao where mesa = '12'")), QStringList{"0"});
+        relay.stranded.Settle(clock.Now());
+        QCOMPARE(relay.stranded.Orders().size(), size_t(1));
+        QCOMPARE(relay.stranded.Orders()[0].table, QStringLiteral("12"));
+        QCOMPARE(relay.stranded.Orders()[0].reason, StrandedReason::NoOpenBill);
     }
 
     void billWithoutItems()
@@ -463,6 +487,7 @@ private slots:
         QCOMPARE(waiting[1], QStringLiteral("15|FILA|")); // waits behind the first, not tried
 
         settings.portPaths[0] = folder.filePath(QStringLiteral("lpt1"));
+        routing = MakeRouting(settings); // the corrected port, handed over
         cycle.Run();
         QCOMPARE(MainRows(QStringLiteral("select mesa, estado from fila_impressao")), QStringList{"15|IMPRESSO"});
         const QStringList printed = DecodeAnsi(ReadBytes(settings.portPaths[0])).split(QStringLiteral("\r\n"));

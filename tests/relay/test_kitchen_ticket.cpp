@@ -183,24 +183,23 @@ private slots:
         PanelSettings settings;
         settings.destinations[1] = QStringLiteral("Informar Porta");
         settings.savedLines = savedBefore;
+        Routing routing = MakeRouting(settings);
+        const Routing before = routing;
         PrintBuffer buffer;
         buffer.lines = {QStringLiteral("previous ticket")};
         RecordingPrinters printers;
         RecordingViewer viewer;
         FixedClock clock;
         RelayState relay;
-        CycleContext context{datasets, settings, root, buffer, printers, viewer, clock, relay};
+        CycleContext context{datasets, routing, root, buffer, printers, viewer, clock, relay};
 
         StartKitchenTicket(context, QStringLiteral("000012"), QStringLiteral("BALCAO"));
 
         QCOMPARE(buffer.lines, (QStringList{"PEDIDO       :41", "COMANDA/MESA.:000012", "Garcom :BALCAO",
                                             "10/12/2025 - 14:03:22", "============================"}));
         QCOMPARE(buffer.fontSize, fontSize);
-        QCOMPARE(settings.destinations[1], QStringLiteral("Informar Porta"));
-        if (settingsFile != "<none>")
-            QCOMPARE(settings.savedLines, DecodeAnsi(settingsFile).split(QRegularExpression("\r?\n")).mid(0, 14));
-        else
-            QCOMPARE(settings.savedLines, savedBefore);
+        QCOMPARE(routing.destinations, before.destinations);
+        QCOMPARE(routing.kitchenFontSize, fontSize); // the refreshed copy serves the next ticket too
     }
 };
 

@@ -19,7 +19,8 @@ using namespace vantro::test;
 namespace {
 
 // Every cycle reads its pending work first: kitchen items and bill requests.
-const QString PendingQuery = QStringLiteral("select mesa, vend, imp, cozinha from mesa where COZINHA in ('9', '7')");
+const QString PendingQuery = QStringLiteral(
+    "select mesa, vend, imp, cozinha, nomep, rdb$db_key as RELAY_KEY from mesa where COZINHA in ('9', '7')");
 const QString LimboQuery = QStringLiteral(
     "select RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION from RDB$TRANSACTIONS "
     "where RDB$TRANSACTION_STATE = 1");
@@ -189,6 +190,10 @@ private slots:
         // previous run left before anything else.
         QCOMPARE(main.takeFirst(), LimboQuery);
         QCOMPARE(handheld.takeFirst(), LimboQuery);
+        // Then it looks for the program's own objects, all there already.
+        QVERIFY(main.takeFirst().endsWith("RDB$FIELD_NAME = 'IMPRESSORA'"));
+        QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'FILA_IMPRESSAO'"));
+        QVERIFY(handheld.takeFirst().endsWith("RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"));
         QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "),
                  qPrintable(main.join('\n')));
         QCOMPARE(main.takeAt(2), QStringLiteral("SAVEPOINT RELAY_GROUP")); // the group's changes begin
@@ -209,10 +214,12 @@ private slots:
                        }));
         QStringList expected{PendingQuery};
         for (int slot = 0; slot <= 5; ++slot) {
-            expected << QStringLiteral(
-                            "select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = '000012' and "
-                            "imp = '%1' and COZINHA = '9' and vend = '1' order by imp,mesa with lock")
-                            .arg(slot);
+            expected
+                << QStringLiteral(
+                       "select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = cast('000012' as "
+                       "varchar(1000)) and "
+                       "imp = '%1' and COZINHA = '9' and vend = cast('1' as varchar(1000)) order by imp,mesa with lock")
+                       .arg(slot);
             if (slot == 1)
                 expected << "SAVEPOINT RELAY_GROUP"
                          << "select * from complemento where idmesa = '7'"
@@ -237,11 +244,13 @@ private slots:
         QCOMPARE(note.size(), 39);
         relay.Item({1, "000012", 1, 5, name, "7", "2", "12.5", note});
 
+        QStringList main;
+        relay.db.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+
         relay.cycle.Run();
 
         QCOMPARE(relay.status.errors, QStringList{});
-        QVERIFY2(relay.db.datasets.mainStatement.Sql().contains("'12.500','2.000','000012'"),
-                 qPrintable(relay.db.datasets.mainStatement.Sql()));
+        QVERIFY2(main.filter("'12.500','2.000','000012'").size() == 1, qPrintable(main.join('\n')));
         const QStringList copy{name, "14", note.left(36), "36", "12.50", "2.000"};
         QCOMPARE(relay.MainRows("select nomep, octet_length(nomep) n, texto, octet_length(texto) t,"
                                 " cast(valor as varchar(20)) v, cast(quant as varchar(20)) q from mesa"),
@@ -417,11 +426,13 @@ private slots:
         relay.cycle.Run();
 
         QCOMPARE(billPhases, 1);
-        // Each: the limbo look-up of the first cycle; then the pending items,
-        // the open tables (an item is pending) and the first cycle's delete;
-        // the main database also the print jobs a previous run left.
-        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 3);
-        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 3);
+        // Each: the limbo look-up of the first cycle and the look-ups of the
+        // program's own objects (two on the main database, one on the
+        // handheld); then the pending items, the open tables (an item is
+        // pending) and the first cycle's delete; the main database also the
+        // print jobs a previous run left.
+        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 5);
+        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 4);
         QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
         QCOMPARE(relay.status.errors, billFails ? QStringList{"Falha na conferência"} : QStringList());
@@ -462,6 +473,42 @@ private slots:
         QCOMPARE(billPhases, 0);
         QCOMPARE(relay.db.datasets.MesaPalm.RecordCount(), 0);
         QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"1"});
+    }
+
+    // A start-up that ended before its upgrade (a back office without
+    // `empresa`) left none of the program's own objects: the first cycle
+    // makes them and relays. One that cannot be made is reported, the others
+    // are made, and once the obstacle is gone the next cycle makes it too.
+    void ownObjectsMadeWhenAttaching()
+    {
+        RelayFixture relay;
+        relay.Main(QStringLiteral("drop table FILA_IMPRESSAO"));
+        relay.Main(QStringLiteral("alter table MESA drop IMPRESSORA"));
+        relay.Handheld(QStringLiteral("drop trigger VANTRO_PEDIDO"));
+        relay.Main(QStringLiteral("create procedure FILA_IMPRESSAO returns (x integer) as begin x = 1; suspend; end"));
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Item({1, "000012", 1, 1, "Suco"});
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^no table FILA_IMPRESSAO on the main database, .*: ")));
+        relay.cycle.Run();
+        QCOMPARE(relay.relay.missingObjects.size(), qsizetype(1));
+        QVERIFY2(relay.relay.missingObjects[0].startsWith(QStringLiteral("FILA_IMPRESSAO: ")),
+                 qPrintable(relay.relay.missingObjects[0]));
+        QVERIFY(relay.status.last.failing); // no ticket can be queued
+        QCOMPARE(relay.HandheldRows(QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = "
+                                                   "'VANTRO_PEDIDO'")),
+                 QStringList{"1"});
+
+        relay.Main(QStringLiteral("drop procedure FILA_IMPRESSAO"));
+        relay.cycle.Run();
+        QCOMPARE(relay.relay.missingObjects, QStringList{});
+        QVERIFY(!relay.status.last.failing);
+        QCOMPARE(relay.viewer.shown.size(), 1);
+        QCOMPARE(relay.MainRows(QStringLiteral("select mesa, impressora, nomep from mesa")),
+                 QStringList{"000012|1|Suco"});
+        QCOMPARE(relay.HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
     }
 
     // Marked rows whose delete failed are deleted by the next cycle, though

@@ -3,7 +3,10 @@
 // every case the items are relayed, the ticket waits visibly and comes out
 // once its destination works again, marked as a reprint when it may have come
 // out before.
+#include "config/config_files.h"
+#include "config/line_file.h"
 #include "config/regional.h"
+#include "config/text_codec.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
 #include "testkit/cups_queue.h"
@@ -106,9 +109,9 @@ private slots:
         QCOMPARE(Run(stop, {queue.Name()}), 0);
         RelayFixture relay;
         QtPrintSystem printers;
-        CycleContext context{relay.db.datasets, relay.settings, relay.root,  relay.buffer,
-                             printers,          relay.viewer,   relay.clock, relay.relay};
-        PollCycle cycle(context, relay.timer, relay.status);
+        CycleContext context{relay.db.datasets, relay.routing, relay.root,  relay.buffer,
+                             printers,          relay.viewer,  relay.clock, relay.relay};
+        HandedCycle cycle(context, relay.timer, relay.status, relay.settings);
         relay.settings.destinations[1] = queue.Name();
         OneItem(relay);
 
@@ -196,6 +199,101 @@ private slots:
         QCOMPARE(DiscardWaitingJobs(relay.db.datasets.Logon, relay.relay.owner, "Informar Porta", "/dev/full"), 1);
         QCOMPARE(relay.MainRows("select destino, estado from fila_impressao order by id"),
                  QStringList{"Visualizar|IMPRESSO"});
+    }
+
+    // One table, waiter and slot with 1,000 items: a ticket far beyond the
+    // 64 KB a statement may hold. Relayed in one cycle, each item once, the
+    // ticket printed whole and once.
+    void thousandItemGroup()
+    {
+        RelayFixture relay;
+        const QString port = folder.filePath(QStringLiteral("mil-itens.txt"));
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = port;
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Handheld(QStringLiteral(
+            "insert into mesa (id,mesa,cozinha,imp,vend,nomep,quant,codigo,valor,texto) "
+            "with recursive n as (select 1 as i from rdb$database union all select i + 1 from n where i < 1000) "
+            "select i, '000012', '9', 1, 1, 'FEIJÃO D''ÁGUA ' || i, 1, i, '4.50', 'sem sal, bem passado' from n"));
+
+        relay.cycle.Run();
+        relay.cycle.Run(); // nothing left to relay or print
+
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(relay.MainRows("select count(*), count(distinct nomep) from mesa"), QStringList{"1000|1000"});
+        QCOMPARE(relay.HandheldRows("select count(*) from mesa"), QStringList{"0"});
+        QCOMPARE(relay.MainRows("select estado, tentativas from fila_impressao"), QStringList{"IMPRESSO|1"});
+        const QByteArray bytes = ReadBytes(port);
+        QVERIFY2(bytes.size() > 65535, qPrintable(QString::number(bytes.size())));
+        QStringList printed = DecodeAnsi(bytes).split(QStringLiteral("\r\n")).filter(QStringLiteral("FEIJÃO"));
+        QStringList expected;
+        for (int item = 1; item <= 1000; ++item)
+            expected << QStringLiteral("FEIJÃO D'ÁGUA %1").arg(item);
+        printed.sort();
+        expected.sort();
+        QCOMPARE(printed, expected);
+    }
+
+    // A damaged settings file: one 5 MB line. The destination it spoils is
+    // refused, its ticket waits with the reason; the items are relayed and
+    // the other destinations print. Corrected, the ticket goes out, never
+    // marked as a reprint: it was never tried.
+    void damagedSettingsFile_data()
+    {
+        const QByteArray huge(5 * 1024 * 1024, 'A');
+        QList<QByteArray> lines(19);
+        lines[4] = "Visualizar";
+        QTest::addColumn<QByteArray>("file");
+        lines[1] = huge;
+        QTest::addRow("destination") << lines.join("\r\n");
+        lines[1] = "Informar Porta";
+        lines[15] = huge;
+        QTest::addRow("port path") << lines.join("\r\n");
+    }
+    void damagedSettingsFile()
+    {
+        QFETCH(QByteArray, file);
+        RelayFixture relay;
+        relay.printers.names = {QStringLiteral("CAIXA")};
+        relay.printers.defaultName = QStringLiteral("CAIXA");
+        const QString settingsFile = relay.root.Bares(QStringLiteral("ImpPalm.INI"));
+        WriteBytes(settingsFile, file);
+        ApplyPrinterSettings(ReadLineFile(settingsFile).lines, relay.settings);
+        OneItem(relay);
+        relay.Item({2, "000012", 1, 2, "Pudim", "45"});
+
+        relay.cycle.Run();
+        relay.cycle.Run();
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"2"});
+        QCOMPARE(relay.HandheldRows("select count(*) from mesa"), QStringList{"0"});
+        QCOMPARE(relay.viewer.shown.size(), 1);
+        QVERIFY(relay.printers.jobs.isEmpty()); // not the default printer either
+        const QString summary = WaitingSummary(relay);
+        QVERIFY2(summary.contains(QStringLiteral("|1|")) && summary.contains(QStringLiteral("recusado")),
+                 qPrintable(summary));
+
+        const QString port = folder.filePath(QStringLiteral("corrected-") + QTest::currentDataTag());
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = port;
+        relay.cycle.Run();
+        const QString printed = QString::fromLatin1(ReadBytes(port));
+        QVERIFY2(printed.contains(QStringLiteral("FEIJOADA")), qPrintable(printed));
+        QVERIFY(!printed.contains(ReprintLine));
+        QCOMPARE(relay.MainRows("select count(*) from fila_impressao where estado <> 'IMPRESSO'"), QStringList{"0"});
+    }
+
+    // What the routing lets through fits the queue's columns.
+    void routingFitsTheQueue()
+    {
+        RelayFixture relay;
+        QCOMPARE(relay.MainRows("select trim(rf.rdb$field_name), f.rdb$character_length from rdb$relation_fields rf "
+                                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
+                                "rf.rdb$relation_name = 'FILA_IMPRESSAO' and rf.rdb$field_name in ('DESTINO', 'PORTA') "
+                                "order by 1"),
+                 (QStringList{QStringLiteral("DESTINO|%1").arg(kQueuedDestinationWidth),
+                              QStringLiteral("PORTA|%1").arg(kQueuedPortWidth)}));
     }
 };
 

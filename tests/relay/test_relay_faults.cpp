@@ -1,6 +1,8 @@
 // Faults injected on real parts while orders are relayed: the program or a
 // database server killed at each step of a ticket group, a row held by
-// another client, two relays at once, rows the back office cannot take.
+// another client, two relays at once, rows the back office cannot take; a
+// server frozen, or an address that drops connection attempts (cancels,
+// back-off, bounded attaches).
 // After each, with what was killed restarted: every item once in the main
 // database and once on the kitchen monitor, nothing left pending, polling on.
 // The main and handheld databases live on two private servers, so either
@@ -9,23 +11,28 @@
 #include "db/schema_upgrade.h"
 #include "db/sql_script.h"
 #include "db/sql_text.h"
+#include "db/statement_watchdog.h"
 #include "db/two_phase_transaction.h"
 #include "relay/poll_cycle.h"
 #include "relay/print_queue.h"
+#include "testkit/dropping_address.h"
 #include "testkit/fakes.h"
 #include "testkit/private_firebird.h"
 #include "testkit/test_databases.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
+#include <thread>
 
 using namespace vantro;
 using namespace vantro::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -42,6 +49,7 @@ struct Relay {
         datasets.LogonP.SetConnectTimeout(3);
         settings.destinations = {"Nao Imprimir", "Visualizar", "Monitor Cozinha", "Visualizar", "Visualizar"};
         settings.feedLines = QStringLiteral("-1");
+        routing = MakeRouting(settings);
         relay.onStep = [this](RelayStep step) {
             if (onStep)
                 onStep(step);
@@ -51,12 +59,13 @@ struct Relay {
     Datasets datasets;
     InstallRoot root;
     PanelSettings settings;
+    Routing routing;
     PrintBuffer buffer;
     RecordingPrinters printers;
     RecordingViewer viewer;
     FixedClock clock;
     RelayState relay;
-    CycleContext context{datasets, settings, root, buffer, printers, viewer, clock, relay};
+    CycleContext context{datasets, routing, root, buffer, printers, viewer, clock, relay};
     RecordingTimer timer;
     RecordingRelayStatus status;
     PollCycle cycle{context, timer, status};
@@ -251,6 +260,110 @@ private slots:
         QCOMPARE(counts.handheld, QStringList{});
         // Also when recovery completed the group: its ticket waited in the queue.
         QCOMPARE(relay.viewer.shown.size(), 1);
+    }
+
+    // A frozen handheld server: the blocked call is cancelled, then each
+    // back-off step (15, 30, 60, 60 s) brings one attach and no more, and
+    // the status says when; once it is thawed, the next step relays.
+    void frozenServerIsLeftAlone()
+    {
+        NewRoom(1);
+        Relay relay(mainDatabase, handheldDatabase, root);
+        relay.datasets.LogonP.SetConnectTimeout(1);
+        relay.cycle.Run();
+        QCOMPARE(Count().copies, QStringList{"P1"});
+        AddItem(relay.datasets.LogonP, "'2', '000012', '9', '5', '1', 'Prato 2', '1', 'P2', '10', ''");
+        const StatementWatchdog mainWatchdog(relay.datasets.Logon, 1s, 1s);
+        const StatementWatchdog handheldWatchdog(relay.datasets.LogonP, 1s, 1s);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("waited more than 1000 ms")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("link cut")));
+
+        handheldServer->Freeze();
+        relay.cycle.Run();
+        QCOMPARE(relay.datasets.LogonP.CancelCount(), 1);
+        const auto attempts = [&] {
+            return relay.datasets.Logon.AttachAttempts() + relay.datasets.LogonP.AttachAttempts();
+        };
+        for (const int step : {15, 30, 60, 60}) {
+            const QDateTime nextTry = relay.clock.moment.addSecs(step);
+            QCOMPARE(relay.status.last.nextTry, nextTry);
+            const long long before = attempts();
+            relay.clock.moment = nextTry.addSecs(-1);
+            relay.cycle.Run();
+            QCOMPARE(attempts(), before);
+            relay.clock.moment = nextTry;
+            relay.cycle.Run();
+            QCOMPARE(attempts(), before + 1);
+        }
+        QCOMPARE(relay.status.alerts.size(), 1);
+        QCOMPARE(relay.status.errors.size(), 5); // the cancelled cycle and one attach per step
+        QCOMPARE(relay.timer.starts, 10);        // every tick, held back or not
+
+        handheldServer->Thaw();
+        relay.clock.moment = relay.status.last.nextTry;
+        relay.cycle.Run();
+        QVERIFY2(!relay.status.last.failing, qPrintable(relay.status.last.error));
+        QCOMPARE(relay.status.last.nextTry, QDateTime());
+        QCOMPARE(Count().copies, (QStringList{"P1", "P2"}));
+        QCOMPARE(Count().handheld, QStringList{});
+    }
+
+    // A server that freezes between the two commit phases is waited for,
+    // never cancelled: the group commits whole once it answers, no limbo.
+    void commitIsNotCancelledBetweenThePhases()
+    {
+        NewRoom();
+        Relay relay(mainDatabase, handheldDatabase, root);
+        const StatementWatchdog mainWatchdog(relay.datasets.Logon, 1s, 1s);
+        const StatementWatchdog handheldWatchdog(relay.datasets.LogonP, 1s, 1s);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("waited more than")));
+        std::thread thaw;
+        relay.onStep = [&](RelayStep step) {
+            if (step != RelayStep::Prepared)
+                return;
+            handheldServer->Freeze();
+            thaw = std::thread([this] {
+                std::this_thread::sleep_for(4s);
+                handheldServer->Thaw();
+            });
+        };
+
+        relay.cycle.Run();
+        QVERIFY(thaw.joinable());
+        thaw.join();
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(relay.datasets.Logon.CancelCount() + relay.datasets.LogonP.CancelCount(), 0);
+        QCOMPARE(Count().copies, (QStringList{"P1", "P2", "P3"}));
+        QCOMPARE(Count().handheld, QStringList{});
+        QCOMPARE(TestDatabases::Rows(relay.datasets.LogonP,
+                                     "select count(*) from rdb$transactions where rdb$transaction_state = 1"),
+                 QStringList{"0"});
+    }
+
+    // A handheld address that drops connection attempts costs the server
+    // nothing: tried every cycle, never held back, each attempt bounded;
+    // the first cycle after it answers relays.
+    void unreachableAddressIsTriedEveryCycle()
+    {
+        NewRoom(1);
+        DroppingAddress dead;
+        const QString throughDead = QString(handheldDatabase).replace(handheldServer->Address(), dead.Address());
+        Relay relay(mainDatabase, throughDead, root);
+        relay.datasets.LogonP.SetConnectTimeout(1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 1 s")));
+        for (int cycle = 1; cycle <= 2; ++cycle) {
+            relay.cycle.Run();
+            QVERIFY(relay.status.last.failing);
+            QCOMPARE(relay.status.last.nextTry, QDateTime());
+            QCOMPARE(relay.status.errors.size(), cycle);
+        }
+        QCOMPARE(relay.datasets.LogonP.AttachAttempts(), 0);
+
+        dead.Answer(handheldServer->Port());
+        std::this_thread::sleep_for(1s); // cycles come a poll interval apart, no sooner than the time-out
+        relay.cycle.Run();
+        QVERIFY2(!relay.status.last.failing, qPrintable(relay.status.last.error));
+        QCOMPARE(Count().copies, QStringList{"P1"});
     }
 
     // A row another client holds longer than the lock time-out: the group

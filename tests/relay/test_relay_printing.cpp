@@ -22,9 +22,9 @@ private slots:
         QVERIFY(queue.Created());
         RelayFixture relay;
         QtPrintSystem printers;
-        CycleContext context{relay.db.datasets, relay.settings, relay.root,  relay.buffer,
-                             printers,          relay.viewer,   relay.clock, relay.relay};
-        PollCycle cycle(context, relay.timer, relay.status);
+        CycleContext context{relay.db.datasets, relay.routing, relay.root,  relay.buffer,
+                             printers,          relay.viewer,  relay.clock, relay.relay};
+        HandedCycle cycle(context, relay.timer, relay.status, relay.settings);
         relay.settings.destinations[1] = queue.Name().toLower();
         relay.settings.destinations[2] = QStringLiteral("Monitor Cozinha");
         relay.OpenTable(QStringLiteral("8"));

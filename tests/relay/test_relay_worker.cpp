@@ -4,6 +4,7 @@
 #include "relay/relay_thread.h"
 #include "testkit/relay_fixture.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,7 +58,7 @@ struct WorkerFixture {
     }
     void Start(const PanelSettings &settings)
     {
-        thread.HandSettings(settings);
+        thread.HandRouting(MakeRouting(settings));
         thread.Start();
     }
     // Runs a cycle now and waits for its report.
@@ -87,7 +88,7 @@ private slots:
         PanelSettings changed = fixture.relay.settings;
         changed.destinations[1] = QStringLiteral("Informar Porta");
         changed.portPaths[1] = port;
-        fixture.viewer.onFirst = [&] { fixture.thread.HandSettings(changed); };
+        fixture.viewer.onFirst = [&] { fixture.thread.HandRouting(MakeRouting(changed)); };
         fixture.relay.Item({1, "000001", 1, 1, "Suco"});
         fixture.relay.Item({2, "000002", 1, 1, "Agua"});
         fixture.Start(fixture.relay.settings);
@@ -106,6 +107,24 @@ private slots:
     }
 
     // A phone's committed item wakes the relay: no poll tick comes within the test.
+    // A refused destination is logged once, however often the same routing
+    // is handed over (every finished edit hands it again).
+    void refusalLoggedOnce()
+    {
+        WorkerFixture fixture;
+        PanelSettings settings = fixture.relay.settings;
+        settings.destinations[1] = QStringLiteral("COZINHA\tQUENTE");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Destino recusado: caracteres de controle")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("recusado")));
+        fixture.Start(settings);
+        fixture.thread.HandRouting(MakeRouting(settings));
+        fixture.thread.HandRouting(MakeRouting(settings));
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        fixture.thread.Invoke([taken](RelayWorker &) { *taken = true; });
+        QTRY_VERIFY(*taken);
+    }
+
     void newItemWakesTheRelay()
     {
         WorkerFixture fixture;

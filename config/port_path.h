@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 
 namespace vantro {
 
@@ -38,8 +39,13 @@ struct PortPath {
     QString Display() const;
 };
 
-// Throws PrintError for an empty path, one longer than 259 characters, an
-// unknown option or a bad value.
+class InvalidPortPath : public std::runtime_error {
+public:
+    explicit InvalidPortPath(const QString &message);
+};
+
+// Throws InvalidPortPath for an empty path, one longer than 259 characters,
+// an unknown option or a bad value.
 PortPath ParsePortPath(const QString &text);
 
 // The supported code pages; 860 (Portuguese) is the default of ESC/POS mode.

@@ -1,6 +1,6 @@
-#include "print/port_path.h"
+#include "config/port_path.h"
 
-#include "print/dispatch.h"
+#include "config/text.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -19,12 +19,12 @@ constexpr std::array<CodePage, 4> kCodePages{{
 
 [[noreturn]] void Invalid(const QString &text)
 {
-    throw PrintError(QStringLiteral("Porta de impressão inválida: \"%1\"").arg(text));
+    throw InvalidPortPath(QStringLiteral("Porta de impressão inválida: \"%1\"").arg(Excerpt(text)));
 }
 
 [[noreturn]] void BadOption(const QString &text, const QString &option)
 {
-    throw PrintError(QStringLiteral("Opção inválida na porta \"%1\": %2").arg(text, option));
+    throw InvalidPortPath(QStringLiteral("Opção inválida na porta \"%1\": %2").arg(Excerpt(text), Excerpt(option)));
 }
 
 // socket://HOST[:PORT]: the device-URI form of a raw TCP printer.
@@ -76,6 +76,8 @@ void ApplyOption(const QString &text, const QString &option, PortPath &port)
 }
 
 } // namespace
+
+InvalidPortPath::InvalidPortPath(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 QString PortPath::Display() const
 {

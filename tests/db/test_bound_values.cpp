@@ -1,0 +1,164 @@
+// Values bound to a statement's ? marks are stored as the literal form of
+// the same text stored them, in a NONE and a WIN1252 database alike, and no
+// value is too long for a statement: text without a bound goes as a BLOB.
+#include "config/regional.h"
+#include "config/text_codec.h"
+#include "db/database_error.h"
+#include "db/sql_text.h"
+#include "testkit/test_databases.h"
+
+#include <QTest>
+
+using namespace vantro;
+using test::TestDatabases;
+
+namespace {
+
+// Every byte a Windows-1252 text can hold, control characters included.
+QString AllBytes()
+{
+    QByteArray bytes = "P\xe3o d'\xe1gua \"x\" ";
+    for (int b = 1; b <= 0xff; ++b)
+        bytes += char(b);
+    return DecodeAnsi(bytes);
+}
+
+// A text far beyond the 64 KB a statement may hold, with accents throughout.
+QString LongText()
+{
+    QStringList lines;
+    for (int line = 0; line < 6000; ++line)
+        lines << QStringLiteral("%1 FEIJÃO D'ÁGUA ç").arg(line, 5, 10, QLatin1Char('0'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+const QString kColumns = QStringLiteral("create table valor (id integer, txt varchar(300), memo blob sub_type text, "
+                                        "qtd numeric(18,3), num integer)");
+
+} // namespace
+
+class TestBoundValues : public QObject {
+    Q_OBJECT
+
+    TestDatabases db_;
+
+    Connection &Database(bool main) { return main ? db_.datasets.Logon : db_.datasets.LogonP; }
+
+    static QVariant Read(Connection &connection, const QString &column, int id)
+    {
+        Query query(connection, QStringLiteral("Valor"));
+        query.Reopen(QStringLiteral("select %1 from valor where id = ?").arg(column), {id});
+        return query.FieldByName(column).Raw();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Regional::Override(QStringLiteral("pt_BR"));
+        TestDatabases::Exec(db_.datasets.Logon, kColumns);
+        TestDatabases::Exec(db_.datasets.LogonP, kColumns);
+    }
+
+    // Each value is inserted bound (row 1) and, where a literal can hold it,
+    // as the literal (row 2): both read back the same, and as expected.
+    void storedAsTheLiteralStoresIt_data()
+    {
+        QTest::addColumn<bool>("main");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("expected");
+        for (const bool main : {false, true}) {
+            const char *database = main ? "main" : "handheld";
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s, %s", database, name) << main;
+            };
+            row("quotes, accents, control characters") << "txt" << QVariant(AllBytes()) << QVariant(AllBytes());
+            row("trailing blanks kept") << "txt" << QVariant(QStringLiteral("mesa 12  "))
+                                        << QVariant(QStringLiteral("mesa 12  "));
+            row("empty text is not NULL") << "txt" << QVariant(QString()) << QVariant(QString());
+            row("NULL text") << "txt" << QVariant() << QVariant();
+            row("text into a BLOB") << "memo" << QVariant(AllBytes()) << QVariant(AllBytes());
+            row("text beyond 64 KB into a BLOB") << "memo" << QVariant(LongText()) << QVariant(LongText());
+            row("NULL BLOB") << "memo" << QVariant() << QVariant();
+            row("decimal text into a numeric") << "qtd" << QVariant(QStringLiteral("2.500")) << QVariant(2.5);
+            row("number text into an integer") << "num" << QVariant(QStringLiteral("7")) << QVariant(7LL);
+            row("integer") << "num" << QVariant(-42) << QVariant(-42LL);
+            row("NULL integer") << "num" << QVariant() << QVariant();
+        }
+    }
+    void storedAsTheLiteralStoresIt()
+    {
+        QFETCH(bool, main);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
+        Connection &connection = Database(main);
+        TestDatabases::Exec(connection, QStringLiteral("delete from valor"));
+        Query insert(connection, QStringLiteral("Valor"));
+        insert.Run(QStringLiteral("insert into valor (id, %1) values (1, ?)").arg(column), {value});
+        QCOMPARE(Read(connection, column, 1), expected);
+
+        const QString literal = InlineValues(QStringLiteral("?"), {value});
+        if (literal.size() < 30000) {
+            TestDatabases::Exec(connection,
+                                QStringLiteral("insert into valor (id, %1) values (2, %2)").arg(column, literal));
+            QCOMPARE(Read(connection, column, 1), Read(connection, column, 2));
+        }
+    }
+
+    // Bound values select rows as literals do: text with quotes, a record key.
+    void boundValuesSelectRows()
+    {
+        Connection &handheld = db_.datasets.LogonP;
+        TestDatabases::Exec(handheld, QStringLiteral("delete from valor"));
+        Query query(handheld, QStringLiteral("Valor"));
+        query.Run(QStringLiteral("insert into valor (id, txt) values (?, ?)"), {1, QStringLiteral("d'12")});
+        query.Run(QStringLiteral("insert into valor (id, txt) values (?, ?)"), {2, QStringLiteral("12")});
+        query.Reopen(QStringLiteral("select id, rdb$db_key as chave from valor where txt = ?"),
+                     {QStringLiteral("d'12")});
+        QCOMPARE(query.RecordCount(), 1);
+        const QByteArray key = query.FieldByName(QStringLiteral("chave")).Raw().toByteArray();
+        query.Reopen(QStringLiteral("select id from valor where rdb$db_key = ?"), {key});
+        QCOMPARE(query.FieldByName(QStringLiteral("id")).AsInteger(), 1);
+        query.SetSql(QStringLiteral("delete from valor where rdb$db_key = ?"));
+        query.Bind({key});
+        QCOMPARE(query.ExecuteCountingRows(), 1u);
+    }
+
+    // A value the column cannot keep fails as a data error, however long,
+    // and so does a statement given too few values; the connection carries on.
+    void unfitValuesFailAsDataErrors()
+    {
+        Connection &main = db_.datasets.Logon;
+        Query query(main, QStringLiteral("Valor"));
+        for (const QString &text : {QString(301, QLatin1Char('x')), LongText()}) {
+            try {
+                query.Run(QStringLiteral("insert into valor (id, txt) values (3, ?)"), {text});
+                QFAIL("stored");
+            } catch (const DatabaseError &error) {
+                QVERIFY2(error.IsDataError(), qPrintable(error.Message()));
+                QVERIFY2(error.Message().contains(QStringLiteral("truncation")), qPrintable(error.Message()));
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 query.Run(QStringLiteral("insert into valor (id, txt) values (?, ?)"), {3}));
+        QCOMPARE(TestDatabases::Rows(main, QStringLiteral("select count(*) from valor where id = 3")),
+                 QStringList{"0"});
+    }
+
+    // The statement observer sees the values written in, as literals.
+    void observerSeesTheValues()
+    {
+        QStringList seen;
+        Connection &handheld = db_.datasets.LogonP;
+        handheld.SetStatementObserver([&](const QString &sql) { seen << sql; });
+        Query(handheld, QStringLiteral("Valor"))
+            .Reopen(QStringLiteral("select id from valor where txt = '?' or txt = ? or id = ? or txt = ?"),
+                    {QStringLiteral("d'12"), 5, QVariant()});
+        handheld.SetStatementObserver({});
+        QCOMPARE(seen, QStringList{"select id from valor where txt = '?' or txt = 'd''12' or id = 5 or txt = NULL"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBoundValues)
+#include "test_bound_values.moc"
