@@ -6,7 +6,7 @@
 //
 //   delivery_bench ITEMS ROUNDS   ->  "ITEMS statements transactions ms_per_item"
 #include "config/regional.h"
-#include "tests/relay/relay_fixture.h"
+#include "testkit/relay_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 // and how many times cheaper the pending-items walk is.
 #include "config/regional.h"
 #include "relay/pending_walk.h"
-#include "tests/relay/reference_walk.h"
-#include "tests/relay/relay_fixture.h"
+#include "testkit/reference_walk.h"
+#include "testkit/relay_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -18,7 +18,7 @@
 #include "db/wakeup_trigger.h"
 #include "relay/phone_settings.h"
 #include "relay/relay_thread.h"
-#include "tests/relay/relay_fixture.h"
+#include "testkit/relay_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #pragma once
-// The two connections and the named datasets that carry each statement, as
-// owned by the main window for the whole run.
+// The two connections and the named datasets that carry each statement. The
+// window (or the service) holds one set for start-up and the settings, the
+// relay worker its own on the relay's thread: a connection serves one thread.
 #include "db/connection.h"
 #include "db/mem_table.h"
 #include "db/query.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A query given by SQL text lines, as the datasets of the main window are
-// (Empresa, TabMesa, MesaPalm, handheldLookup...). Open runs a SELECT and reads
+// A query given by SQL text lines, as the named datasets are (db/datasets.h:
+// Empresa, TabMesa, MesaPalm, handheldLookup...). Open runs a SELECT and reads
 // its rows; the first row is current. Execute runs a statement without rows.
 // Values from outside go to ? marks in the text (Bind), never into the text.
 #include "db/field.h"

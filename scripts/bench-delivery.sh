@@ -16,7 +16,8 @@ old_src="$work/baseline-src"
 if [ ! -d "$old_src" ]; then
   git -C "$here" worktree add --detach "$old_src" "$baseline" >/dev/null 2>&1
 fi
-cp "$here/bench/delivery_bench.cpp" "$old_src/bench/"
+# The baseline keeps the relay fixture among its tests.
+sed 's|"testkit/relay_fixture.h"|"tests/relay/relay_fixture.h"|' "$here/bench/delivery_bench.cpp" >"$old_src/bench/delivery_bench.cpp"
 grep -q delivery_bench "$old_src/bench/CMakeLists.txt" \
   || printf '\nadd_executable(delivery_bench delivery_bench.cpp)\ntarget_link_libraries(delivery_bench PRIVATE vantro_relay vantro_testsupport)\n' >>"$old_src/bench/CMakeLists.txt"
 
@@ -31,7 +32,7 @@ cmake --build "$work/current" -j2 --target vantro-test-servers >/dev/null
 # The baseline's tests reach the server on the default port: a private server
 # whose configuration, given as the client's FIREBIRD, makes its port the default.
 servers_env=$(mktemp)
-"$work/current/tests/support/vantro-test-servers" --env "$servers_env" &
+"$work/current/testkit/vantro-test-servers" --env "$servers_env" &
 servers=$!
 trap 'kill $servers 2>/dev/null; wait $servers 2>/dev/null; rm -f "$servers_env"' EXIT
 for _ in $(seq 200); do [ -s "$servers_env" ] && break; sleep 0.1; done

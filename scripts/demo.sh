@@ -53,7 +53,7 @@ trap 'exit 130' INT TERM
 # The demo's own database server and printer scheduler.
 servers_env=$(mktemp /tmp/vantro-demo-servers.XXXXXX)
 rm -f "$servers_env" # written whole once the servers answer
-"$build/tests/support/vantro-test-servers" --env "$servers_env" &
+"$build/testkit/vantro-test-servers" --env "$servers_env" &
 servers=$!
 for _ in $(seq 300); do [ -s "$servers_env" ] && break; kill -0 "$servers" 2>/dev/null || break; sleep 0.1; done
 [ -s "$servers_env" ] || { echo "the demo's Firebird server and CUPS scheduler did not start"; exit 1; }

@@ -48,7 +48,7 @@ service_user=$(in_root id -u vantro) || fail "postinst made no service user"
 in_root id -nG vantro | grep -qw lp || fail "the service user is not in group lp"
 
 # Servers and demo installation outside the root, at paths the root sees too.
-"$build/tests/support/vantro-test-servers" --env "$work/servers.env" &
+"$build/testkit/vantro-test-servers" --env "$work/servers.env" &
 servers=$!
 for _ in $(seq 300); do [ -s "$work/servers.env" ] && break; kill -0 "$servers" || fail "the private servers did not start"; sleep 0.1; done
 set -a; . "$work/servers.env"; set +a

@@ -4,9 +4,9 @@
 #include "app/radio_group.h"
 #include "app/relay_status_panel.h"
 #include "config/regional.h"
-#include "tests/support/fakes.h"
-#include "tests/support/temp_files.h"
-#include "tests/support/test_databases.h"
+#include "testkit/fakes.h"
+#include "testkit/temp_files.h"
+#include "testkit/test_databases.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +30,12 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
+
+// Bounds that only keep a lost event from hanging the test, generous enough
+// for a sanitizer build on a busy two-core machine: the panel's 400 ms rule
+// timer, a relay cycle.
+constexpr int kTimerWaitMs = 10000;
+constexpr int kCycleWaitMs = 20000;
 
 // A program start on fresh databases, with recorded prompts and scripts.
 struct Start {
@@ -167,7 +173,8 @@ private slots:
 
         // A click stores at once, without the save button.
         start.ClickRadio("RadioGroup2Item0");
-        QTRY_COMPARE(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}));
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select PROMOCAO from PROMOCAO")), QStringList({"S"}),
+                                  kCycleWaitMs);
     }
 
     void companyOptionsFromFirstRow_data()
@@ -212,10 +219,12 @@ private slots:
         Start start;
         start.Run();
         start.ClickRadio("RadioGroup3Item0");
-        QTRY_COMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"|S"}));
-        QTRY_VERIFY(start.Find<RadioGroup>("RadioGroup3")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"|S"}),
+                                  kCycleWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(start.Find<RadioGroup>("RadioGroup3")->isEnabled(), kCycleWaitMs);
         start.ClickRadio("RadioGroup1Item0");
-        QTRY_COMPARE(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"S|S"}));
+        QTRY_COMPARE_WITH_TIMEOUT(start.Rows(QStringLiteral("select FECHAR, ABRIR from FECHAR")), QStringList({"S|S"}),
+                                  kCycleWaitMs);
         QCOMPARE(start.prompts.errors, QStringList());
     }
 
@@ -227,7 +236,7 @@ private slots:
         Start start;
         start.Run();
         QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
-        QVERIFY(reports.wait()); // the relay's links are made
+        QVERIFY(reports.wait(kCycleWaitMs)); // the relay's links are made
         auto *promotion = start.Find<RadioGroup>("RadioGroup2");
 
         QElapsedTimer clock;
@@ -285,7 +294,7 @@ private slots:
         Start start;
         start.Run();
         QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
-        QVERIFY(reports.wait());
+        QVERIFY(reports.wait(kCycleWaitMs));
         Connection &handheld = start.db.datasets.LogonP;
         if (!storedMeanwhile.isEmpty())
             TestDatabases::Exec(handheld, QStringLiteral("update PROMOCAO set PROMOCAO = '%1'").arg(storedMeanwhile));
@@ -300,7 +309,7 @@ private slots:
         auto *promotion = start.Find<RadioGroup>("RadioGroup2");
         QCOMPARE(promotion->ItemIndex(), 1);
         start.ClickRadio("RadioGroup2Item0");
-        QTRY_COMPARE(start.prompts.errors.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(start.prompts.errors.size(), 1, kCycleWaitMs);
         QVERIFY(promotion->isEnabled());
         QCOMPARE(promotion->ItemIndex(), shown);
         if (!serverDown) {
@@ -368,14 +377,14 @@ private slots:
         QVERIFY(!boxShown(0));
 
         start.Selector(2)->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(boxShown(0), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(0), kTimerWaitMs);
         QVERIFY(boxShown(4));
         QVERIFY(!boxShown(1) && !boxShown(2) && !boxShown(3));
 
         // The rule keeps running whatever has the focus, until a save.
         start.Find<QLineEdit>("Edit22")->setFocus();
         start.Selector(2)->setEditText(QStringLiteral("PSX"));
-        QTRY_VERIFY_WITH_TIMEOUT(boxShown(1), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(boxShown(1), kTimerWaitMs);
         QTest::mouseClick(start.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
         QVERIFY(!start.Find<QTimer>("Timer1")->isActive()); // nothing shows them again
         QVERIFY(!boxShown(0) && !boxShown(1) && !boxShown(4));
@@ -431,7 +440,7 @@ private slots:
         QCOMPARE(start.Find<RadioGroup>("RadioGroup2")->ItemIndex(), -1);
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro 22 plus"));
         QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
-        QVERIFY(reports.wait());
+        QVERIFY(reports.wait(kCycleWaitMs));
 
         // The upgrade never ran: the relay makes its own objects when it
         // attaches and relays, to the saved destination, not the default printer.
@@ -552,14 +561,14 @@ private slots:
         start.Run();
         RelayThread &relay = *start.form->Relay();
         QSignalSpy reports(&relay.Worker(), &RelayWorker::Reported);
-        QVERIFY(reports.wait()); // the first cycle
+        QVERIFY(reports.wait(kCycleWaitMs)); // the first cycle
         auto sent = std::make_shared<std::atomic<bool>>(false);
         relay.Invoke([sent](RelayWorker &worker) {
             worker.Databases().LogonP.SetStatementObserver([sent](const QString &) { *sent = true; });
         });
         TestDatabases::Server().Freeze();
         relay.Invoke([](RelayWorker &worker) { worker.RunCycleSoon(); });
-        QTRY_VERIFY(*sent); // the cycle's first statement went to the frozen server
+        QTRY_VERIFY_WITH_TIMEOUT(*sent, kCycleWaitMs); // the cycle's first statement went to the frozen server
 
         bool handled = false;
         QTimer::singleShot(0, start.form.get(), [&handled] { handled = true; });
@@ -571,7 +580,7 @@ private slots:
         const qsizetype whileFrozen = reports.size();
         TestDatabases::Server().Thaw();
         QCOMPARE(whileFrozen, 1); // the cycle was still waiting
-        QVERIFY(reports.wait());
+        QVERIFY(reports.wait(kCycleWaitMs));
         QCOMPARE(start.form->Settings().feedLines, QStringLiteral("3"));
     }
 

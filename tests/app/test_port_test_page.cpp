@@ -4,9 +4,9 @@
 #include "config/regional.h"
 #include "config/text_codec.h"
 #include "print/test_page.h"
-#include "tests/support/fakes.h"
-#include "tests/support/temp_files.h"
-#include "tests/support/test_databases.h"
+#include "testkit/fakes.h"
+#include "testkit/temp_files.h"
+#include "testkit/test_databases.h"
 
 #include <QLineEdit>
 #include <QTest>

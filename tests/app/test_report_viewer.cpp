@@ -3,7 +3,7 @@
 #include "app/report_viewer.h"
 #include "app/rtf_writer.h"
 #include "config/text_codec.h"
-#include "tests/support/fakes.h"
+#include "testkit/fakes.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // information box and exits 0 without touching anything; after the first
 // one dies a new start may run.
 #include "app/single_instance.h"
-#include "tests/support/test_databases.h"
+#include "testkit/test_databases.h"
 #include "x_display.h"
 
 #include <QDir>
@@ -19,6 +19,10 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
+
+// How long a copy of the program may take to start, or to end after its box
+// is answered, in a sanitizer build on a busy two-core machine.
+constexpr int kStartMs = 30000;
 
 // True while another process holds the lock; never keeps it.
 bool LockHeldElsewhere(const QString &path)
@@ -76,17 +80,17 @@ private slots:
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--root"), firstRoot.path()});
-        QTRY_VERIFY_WITH_TIMEOUT(LockHeldElsewhere(lock), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeldElsewhere(lock), kStartMs);
 
         QProcess second;
         second.setProcessEnvironment(env);
         second.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--root"), secondRoot.path()});
         unsigned long box = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((box = display.FindWindow(QStringLiteral("Informação do Sistema"))) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((box = display.FindWindow(QStringLiteral("Informação do Sistema"))) != 0, kStartMs);
         // A key pressed while the box is still being mapped is lost: press
         // again for as long as the box is there.
         QVERIFY(display.PressReturn(box));
-        for (int press = 0; press < 10 && !second.waitForFinished(1000); ++press) {
+        for (int press = 0; press < kStartMs / 1000 && !second.waitForFinished(1000); ++press) {
             if (display.FindWindow(QStringLiteral("Informação do Sistema")) == box)
                 QVERIFY(display.PressReturn(box));
         }

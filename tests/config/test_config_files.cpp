@@ -1,5 +1,5 @@
 #include "config/config_files.h"
-#include "tests/support/temp_files.h"
+#include "testkit/temp_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The database login: built-in default, the installation's login file, then
 // Firebird's environment variables; a file others may read is refused.
 #include "config/database_login.h"
-#include "tests/support/temp_files.h"
+#include "testkit/temp_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>

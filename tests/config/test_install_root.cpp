@@ -1,6 +1,6 @@
 #include "config/install_root.h"
 #include "config/line_file.h"
-#include "tests/support/temp_files.h"
+#include "testkit/temp_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "config/line_file.h"
-#include "tests/support/temp_files.h"
+#include "testkit/temp_files.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "config/text_codec.h"
 #include "db/database_error.h"
 #include "db/sql_text.h"
-#include "tests/support/test_databases.h"
+#include "testkit/test_databases.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "config/text_codec.h"
 #include "db/connections.h"
 #include "db/database_error.h"
-#include "tests/support/fakes.h"
-#include "tests/support/test_databases.h"
+#include "testkit/fakes.h"
+#include "testkit/test_databases.h"
 
 #include <QFile>
 #include <QTest>

@@ -2,8 +2,8 @@
 #include "config/text_codec.h"
 #include "db/database_error.h"
 #include "db/sql_text.h"
-#include "tests/support/run_and_wait.h"
-#include "tests/support/test_databases.h"
+#include "testkit/run_and_wait.h"
+#include "testkit/test_databases.h"
 
 #include <QProcess>
 #include <QTemporaryFile>

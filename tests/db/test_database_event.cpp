@@ -7,8 +7,8 @@
 #include "db/own_objects.h"
 #include "db/sql_script.h"
 #include "db/wakeup_trigger.h"
-#include "tests/support/private_firebird.h"
-#include "tests/support/test_databases.h"
+#include "testkit/private_firebird.h"
+#include "testkit/test_databases.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "db/database_error.h"
 #include "db/schema_upgrade.h"
-#include "tests/support/test_databases.h"
+#include "testkit/test_databases.h"
 
 #include <QTest>
 

@@ -3,16 +3,15 @@
 // on), and cuts the link when a frozen (SIGSTOP) private server does not;
 // the connection then re-attaches. An attach to a frozen server, to a port
 // that accepts but never answers or to an address that drops connection
-// attempts gives up after the connect time-out. A call that never returns is
-// caught by the test's own time-out; the checks measure how soon it returned
-// only against the minutes a missing bound would take.
+// attempts gives up after the connect time-out. Each returns once its bound
+// has passed and before the bound plus what a loaded machine may add.
 #include "db/database_error.h"
 #include "db/database_event.h"
 #include "db/sql_script.h"
 #include "db/statement_watchdog.h"
-#include "tests/support/dropping_address.h"
-#include "tests/support/private_firebird.h"
-#include "tests/support/test_databases.h"
+#include "testkit/dropping_address.h"
+#include "testkit/private_firebird.h"
+#include "testkit/test_databases.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -57,6 +56,9 @@ private:
 
 enum class Call { Statement, LivenessCheck, EventRegistration };
 enum class Target { FrozenServer, SilentPort, DroppingAddress, ClosedPort };
+
+// What a sanitizer build on two busy cores may add to a bounded call.
+constexpr auto kLoadAllowance = 10s;
 
 // A loopback port nobody listens on (connections are refused).
 int ClosedPort()
@@ -103,11 +105,12 @@ private slots:
     {
         QFETCH(int, call);
         const auto limit = 1000ms;
+        const auto cutAfter = 1000ms;
         Connection connection;
         connection.SetDatabase(database);
         connection.Connect();
         DatabaseEvent event(connection, "VANTRO_PEDIDO", [](DatabaseEvent::Notice) {});
-        const StatementWatchdog watchdog(connection, limit, 1000ms);
+        const StatementWatchdog watchdog(connection, limit, cutAfter);
         server->Freeze();
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("waited more than 1000 ms for the server: cancelled")));
@@ -130,8 +133,8 @@ private slots:
         const qint64 waited = clock.elapsed();
         server->Thaw();
 
-        qInfo("returned after %lld ms on a frozen server (limit %lld ms)", waited, qint64(limit.count()));
-        QVERIFY2(waited >= limit.count(), qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= limit.count() && waited < (limit + cutAfter + kLoadAllowance).count(),
+                 qPrintable(QStringLiteral("returned after %1 ms").arg(waited)));
         QCOMPARE(connection.CancelCount(), 1);
         QVERIFY(!connection.Alive());
         connection.Reconnect();
@@ -164,11 +167,14 @@ private slots:
     {
         Connection connection;
         connection.SetDatabase(database);
-        const StatementWatchdog watchdog(connection, 300ms);
+        // Well above a loaded machine's slowest answer, so only a late
+        // cancel can trip it.
+        const auto limit = 2000ms;
+        const StatementWatchdog watchdog(connection, limit);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("waited more than")));
         for (int round = 0; round < 3; ++round) {
             QCOMPARE(TestDatabases::Rows(connection, QStringLiteral("select count(*) from mesa")), QStringList{"0"});
-            QThread::msleep(400);
+            QThread::msleep((limit + 200ms).count());
         }
         QVERIFY(connection.Alive());
     }
@@ -222,9 +228,12 @@ private slots:
                      qPrintable(error.Message()));
         }
         const qint64 waited = clock.elapsed();
-        qInfo("attach gave up after %lld ms (time-out %d s)", waited, timeoutSeconds);
-        // Unbounded, the system's connect retries take minutes.
-        QVERIFY2(waited < 60000, qPrintable(QString::number(waited)));
+        // Unbounded, the system's connect retries take minutes; a refused
+        // connection fails at once, the others wait the time-out out.
+        const std::chrono::milliseconds bound = std::chrono::seconds(timeoutSeconds);
+        const qint64 least = Target(target) == Target::ClosedPort ? 0 : bound.count();
+        QVERIFY2(waited >= least && waited < (bound + kLoadAllowance).count(),
+                 qPrintable(QStringLiteral("gave up after %1 ms").arg(waited)));
         QCOMPARE(connection.AttachAttempts(), serverReached ? 1 : 0);
     }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the end-to-end tests share: a demo installation on the test process's
 // own Firebird server and CUPS scheduler.
-#include "tests/support/cups_queue.h"
-#include "tests/support/run_and_wait.h"
-#include "tests/support/test_databases.h"
+#include "testkit/cups_queue.h"
+#include "testkit/run_and_wait.h"
+#include "testkit/test_databases.h"
 
 #include <QCoreApplication>
 

@@ -5,9 +5,9 @@
 // restart. The dead address is a loopback port whose accept queue is full.
 #include "db/datasets.h"
 #include "db/schema_upgrade.h"
+#include "testkit/dropping_address.h"
 #include "tests/app/x_display.h"
 #include "tests/e2e/demo_installation.h"
-#include "tests/support/dropping_address.h"
 
 #include <QElapsedTimer>
 #include <QFile>

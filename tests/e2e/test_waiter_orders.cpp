@@ -3,7 +3,7 @@
 // item never picks up the complements of an item already relayed.
 #include "db/query.h"
 #include "demo/handheld_orders.h"
-#include "tests/support/test_databases.h"
+#include "testkit/test_databases.h"
 
 #include <QTest>
 

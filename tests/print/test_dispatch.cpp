@@ -2,8 +2,8 @@
 // port writes.
 #include "config/regional.h"
 #include "print/dispatch.h"
-#include "tests/support/fakes.h"
-#include "tests/support/temp_files.h"
+#include "testkit/fakes.h"
+#include "testkit/temp_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Printing through CUPS: a real queue with a PDF file device, read back as text.
 #include "print/dispatch.h"
 #include "print/qt_print_system.h"
-#include "tests/support/cups_queue.h"
+#include "testkit/cups_queue.h"
 
 #include <QTest>
 

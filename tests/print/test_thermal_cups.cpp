@@ -1,8 +1,8 @@
 // Tickets through a real CUPS raw queue whose device is the simulated ESC/POS
 // network printer, for kitchens that keep their printers in CUPS.
 #include "print/dispatch.h"
-#include "tests/support/cups_queue.h"
-#include "tests/support/escpos_printer.h"
+#include "testkit/cups_queue.h"
+#include "testkit/escpos_printer.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 // and senders that must not interleave.
 #include "print/dispatch.h"
 #include "print/test_page.h"
+#include "testkit/escpos_printer.h"
+#include "testkit/temp_files.h"
 #include "tests/print/device_bridge.h"
-#include "tests/support/escpos_printer.h"
-#include "tests/support/temp_files.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

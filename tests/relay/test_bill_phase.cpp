@@ -9,10 +9,10 @@
 #include "print/qt_print_system.h"
 #include "relay/bill_phase.h"
 #include "relay/poll_cycle.h"
-#include "tests/support/cups_queue.h"
-#include "tests/support/fakes.h"
-#include "tests/support/temp_files.h"
-#include "tests/support/test_databases.h"
+#include "testkit/cups_queue.h"
+#include "testkit/fakes.h"
+#include "testkit/temp_files.h"
+#include "testkit/test_databases.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -4,7 +4,7 @@
 #include "config/regional.h"
 #include "db/sql_text.h"
 #include "relay/group_candidates.h"
-#include "tests/support/test_databases.h"
+#include "testkit/test_databases.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 #include "config/text_codec.h"
 #include "relay/kitchen_ticket.h"
 #include "relay/table_key.h"
-#include "tests/support/fakes.h"
-#include "tests/support/temp_files.h"
+#include "testkit/fakes.h"
+#include "testkit/temp_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 #include "config/regional.h"
 #include "config/text.h"
 #include "db/sql_text.h"
-#include "tests/relay/reference_walk.h"
-#include "tests/relay/relay_fixture.h"
-#include "tests/support/temp_files.h"
+#include "testkit/reference_walk.h"
+#include "testkit/relay_fixture.h"
+#include "testkit/temp_files.h"
 
 #include <QFile>
 #include <QRegularExpression>

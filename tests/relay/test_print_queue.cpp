@@ -9,9 +9,9 @@
 #include "config/text_codec.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
-#include "tests/relay/relay_fixture.h"
-#include "tests/support/cups_queue.h"
-#include "tests/support/temp_files.h"
+#include "testkit/cups_queue.h"
+#include "testkit/relay_fixture.h"
+#include "testkit/temp_files.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>

@@ -15,10 +15,10 @@
 #include "db/two_phase_transaction.h"
 #include "relay/poll_cycle.h"
 #include "relay/print_queue.h"
-#include "tests/support/dropping_address.h"
-#include "tests/support/fakes.h"
-#include "tests/support/private_firebird.h"
-#include "tests/support/test_databases.h"
+#include "testkit/dropping_address.h"
+#include "testkit/fakes.h"
+#include "testkit/private_firebird.h"
+#include "testkit/test_databases.h"
 
 #include <QCoreApplication>
 #include <QProcess>

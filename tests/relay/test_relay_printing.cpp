@@ -2,8 +2,8 @@
 // CUPS queue named in another case, and its second kitchen feeds the monitor.
 #include "config/regional.h"
 #include "print/qt_print_system.h"
-#include "tests/relay/relay_fixture.h"
-#include "tests/support/cups_queue.h"
+#include "testkit/cups_queue.h"
+#include "testkit/relay_fixture.h"
 
 #include <QTest>
 

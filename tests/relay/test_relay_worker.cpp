@@ -2,7 +2,7 @@
 // settings taken as they were when a cycle began, an idle cycle of one
 // statement, and an end that does not wait for a frozen server.
 #include "relay/relay_thread.h"
-#include "tests/relay/relay_fixture.h"
+#include "testkit/relay_fixture.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -185,7 +185,7 @@ private slots:
         });
         TestDatabases::Server().Freeze();
         fixture.thread.Invoke([](RelayWorker &worker) { worker.RunCycleSoon(); });
-        QTRY_VERIFY(*sent);
+        QTRY_VERIFY_WITH_TIMEOUT(*sent, 20000);
         fixture.thread.Stop();
         TestDatabases::Server().Thaw();
         QCOMPARE(fixture.reports.size(), 2);

@@ -5,7 +5,7 @@
 #include "config/regional.h"
 #include "relay/bill_phase.h"
 #include "relay/relay_log.h"
-#include "tests/relay/relay_fixture.h"
+#include "testkit/relay_fixture.h"
 
 #include <QTest>
 

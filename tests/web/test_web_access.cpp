@@ -1,5 +1,5 @@
 #include "config/line_file.h"
-#include "tests/support/fakes.h"
+#include "testkit/fakes.h"
 #include "web/detached_shell.h"
 #include "web/server_address.h"
 #include "web/web_access.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Real CUPS queues on the tests' own scheduler: one whose PDF output lands
 // in a file and is read back as text, and a raw one.
-#include "tests/support/private_cups.h"
-#include "tests/support/run_and_wait.h"
+#include "testkit/private_cups.h"
+#include "testkit/run_and_wait.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -4,8 +4,8 @@
 // server's configuration folder: as FIREBIRD of a client, its port becomes
 // the default one) to the --env file
 // once they answer, and stops them on SIGTERM or SIGINT.
-#include "tests/support/private_cups.h"
-#include "tests/support/private_firebird.h"
+#include "testkit/private_cups.h"
+#include "testkit/private_firebird.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

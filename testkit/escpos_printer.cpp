@@ -1,4 +1,4 @@
-#include "tests/support/escpos_printer.h"
+#include "testkit/escpos_printer.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,4 +1,4 @@
-#include "tests/relay/reference_walk.h"
+#include "testkit/reference_walk.h"
 
 #include "relay/walk_steps.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/dropping_address.h"
+#include "testkit/dropping_address.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

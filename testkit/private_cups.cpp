@@ -1,4 +1,4 @@
-#include "tests/support/private_cups.h"
+#include "testkit/private_cups.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "tests/support/private_firebird.h"
+#include "testkit/private_firebird.h"
 
 #include <QDir>
 #include <QFile>

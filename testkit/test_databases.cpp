@@ -1,4 +1,4 @@
-#include "tests/support/test_databases.h"
+#include "testkit/test_databases.h"
 
 #include "db/schema_upgrade.h"
 #include "db/sql_script.h"

@@ -19,7 +19,7 @@
 // start-up schema upgrade has run too (SCC4 = 0): handheld FECHAR, CONFIG,
 // PROMOCAO, GERAID and main MESA.IMPRESSORA exist.
 #include "db/datasets.h"
-#include "tests/support/private_firebird.h"
+#include "testkit/private_firebird.h"
 
 #include <QProcessEnvironment>
 #include <QStringList>

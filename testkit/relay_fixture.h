@@ -3,8 +3,8 @@
 // server, recording printers, viewer, relay status and timer.
 #include "db/sql_text.h"
 #include "relay/poll_cycle.h"
-#include "tests/support/fakes.h"
-#include "tests/support/test_databases.h"
+#include "testkit/fakes.h"
+#include "testkit/test_databases.h"
 
 namespace vantro::test {
 
