@@ -45,7 +45,7 @@ CompanyOptions ReadShowTimeOptions(Datasets &datasets, BillOptions &bill)
     CompanyOptions options;
     options.scc5 = empresa.FieldByName(QStringLiteral("SCC5")).AsInteger();
     options.scc4 = empresa.FieldByName(QStringLiteral("SCC4")).AsInteger();
-    bill.mergeSwitch = MergeSwitch(options.scc5);
+    bill.mergeEqualItems = MergesEqualItems(options.scc5);
     return options;
 }
 

@@ -67,12 +67,12 @@ int main(int argc, char **argv)
         addItems(5);
         relay.cycle.Run();
         addItems(items);
-        const Counters before = Count(relay.db.datasets);
+        const Counters before = Count(relay.datasets);
         QElapsedTimer clock;
         clock.start();
         relay.cycle.Run();
         perItem.push_back(clock.nsecsElapsed() / 1e6 / items);
-        const Counters after = Count(relay.db.datasets);
+        const Counters after = Count(relay.datasets);
         used = {after.statements - before.statements, after.transactions - before.transactions};
         if (!relay.HandheldRows(QStringLiteral("select id from mesa")).isEmpty())
             qFatal("the cycle left items pending");

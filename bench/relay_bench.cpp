@@ -65,7 +65,7 @@ public:
 private:
     long long Statements() const
     {
-        return relay.db.datasets.Logon.StatementCount() + relay.db.datasets.LogonP.StatementCount();
+        return relay.datasets.Logon.StatementCount() + relay.datasets.LogonP.StatementCount();
     }
 
     // Five items per table on the first tables, waiter 1, slot 1.

@@ -112,7 +112,7 @@ struct Relay {
     explicit Relay(bool wakeupEvent)
     {
         fixture.settings.destinations[1] = QStringLiteral("Informar Porta");
-        fixture.settings.portPaths[1] = fixture.db.Root() + QStringLiteral("/kitchen");
+        fixture.settings.portPaths[1] = fixture.root.Root() + QStringLiteral("/kitchen");
         fixture.OpenTable(QStringLiteral("1"));
         fixture.Waiter(1, QStringLiteral("GARCOM"));
         if (!wakeupEvent)
@@ -125,7 +125,7 @@ struct Relay {
                                                      fixture.clock,
                                                      {},
                                                      {milliseconds(0), milliseconds(5000)}},
-                                          fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
+                                          fixture.datasets.Logon, fixture.datasets.LogonP));
         thread->HandRouting(MakeRouting(fixture.settings));
         QSignalSpy first(&thread->Worker(), &RelayWorker::Reported);
         thread->Start();
@@ -231,7 +231,7 @@ std::unique_ptr<RelayThread> MakeRelayThread(RelayFixture &fixture)
                                                  fixture.clock,
                                                  {},
                                                  {milliseconds(0), std::chrono::hours(1)}},
-                                      fixture.db.datasets.Logon, fixture.db.datasets.LogonP));
+                                      fixture.datasets.Logon, fixture.datasets.LogonP));
     thread->HandRouting(MakeRouting(fixture.settings));
     return thread;
 }
@@ -256,7 +256,7 @@ double ChoiceOnWindowThread(RelayFixture &fixture, const std::function<void()> &
     return LongestStall([&](const std::function<void()> &over) {
         QTimer::singleShot(10, [&fixture, over, during] {
             during();
-            StorePhoneSetting(fixture.db.datasets.LogonP, PhoneSetting::Promotion, true);
+            StorePhoneSetting(fixture.datasets.LogonP, PhoneSetting::Promotion, true);
             over();
         });
     });
@@ -349,7 +349,7 @@ void Stall()
         SilentServer silent;
         RelayFixture before, after;
         for (RelayFixture *fixture : {&before, &after}) {
-            for (Connection *connection : {&fixture->db.datasets.Logon, &fixture->db.datasets.LogonP}) {
+            for (Connection *connection : {&fixture->datasets.Logon, &fixture->datasets.LogonP}) {
                 connection->SetDatabase(silent.Address() + QStringLiteral(":/nowhere.fdb"));
                 connection->Cancel(); // the link is lost: the next cycle attaches to the silent address
             }

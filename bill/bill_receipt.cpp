@@ -3,7 +3,6 @@
 #include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text.h"
-#include "db/mem_table.h"
 #include "print/layout.h"
 #include "print/print_buffer.h"
 
@@ -60,17 +59,14 @@ void WriteHeader(const BillReceipt &receipt, PrintBuffer &buffer)
     buffer.Add(kEquals);
 }
 
-// One line per group; returns the items total.
-double WriteItems(MemTable &grouping, PrintBuffer &buffer)
+// One line per bill line; returns the items total.
+double WriteItems(const std::vector<BillItem> &lines, PrintBuffer &buffer)
 {
     double total = 0;
-    for (grouping.First(); !grouping.Eof(); grouping.Next()) {
-        const double quantity = grouping.FieldValue(QStringLiteral("quant")).toDouble();
-        const double price = grouping.FieldValue(QStringLiteral("valor")).toDouble();
-        buffer.Add(ItemLine(grouping.FieldValue(QStringLiteral("nomep")).toString(), NumberText(quantity),
-                            PadNumber(QStringLiteral("####0.00"), 8, price),
-                            PadNumber(QStringLiteral("####0.00"), 9, quantity * price)));
-        total += quantity * price;
+    for (const BillItem &line : lines) {
+        buffer.Add(ItemLine(line.name, NumberText(line.quantity), PadNumber(QStringLiteral("####0.00"), 8, line.price),
+                            PadNumber(QStringLiteral("####0.00"), 9, line.quantity * line.price)));
+        total += line.quantity * line.price;
     }
     return total;
 }
@@ -111,10 +107,10 @@ void WriteFooter(const LineFile &setup, PrintBuffer &buffer)
 
 } // namespace
 
-void WriteBillReceipt(const BillReceipt &receipt, MemTable &grouping, PrintBuffer &buffer)
+void WriteBillReceipt(const BillReceipt &receipt, const std::vector<BillItem> &lines, PrintBuffer &buffer)
 {
     WriteHeader(receipt, buffer);
-    const double itemsTotal = WriteItems(grouping, buffer);
+    const double itemsTotal = WriteItems(lines, buffer);
     buffer.Add(kEquals);
     buffer.Add(LabelValueLine(QStringLiteral("Total"), PadNumber(QStringLiteral("#0.00"), 11, itemsTotal)));
 

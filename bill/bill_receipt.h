@@ -1,6 +1,7 @@
 #pragma once
 // Text of the bill conference receipt: title, bill header, grouped items,
 // fees and charges, split per person and footer.
+#include "bill/item_grouping.h"
 #include "config/line_file.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 
 namespace vantro {
 
-class MemTable;
 struct PrintBuffer;
 
 struct BillReceipt {
@@ -23,8 +23,7 @@ struct BillReceipt {
     LineFile setup;      // setup.INI: labels, service %, cover per person, footer
 };
 
-// Appends the receipt's lines to the buffer, the items read from the
-// grouping in index order.
-void WriteBillReceipt(const BillReceipt &receipt, MemTable &grouping, PrintBuffer &buffer);
+// Appends the receipt's lines to the buffer, one per bill line as grouped.
+void WriteBillReceipt(const BillReceipt &receipt, const std::vector<BillItem> &lines, PrintBuffer &buffer);
 
 } // namespace vantro

@@ -1,19 +1,29 @@
 #include "bill/item_grouping.h"
 
-#include "config/fixed_choices.h"
 #include "config/numbers.h"
 #include "config/text.h"
-#include "db/mem_table.h"
-#include "db/query.h"
+
+#include <algorithm>
 
 namespace vantro {
-namespace {
-constexpr int kKeyWidth = 60;
-}
 
-QString MergeSwitch(long long scc5)
+namespace {
+
+constexpr qsizetype kKeyWidth = 60;
+constexpr qsizetype kCodeWidth = 14;
+constexpr qsizetype kNameWidth = 30;
+
+struct Line {
+    QString key; // the merge key's first 60 characters, which order the lines
+    bool mergeable = false;
+    BillItem item;
+};
+
+} // namespace
+
+bool MergesEqualItems(long long scc5)
 {
-    return FlagText(HasBit(scc5, 2048));
+    return HasBit(scc5, 2048);
 }
 
 QString MergeKey(const BillItem &item)
@@ -22,50 +32,30 @@ QString MergeKey(const BillItem &item)
            + PadNumber(QStringLiteral("####0.00"), 8, item.price);
 }
 
-void ResetGrouping(MemTable &grouping)
+std::vector<BillItem> GroupBillItems(const std::vector<BillItem> &items, bool mergeEqualItems)
 {
-    using Type = MemTable::Type;
-    grouping.Close();
-    grouping.Create({
-        {QStringLiteral("INDEX"), Type::Text, kKeyWidth},
-        {QStringLiteral("codigo"), Type::Text, 14},
-        {QStringLiteral("quant"), Type::Float},
-        {QStringLiteral("valor"), Type::Float},
-        {QStringLiteral("nomep"), Type::Text, 30},
-        {QStringLiteral("ID"), Type::Integer},
-    });
-    grouping.SetIndexField(QStringLiteral("INDEX"));
-}
-
-void AddToGrouping(MemTable &grouping, const BillItem &item, const QString &mergeSwitch)
-{
-    const QString key = MergeKey(item);
-    if (FlagSet(mergeSwitch) && key.size() <= kKeyWidth && grouping.Locate(QStringLiteral("INDEX"), key)) {
-        grouping.SetField(QStringLiteral("quant"),
-                          grouping.FieldValue(QStringLiteral("quant")).toDouble() + item.quantity);
-        grouping.Post();
-        return;
+    std::vector<Line> lines;
+    for (const BillItem &item : items) {
+        const QString key = MergeKey(item);
+        const bool mergeable = mergeEqualItems && key.size() <= kKeyWidth;
+        const auto equal = std::find_if(lines.begin(), lines.end(),
+                                        [&](const Line &line) { return line.mergeable && line.key == key; });
+        if (mergeable && equal != lines.end()) {
+            equal->item.quantity += item.quantity;
+            continue;
+        }
+        Line line{key.left(kKeyWidth),
+                  mergeable,
+                  {item.code.left(kCodeWidth), item.name.left(kNameWidth), item.price, item.quantity}};
+        const auto at = std::upper_bound(lines.begin(), lines.end(), line.key,
+                                         [](const QString &newKey, const Line &other) { return newKey < other.key; });
+        lines.insert(at, std::move(line));
     }
-    grouping.Append();
-    grouping.SetField(QStringLiteral("codigo"), item.code);
-    grouping.SetField(QStringLiteral("nomep"), item.name);
-    grouping.SetField(QStringLiteral("valor"), item.price);
-    grouping.SetField(QStringLiteral("quant"), item.quantity);
-    grouping.SetField(QStringLiteral("INDEX"), key);
-    grouping.Post();
-}
-
-void GroupBillItems(Query &items, const QString &mergeSwitch, MemTable &grouping)
-{
-    ResetGrouping(grouping);
-    for (items.First(); !items.Eof(); items.Next()) {
-        AddToGrouping(grouping,
-                      {items.FieldByName(QStringLiteral("CODIGO")).AsText(),
-                       items.FieldByName(QStringLiteral("NomeP")).AsText(),
-                       items.FieldByName(QStringLiteral("Valor")).AsFloat(),
-                       items.FieldByName(QStringLiteral("Quant")).AsFloat()},
-                      mergeSwitch);
-    }
+    std::vector<BillItem> grouped;
+    grouped.reserve(lines.size());
+    for (Line &line : lines)
+        grouped.push_back(std::move(line.item));
+    return grouped;
 }
 
 } // namespace vantro

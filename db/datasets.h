@@ -1,9 +1,9 @@
 #pragma once
-// The two connections and the named datasets that carry each statement. The
-// window (or the service) holds one set for start-up and the settings, the
-// relay worker its own on the relay's thread: a connection serves one thread.
+// The two connections, with the named statements that start-up, the
+// settings and the schema upgrade share; the relay's phases make their own.
+// The window (or the service) holds one set, the relay worker its own on
+// the relay's thread: a connection serves one thread.
 #include "db/connection.h"
-#include "db/mem_table.h"
 #include "db/query.h"
 #include "db/table.h"
 
@@ -22,21 +22,13 @@ struct Datasets {
     Query Empresa{Logon, QStringLiteral("Empresa")};
     Query mainStatement{Logon, QStringLiteral("Atualiza")};
     Query mainSchemaChange{Logon, QStringLiteral("Atualiza3")};
-    Query TabMesa{Logon, QStringLiteral("TabMesa")};
-    Query Vendedor{Logon, QStringLiteral("Vendedor")};
-    Query CabMesa{Logon, QStringLiteral("CabMesa")};
-    Query MesaItem{Logon, QStringLiteral("MesaItem")};
 
     // Handheld database.
-    Query MesaPalm{LogonP, QStringLiteral("MesaPalm")};
-    Query Complemento{LogonP, QStringLiteral("Complemento")};
     Query handheldLookup{LogonP, QStringLiteral("erro2")};
     Query handheldStatement{LogonP, QStringLiteral("erro")};
     Query permissionsQuery{LogonP, QStringLiteral("QAbrir")};
     Table Fechar{LogonP, QStringLiteral("Fechar"), QStringLiteral("FECHAR")};
     Table Promocao{LogonP, QStringLiteral("Promocao"), QStringLiteral("PROMOCAO")};
-
-    MemTable TabJunta;
 };
 
 } // namespace vantro

@@ -124,7 +124,10 @@ Field Query::FieldByName(const QString &name) const
 {
     const int column = impl_->result.ColumnIndex(name);
     if (!impl_->open || column < 0)
-        throw DatabaseError(QStringLiteral("%1: campo '%2' não encontrado").arg(impl_->name, name), 0, {}, Sql());
+        throw DatabaseError(impl_->open
+                                ? QStringLiteral("a consulta não traz a coluna '%1'").arg(name)
+                                : QStringLiteral("coluna '%1' lida de uma consulta que não está aberta").arg(name),
+                            0, {}, Sql());
     const QString &columnName = impl_->result.names[column];
     return impl_->AtEnd() ? Field(columnName, QVariant())
                           : Field(columnName, impl_->result.rows[impl_->current][column]);

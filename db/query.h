@@ -1,7 +1,8 @@
 #pragma once
-// A query given by SQL text lines, as the named datasets are (db/datasets.h:
-// Empresa, TabMesa, MesaPalm, handheldLookup...). Open runs a SELECT and reads
-// its rows; the first row is current. Execute runs a statement without rows.
+// A query given by SQL text lines. Open runs a SELECT and reads all its rows
+// at once; the first row is current. Execute runs a statement without rows.
+// A statement joins the two-phase transaction open on its connection, if
+// any (db/two_phase_transaction.h), else commits on its own.
 // Values from outside go to ? marks in the text (Bind), never into the text.
 #include "db/field.h"
 
@@ -40,7 +41,7 @@ public:
     void First();
     void Next();
     void Close();
-    void Execute(); // DDL, INSERT, UPDATE, DELETE; committed at once
+    void Execute(); // DDL, INSERT, UPDATE, DELETE
     // SetSql + Bind + Open: the SELECT runs afresh
     void Reopen(const QString &text, const QVariantList &values = {});
     void Run(const QString &text, const QVariantList &values = {}); // SetSql + Bind + Execute

@@ -9,19 +9,59 @@
 #include "print/dispatch.h"
 #include "print/layout.h"
 #include "relay/cycle_context.h"
+#include "relay/handheld_rows.h"
 #include "relay/print_queue.h"
 #include "relay/set_aside.h"
 
 namespace vantro {
 namespace {
 
-QString WaiterName(Query &waiters, const QString &code)
+// A bill request as the request query read it.
+struct BillRequest {
+    QByteArray rowKey; // its RDB$DB_KEY
+    QString id;
+    QString table;   // Mesa
+    QString persons; // Quant as text
+    QString waiterCode;
+};
+
+std::vector<BillRequest> ReadBillRequests(Connection &handheld)
+{
+    Query requests(handheld, QStringLiteral("pedidos de conta"));
+    requests.Reopen(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = ")
+                    + QuoteSql(CozinhaText(HandheldRequest::Bill)));
+    std::vector<BillRequest> read;
+    for (; !requests.Eof(); requests.Next()) {
+        read.push_back({CurrentRowKey(requests), requests.FieldByName(QStringLiteral("id")).AsText(),
+                        requests.FieldByName(QStringLiteral("Mesa")).AsText(),
+                        requests.FieldByName(QStringLiteral("Quant")).AsText(),
+                        requests.FieldByName(QStringLiteral("vend")).AsText()});
+    }
+    return read;
+}
+
+// The bill's items, as the receipt groups them.
+std::vector<BillItem> ReadBillItems(Query &statement, const QVariantList &table)
+{
+    statement.Reopen(QStringLiteral("select * from mesa where mesa = ?"), table);
+    std::vector<BillItem> items;
+    for (; !statement.Eof(); statement.Next()) {
+        items.push_back({statement.FieldByName(QStringLiteral("CODIGO")).AsText(),
+                         statement.FieldByName(QStringLiteral("NomeP")).AsText(),
+                         statement.FieldByName(QStringLiteral("Valor")).AsFloat(),
+                         statement.FieldByName(QStringLiteral("Quant")).AsFloat()});
+    }
+    statement.Close();
+    return items;
+}
+
+QString WaiterName(Query &statement, const QString &code)
 {
     if (code.isEmpty())
         return {};
-    waiters.Reopen(QStringLiteral("select * from vendedor where codigo = ?"), {code});
-    const QString name = waiters.FieldByName(QStringLiteral("Nome")).AsText();
-    waiters.Close(); // the kitchen phase gives it its own text next cycle
+    statement.Reopen(QStringLiteral("select * from vendedor where codigo = ?"), {code});
+    const QString name = statement.FieldByName(QStringLiteral("Nome")).AsText();
+    statement.Close();
     return name;
 }
 
@@ -42,58 +82,54 @@ bool ClaimRequest(Query &statement, const QByteArray &requestKey)
 
 // A request for a table with no open bill waits untouched for the table to
 // open: a receipt of nothing would only mislead the waiter.
-void NoteNoOpenBill(CycleContext &context, const Query &request)
+void NoteNoOpenBill(CycleContext &context, const BillRequest &request)
 {
-    context.relay.stranded.Found({CurrentRowKey(request),
-                                  request.FieldByName(QStringLiteral("Mesa")).AsText(),
-                                  request.FieldByName(QStringLiteral("vend")).AsText(),
-                                  QString(),
-                                  QString(),
-                                  StrandedReason::NoOpenBill,
-                                  {}});
+    context.relay.stranded.Found(
+        {request.rowKey, request.table, request.waiterCode, QString(), QString(), StrandedReason::NoOpenBill, {}});
 }
 
 // One request in one transaction over both databases: the bill is marked as
 // in conference, its receipt queued and the request removed together; the
 // receipt leaves the queue once its destination has taken it.
-void ServeRequest(CycleContext &context, const BillOptions &options, const Query &request)
+void ServeRequest(CycleContext &context, const BillOptions &options, const BillRequest &request)
 {
     Datasets &data = context.datasets;
     TwoPhaseTransaction transaction(data.Logon, data.LogonP, context.relay.lockTimeoutSeconds);
-    if (!ClaimRequest(data.handheldStatement, CurrentRowKey(request)))
+    Query main(data.Logon, QStringLiteral("conta (principal)"));
+    Query handheld(data.LogonP, QStringLiteral("conta (palm)"));
+    if (!ClaimRequest(handheld, request.rowKey))
         return;
 
     BillReceipt receipt;
     receipt.establishmentName = options.establishmentName;
     receipt.setup = ReadReceiptSetup(context.root);
-    receipt.table = request.FieldByName(QStringLiteral("Mesa")).AsText();
-    receipt.persons = request.FieldByName(QStringLiteral("Quant")).AsText();
+    receipt.table = request.table;
+    receipt.persons = request.persons;
     const QVariantList table{receipt.table};
 
-    data.CabMesa.Reopen(QStringLiteral("select * from Cabmesa where mesa = ?"), table);
-    if (data.CabMesa.Eof()) {
-        data.CabMesa.Close();
+    main.Reopen(QStringLiteral("select * from Cabmesa where mesa = ?"), table);
+    if (main.Eof()) {
         NoteNoOpenBill(context, request); // the claim is undone with the transaction
         return;
     }
-    data.MesaItem.Reopen(QStringLiteral("select * from mesa where mesa = ?"), table);
-    receipt.waiterName = WaiterName(data.Vendedor, data.CabMesa.FieldByName(QStringLiteral("vendedor")).AsText());
-    receipt.openedAt = data.CabMesa.FieldByName(QStringLiteral("Hora")).AsText();
+    const QString waiterCode = main.FieldByName(QStringLiteral("vendedor")).AsText();
+    receipt.openedAt = main.FieldByName(QStringLiteral("Hora")).AsText();
+    const Field delivery = main.FieldByName(QStringLiteral("Delivery"));
+    const Field paid = main.FieldByName(QStringLiteral("Valor"));
+    const std::vector<BillItem> items = ReadBillItems(main, table);
+    receipt.waiterName = WaiterName(main, waiterCode);
     receipt.closedAt = context.clock.Now();
-    receipt.delivery = data.CabMesa.FieldByName(QStringLiteral("Delivery")).AsFloat();
-    receipt.paid = data.CabMesa.FieldByName(QStringLiteral("Valor")).AsFloat();
+    receipt.delivery = delivery.AsFloat();
+    receipt.paid = paid.AsFloat();
 
     context.buffer.Clear();
     context.buffer.fontSize = ReadFontSize(context.root);
-    GroupBillItems(data.MesaItem, options.mergeSwitch, data.TabJunta);
-    WriteBillReceipt(receipt, data.TabJunta, context.buffer);
+    WriteBillReceipt(receipt, GroupBillItems(items, options.mergeEqualItems), context.buffer);
 
-    data.mainStatement.Run(QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ?"), table);
+    main.Run(QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ?"), table);
     EnqueuePrintJob(context,
                     {Sender::Bill, 0, context.routing.destinations[0], QString(), receipt.table, context.buffer});
-    data.CabMesa.Close();
-    data.MesaItem.Close();
-    transaction.Prepare(context.relay.owner + " bill " + request.FieldByName(QStringLiteral("id")).AsText().toUtf8());
+    transaction.Prepare(context.relay.owner + " bill " + request.id.toUtf8());
     transaction.Commit();
     DeliverPrintQueue(context);
 }
@@ -112,11 +148,8 @@ QString ReadEstablishmentName(Datasets &datasets)
 
 void RunBillPhase(CycleContext &context, const BillOptions &options)
 {
-    Query &requests = context.datasets.MesaPalm;
-    requests.Reopen(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = ")
-                    + QuoteSql(QStringLiteral("7")));
-    for (; !requests.Eof(); requests.Next())
-        ServeRequest(context, options, requests);
+    for (const BillRequest &request : ReadBillRequests(context.datasets.LogonP))
+        ServeRequest(context, options, request);
 }
 
 } // namespace vantro

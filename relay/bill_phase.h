@@ -1,6 +1,6 @@
 #pragma once
 // The bill phase of the poll cycle: every bill request that the handheld
-// application left (handheld `mesa` rows with COZINHA "7") gets a conference
+// application left (handheld `mesa` rows asking for the bill) gets a conference
 // receipt of the table's open bill, the bill is marked as in conference and
 // the request is deleted; the receipt goes out through the print queue.
 #include <QString>
@@ -11,8 +11,8 @@ struct CycleContext;
 struct Datasets;
 
 struct BillOptions {
-    QString establishmentName; // fixed for the run
-    QString mergeSwitch;       // "S": merge equal items (see MergeSwitch)
+    QString establishmentName;    // fixed for the run
+    bool mergeEqualItems = false; // see MergesEqualItems
 };
 
 // Column NOME of the first `empresa` row of the open query `Empresa`

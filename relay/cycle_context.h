@@ -1,7 +1,7 @@
 #pragma once
-// What one poll cycle works with: the datasets, the print routing it began with, the
-// installation folder, the print buffer, the outside world and what the
-// relay keeps between cycles.
+// What one poll cycle works with: the two databases' connections, the print
+// routing it began with, the installation folder, the print buffer, the
+// outside world and what the relay keeps between cycles.
 #include "config/install_root.h"
 #include "config/platform.h"
 #include "config/routing.h"

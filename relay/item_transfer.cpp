@@ -4,6 +4,7 @@
 #include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text.h"
+#include "db/sql_text.h"
 #include "relay/kitchen_slots.h"
 #include "relay/relay_log.h"
 #include "relay/set_aside.h"
@@ -21,14 +22,14 @@ bool IsMonitor(const Destination &destination)
 struct ItemValues {
     QString mesa, codigo, valor, quant, texto, nomep, vendText;
 
-    explicit ItemValues(const Query &item)
-        : mesa(item.FieldByName(QStringLiteral("Mesa")).AsText()),
-          codigo(item.FieldByName(QStringLiteral("Codigo")).AsText()),
-          valor(DecimalText(item.FieldByName(QStringLiteral("Valor")).AsFloat())),
-          quant(DecimalText(item.FieldByName(QStringLiteral("Quant")).AsFloat())),
-          texto(item.FieldByName(QStringLiteral("texto")).AsText()),
-          nomep(item.FieldByName(QStringLiteral("Nomep")).AsText()),
-          vendText(item.FieldByName(QStringLiteral("Vend")).AsText())
+    explicit ItemValues(const GroupRow &item)
+        : mesa(item.mesa.AsText()),
+          codigo(item.codigo.AsText()),
+          valor(DecimalText(item.valor.AsFloat())),
+          quant(DecimalText(item.quant.AsFloat())),
+          texto(item.texto.AsText()),
+          nomep(item.nomep.AsText()),
+          vendText(item.vend.AsText())
     {
     }
 };
@@ -43,11 +44,10 @@ long long DrawItemId(Query &statement)
 }
 
 // Character widths of the back office's name columns, read once per attach.
-const QHash<QString, int> &ColumnWidths(CycleContext &context)
+const QHash<QString, int> &ColumnWidths(CycleContext &context, Query &columns)
 {
     std::optional<QHash<QString, int>> &widths = context.relay.columnWidths;
     if (!widths) {
-        Query columns(context.datasets.Logon, QStringLiteral("ColumnWidths"));
         columns.SetSql(QStringLiteral(
             "select trim(r.RDB$RELATION_NAME) || '.' || trim(r.RDB$FIELD_NAME) as NAME, f.RDB$CHARACTER_LENGTH as WIDTH "
             "from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
@@ -59,25 +59,26 @@ const QHash<QString, int> &ColumnWidths(CycleContext &context)
                 widths->insert(columns.FieldByName(QStringLiteral("NAME")).AsText(),
                                int(columns.FieldByName(QStringLiteral("WIDTH")).AsInteger()));
         }
+        columns.Close();
     }
     return *widths;
 }
 
 // A product name longer than the back office's column loses only its tail
 // there: the ticket keeps the whole name, and the log says so.
-QString FittedName(CycleContext &context, const QString &name, const QString &column)
+QString FittedName(CycleContext &context, Query &statement, const QString &name, const QString &column)
 {
-    const int width = ColumnWidths(context).value(column, -1);
+    const int width = ColumnWidths(context, statement).value(column, -1);
     if (width < 0 || name.size() <= width)
         return name;
-    qCWarning(relayLog).noquote() << "product name" << name << "cut to" << width << "characters for" << column;
+    qCWarning(relayLog).noquote() << "nome do produto" << name << "cortado em" << width << "caracteres para" << column;
     return name.left(width);
 }
 
-void InsertMonitorRow(CycleContext &context, const ItemValues &item, const QString &newId, const QString &tableKey)
+void InsertMonitorRow(CycleContext &context, Query &statement, const ItemValues &item, const QString &newId,
+                      const QString &tableKey)
 {
-    const QString produto = FittedName(context, item.nomep, QStringLiteral("COZINHA2.PRODUTO"));
-    Query &statement = context.datasets.mainStatement;
+    const QString produto = FittedName(context, statement, item.nomep, QStringLiteral("COZINHA2.PRODUTO"));
     statement.Clear();
     statement.Add(
         QStringLiteral("Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values("));
@@ -91,39 +92,42 @@ void InsertMonitorRow(CycleContext &context, const ItemValues &item, const QStri
     statement.Execute();
 }
 
-void InsertCopy(CycleContext &context, const ItemValues &item, const QString &newId, int slot, const QString &vend)
+void InsertCopy(CycleContext &context, Query &statement, const ItemValues &item, const QString &newId, int slot,
+                const QString &vend)
 {
-    const QString nomep = FittedName(context, item.nomep, QStringLiteral("MESA.NOMEP"));
-    context.datasets.mainStatement
-        .Run(QStringLiteral("insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values "
-                            "(?,?,?,?,?,?,?,?,?,?)"),
-             {newId, newId, item.codigo, item.valor, item.quant, item.mesa, item.texto.left(36), QString::number(slot),
-              nomep, vend});
+    const QString nomep = FittedName(context, statement, item.nomep, QStringLiteral("MESA.NOMEP"));
+    statement.Run(QStringLiteral(
+                      "insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values "
+                      "(?,?,?,?,?,?,?,?,?,?)"),
+                  {newId, newId, item.codigo, item.valor, item.quant, item.mesa, item.texto.left(36),
+                   QString::number(slot), nomep, vend});
 }
 
 } // namespace
 
-void TransferItem(CycleContext &context, const Query &item, const QString &tableKey, int slot,
-                  const Destination &firstDestination)
+void TransferItem(CycleContext &context, KitchenTransaction &transaction, const GroupRow &item, const QString &tableKey,
+                  int slot, const Destination &firstDestination)
 {
     const ItemValues values(item);
-    const QString newId = QString::number(DrawItemId(context.datasets.mainStatement));
+    Query &main = transaction.Main();
+    const QString newId = QString::number(DrawItemId(main));
 
     const std::optional<int> second = SlotSecondSelector(slot);
     if (second && IsMonitor(context.routing.destinations[*second]))
-        InsertMonitorRow(context, values, newId, tableKey);
+        InsertMonitorRow(context, main, values, newId, tableKey);
     if (IsMonitor(firstDestination))
-        InsertMonitorRow(context, values, newId, tableKey);
+        InsertMonitorRow(context, main, values, newId, tableKey);
 
-    const QString vend = QString::number(item.FieldByName(QStringLiteral("Vend")).AsInteger());
+    const QString vend = QString::number(item.vend.AsInteger());
     context.relay.Step(RelayStep::BeforeCopy);
-    InsertCopy(context, values, newId, slot, vend);
+    InsertCopy(context, main, values, newId, slot, vend);
     context.relay.Step(RelayStep::CopyWritten);
 
     // The row the group query read and locked, whatever its id holds (NULL,
     // or shared with another row).
-    Query &statement = context.datasets.handheldStatement;
-    statement.Run(QStringLiteral("update  mesa set mesa = 'EXCLUIR' where rdb$db_key = ?"), {CurrentRowKey(item)});
+    transaction.Handheld().Run(QStringLiteral("update  mesa set mesa = ") + QuoteSql(RelayedMark())
+                                   + QStringLiteral(" where rdb$db_key = ?"),
+                               {item.handheld.dbKey});
     context.relay.marksToDelete = true;
 }
 
@@ -131,9 +135,8 @@ void DeleteMarkedRows(CycleContext &context)
 {
     if (!context.relay.marksToDelete)
         return;
-    Query &statement = context.datasets.handheldStatement;
-    statement.SetSql(QStringLiteral("delete from  mesa  where mesa = 'EXCLUIR'"));
-    statement.Execute();
+    Query statement(context.datasets.LogonP, QStringLiteral("exclusão das linhas repassadas"));
+    statement.Run(QStringLiteral("delete from  mesa  where mesa = ") + QuoteSql(RelayedMark()));
     context.relay.marksToDelete = false;
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 // Hands a relayed item over to the back office: kitchen monitor rows, the
 // copy into the main database's `mesa` under a fresh id, the handheld mark.
-#include "relay/cycle_context.h"
+#include "relay/handheld_rows.h"
+#include "relay/kitchen_transaction.h"
 
 namespace vantro {
 
-// The current row of a group query (read with its RDB$DB_KEY, inside the
-// group's transaction). firstDestination is the slot's first destination,
-// read when the slot's turn began.
-void TransferItem(CycleContext &context, const Query &item, const QString &tableKey, int slot,
-                  const Destination &firstDestination);
-// Removes every handheld row marked "EXCLUIR", whichever cycle marked it;
+// A row the group claimed, written in the group's transaction: its monitor
+// rows ("cozinha2") for each of the slot's destinations that is the kitchen
+// monitor, its copy, then the mark on the handheld row. firstDestination is
+// the slot's first destination, read when the slot's turn began.
+void TransferItem(CycleContext &context, KitchenTransaction &transaction, const GroupRow &item, const QString &tableKey,
+                  int slot, const Destination &firstDestination);
+// Removes every handheld row marked as relayed, whichever cycle marked it;
 // nothing to run when no rows were marked since the last delete.
 void DeleteMarkedRows(CycleContext &context);
 

@@ -117,25 +117,28 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
     return orderNumber;
 }
 
-void AppendItemBlock(CycleContext &context, const Query &item)
+QStringList ReadComplements(KitchenTransaction &transaction, const GroupRow &item)
 {
-    PrintBuffer &ticket = context.buffer;
+    const QString id = item.id.AsText();
+    if (id.isEmpty())
+        return {};
+    Query &complements = transaction.Handheld();
+    complements.Reopen(QStringLiteral("select * from complemento where idmesa = ?"), {id});
+    QStringList texts;
+    for (; !complements.Eof(); complements.Next())
+        texts << complements.FieldByName(QStringLiteral("complemento")).AsText();
+    complements.Close();
+    return texts;
+}
+
+void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements)
+{
     ticket.Add(QString());
-    ticket.lines << ItemNameLines(item.FieldByName(QStringLiteral("Nomep")).AsText());
-    ticket.Add(QuantityLine(item.FieldByName(QStringLiteral("Quant")).AsFloat(),
-                            item.FieldByName(QStringLiteral("codigo")).AsText()));
-
-    const QString id = item.FieldByName(QStringLiteral("id")).AsText();
-    if (!id.isEmpty()) {
-        Query &complements = context.datasets.Complemento;
-        complements.SetSql(QStringLiteral("select * from complemento where idmesa = ?"));
-        complements.Bind({id});
-        complements.Open();
-        for (; !complements.Eof(); complements.Next())
-            ticket.Add(QStringLiteral("   ") + complements.FieldByName(QStringLiteral("complemento")).AsText());
-    }
-
-    ticket.lines << NoteLines(item.FieldByName(QStringLiteral("Texto")).AsText());
+    ticket.lines << ItemNameLines(item.nomep.AsText());
+    ticket.Add(QuantityLine(item.quant.AsFloat(), item.codigo.AsText()));
+    for (const QString &complement : complements)
+        ticket.Add(QStringLiteral("   ") + complement);
+    ticket.lines << NoteLines(item.texto.AsText());
     ticket.Add(QStringLiteral("- - - - - - - - - - - - - - - - - - -"));
     ticket.Add(QString());
 }

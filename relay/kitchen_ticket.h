@@ -1,7 +1,8 @@
 #pragma once
 // The kitchen ticket in the print buffer: header with a running order number,
 // then one block of lines per item.
-#include "relay/cycle_context.h"
+#include "relay/handheld_rows.h"
+#include "relay/kitchen_transaction.h"
 
 namespace vantro {
 
@@ -9,8 +10,11 @@ namespace vantro {
 // font size, draws the order number and writes the five header lines;
 // returns the order number.
 QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const QString &waiterName);
-// Lines of the current row of a handheld `mesa` query; reads its complements.
-void AppendItemBlock(CycleContext &context, const Query &item);
+// The complements the phone wrote for the item (none when it has no id),
+// read in the transaction.
+QStringList ReadComplements(KitchenTransaction &transaction, const GroupRow &item);
+// The item's lines: its name, quantity and code, complements and note.
+void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements);
 
 // Order number from ROOT/bares/pedido.INI ("1" when missing or not a whole
 // number); the file then holds the next one.

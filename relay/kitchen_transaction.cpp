@@ -1,65 +1,64 @@
 #include "relay/kitchen_transaction.h"
 
-#include "db/two_phase_transaction.h"
-#include "relay/print_queue.h"
-#include "relay/relay_log.h"
-
 #include <QUuid>
 
 namespace vantro {
 
-namespace {
-
-void OnBoth(CycleContext &context, const QString &sql)
+KitchenTransaction::KitchenTransaction(CycleContext &context)
+    : context_(context),
+      main_(context.datasets.Logon, QStringLiteral("cozinha (principal)")),
+      handheld_(context.datasets.LogonP, QStringLiteral("cozinha (palm)"))
 {
-    for (Connection *connection : {&context.datasets.Logon, &context.datasets.LogonP}) {
-        Query statement(*connection, QStringLiteral("Savepoint"));
-        statement.SetSql(sql);
-        statement.Execute();
-    }
 }
 
-} // namespace
+KitchenTransaction::~KitchenTransaction() = default;
 
-void OpenKitchenTransaction(CycleContext &context)
+void KitchenTransaction::Start()
 {
-    RelayState &relay = context.relay;
-    if (!relay.kitchenTransaction)
-        relay.kitchenTransaction = std::make_unique<TwoPhaseTransaction>(context.datasets.Logon,
-                                                                         context.datasets.LogonP,
-                                                                         relay.lockTimeoutSeconds);
+    if (!transaction_)
+        transaction_ = std::make_unique<TwoPhaseTransaction>(context_.datasets.Logon, context_.datasets.LogonP,
+                                                             context_.relay.lockTimeoutSeconds);
 }
 
-void BeginGroup(CycleContext &context)
+Query &KitchenTransaction::Main()
 {
-    OnBoth(context, QStringLiteral("SAVEPOINT RELAY_GROUP"));
+    Start();
+    return main_;
 }
 
-void UndoGroup(CycleContext &context)
+Query &KitchenTransaction::Handheld()
 {
-    OnBoth(context, QStringLiteral("ROLLBACK TO SAVEPOINT RELAY_GROUP"));
+    Start();
+    return handheld_;
 }
 
-void CommitKitchenPhase(CycleContext &context)
+void KitchenTransaction::OnBoth(const QString &sql)
 {
-    RelayState &relay = context.relay;
-    if (!relay.kitchenTransaction)
-        return;
-    TwoPhaseTransaction &transaction = *relay.kitchenTransaction;
-    transaction.Prepare(relay.owner + ' ' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    Main().Run(sql);
+    Handheld().Run(sql);
+}
+
+void KitchenTransaction::BeginGroup()
+{
+    OnBoth(QStringLiteral("SAVEPOINT RELAY_GROUP"));
+}
+
+void KitchenTransaction::UndoGroup()
+{
+    OnBoth(QStringLiteral("ROLLBACK TO SAVEPOINT RELAY_GROUP"));
+}
+
+bool KitchenTransaction::Commit()
+{
+    if (!transaction_)
+        return false;
+    RelayState &relay = context_.relay;
+    transaction_->Prepare(relay.owner + ' ' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
     relay.Step(RelayStep::Prepared);
-    transaction.Commit();
-    relay.kitchenTransaction.reset();
+    transaction_->Commit();
+    transaction_.reset();
     relay.Step(RelayStep::Committed);
-    for (const QString &group : std::exchange(relay.relayedGroups, {}))
-        qCInfo(relayLog).noquote() << group;
-    DeliverPrintQueue(context);
-}
-
-void AbandonKitchenPhase(CycleContext &context) noexcept
-{
-    context.relay.kitchenTransaction.reset();
-    context.relay.relayedGroups.clear();
+    return true;
 }
 
 } // namespace vantro

@@ -1,6 +1,7 @@
 #include "relay/pending_walk.h"
 
 #include "db/sql_text.h"
+#include "relay/handheld_rows.h"
 #include "relay/set_aside.h"
 #include "relay/walk_steps.h"
 
@@ -39,48 +40,40 @@ void NoteStranded(CycleContext &context, const std::vector<PendingItem> &items, 
 
 } // namespace
 
-PendingWork ReadPendingWork(Query &mesaPalm)
+PendingWork ReadPendingWork(Connection &handheld)
 {
-    mesaPalm.SetSql(QStringLiteral("select mesa, vend, imp, cozinha, nomep, rdb$db_key as RELAY_KEY from mesa where "
-                                   "COZINHA in (")
-                    + QuoteSql(QStringLiteral("9")) + QStringLiteral(", ") + QuoteSql(QStringLiteral("7"))
-                    + QStringLiteral(")"));
-    mesaPalm.Open();
+    Query rows(handheld, QStringLiteral("pendentes"));
+    rows.Reopen(QStringLiteral("select mesa, vend, imp, cozinha, nomep, rdb$db_key as RELAY_KEY from mesa where "
+                               "COZINHA in (")
+                + QuoteSql(CozinhaText(HandheldRequest::KitchenItem)) + QStringLiteral(", ")
+                + QuoteSql(CozinhaText(HandheldRequest::Bill)) + QStringLiteral(")"));
     PendingWork work;
-    for (; !mesaPalm.Eof(); mesaPalm.Next()) {
-        // Every row a group query can return has COZINHA "9", marked rows included.
-        if (mesaPalm.FieldByName(QStringLiteral("cozinha")).AsText() == QStringLiteral("7")) {
+    for (; !rows.Eof(); rows.Next()) {
+        // Every row a group query can return is a kitchen item, marked rows included.
+        if (RequestOf(rows.FieldByName(QStringLiteral("cozinha")).AsText()) == HandheldRequest::Bill) {
             work.billRequested = true;
             continue;
         }
-        work.kitchenItems.Add(mesaPalm.FieldByName(QStringLiteral("mesa")),
-                              mesaPalm.FieldByName(QStringLiteral("vend")),
-                              mesaPalm.FieldByName(QStringLiteral("imp")));
-        work.items.push_back(CurrentItem(mesaPalm));
+        work.kitchenItems.Add(rows.FieldByName(QStringLiteral("mesa")), rows.FieldByName(QStringLiteral("vend")),
+                              rows.FieldByName(QStringLiteral("imp")));
+        work.items.push_back(CurrentItem(rows));
     }
     return work;
 }
 
-void WalkPendingGroups(CycleContext &context, const PendingWork &pending)
+void WalkPendingGroups(CycleContext &context, KitchenTransaction &transaction, const PendingWork &pending)
 {
-    Datasets &data = context.datasets;
     if (pending.items.empty())
         return;
-    OpenTables(data);
-    if (data.TabMesa.Eof()) {
+    const std::vector<QString> tableKeys = ReadTableKeys(context.datasets.Logon);
+    if (tableKeys.empty()) {
         NoteStranded(context, pending.items, {}, {});
         return;
     }
-
-    std::vector<QString> tableKeys;
-    for (; !data.TabMesa.Eof(); data.TabMesa.Next())
-        tableKeys.push_back(CurrentTableKey(data));
-    std::vector<Waiter> waiters;
+    const std::vector<Waiter> waiters = ReadWaiters(context.datasets.Logon);
     std::vector<QString> waiterCodes;
-    for (OpenWaiters(data); !data.Vendedor.Eof(); data.Vendedor.Next()) {
-        waiters.push_back(CurrentWaiter(data));
-        waiterCodes.push_back(waiters.back().code);
-    }
+    for (const Waiter &waiter : waiters)
+        waiterCodes.push_back(waiter.code);
     NoteStranded(context, pending.items, tableKeys, waiterCodes);
 
     for (const QString &tableKey : tableKeys) {
@@ -89,7 +82,7 @@ void WalkPendingGroups(CycleContext &context, const PendingWork &pending)
             const std::optional<int> code = SureWholeNumber(waiter.code);
             for (int slot = 0; slot <= 5; ++slot) {
                 if (candidates.MayHoldItems(code, slot))
-                    RunTicketGroup(context, tableKey, waiter, slot);
+                    RunTicketGroup(context, transaction, tableKey, waiter, slot);
             }
         }
     }

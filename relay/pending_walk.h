@@ -5,21 +5,21 @@
 // waiters are read only when items are pending, once each, and only the
 // group queries that may return rows run, in table, waiter and slot order.
 // Items that no group can take are noted for the staff on the way.
-#include "relay/cycle_context.h"
 #include "relay/group_candidates.h"
+#include "relay/kitchen_transaction.h"
 #include "relay/stranded_orders.h"
 
 namespace vantro {
 
 struct PendingWork {
-    GroupCandidates kitchenItems;   // rows with COZINHA "9"
+    GroupCandidates kitchenItems;   // the kitchen items
     std::vector<PendingItem> items; // the same rows as read
-    bool billRequested = false;     // a row with COZINHA "7"
+    bool billRequested = false;     // a bill request among them
 };
 
 // One statement on the handheld database; an idle room reads no row.
-PendingWork ReadPendingWork(Query &mesaPalm);
+PendingWork ReadPendingWork(Connection &handheld);
 
-void WalkPendingGroups(CycleContext &context, const PendingWork &pending);
+void WalkPendingGroups(CycleContext &context, KitchenTransaction &transaction, const PendingWork &pending);
 
 } // namespace vantro

@@ -4,7 +4,6 @@
 #include "db/limbo_recovery.h"
 #include "db/own_objects.h"
 #include "relay/item_transfer.h"
-#include "relay/kitchen_transaction.h"
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
@@ -17,6 +16,16 @@ namespace {
 QString OneLine(QString text)
 {
     return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+void LogRelayed(const RelayedGroup &group)
+{
+    qCInfo(relayLog).noquote() << QStringLiteral("pedido %1 repassado: mesa %2, garçom %3, setor %4, %5 item(ns), "
+                                                 "destinos %6")
+                                      .arg(group.orderNumber, group.tableKey, group.waiterCode)
+                                      .arg(group.slot)
+                                      .arg(group.items)
+                                      .arg(group.destinations.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -43,38 +52,48 @@ void PollCycle::Run()
 {
     timer_.Stop();
     if (needsRecovery_ && !backoff_.Due(context_.clock.Now())) {
-        qCDebug(relayLog) << "leaving the server alone until" << backoff_.NextTry().toString(Qt::ISODate);
+        qCDebug(relayLog) << "servidor deixado em paz até" << backoff_.NextTry().toString(Qt::ISODate);
         timer_.Start();
         return;
     }
-    qCDebug(relayLog) << "cycle begins";
+    qCDebug(relayLog) << "início do ciclo";
     const long long cancelsBefore = CancelCount();
     attachFailed_ = false;
     try {
         if (needsRecovery_)
             Recover();
         DeliverPrintQueue(context_); // what failed or was left before goes first
-        const PendingWork pending = ReadPendingWork(context_.datasets.MesaPalm);
-        walk_(context_, pending);
-        CommitKitchenPhase(context_);
+        const PendingWork pending = ReadPendingWork(context_.datasets.LogonP);
+        RunKitchenPhase(pending);
         DeleteMarkedRows(context_);
         if (pending.billRequested && billPhase_)
             billPhase_();
         context_.relay.stranded.Settle(context_.clock.Now());
         Succeeded();
     } catch (const std::exception &error) {
-        AbandonKitchenPhase(context_);
         context_.relay.stranded.ForgetFound();
         Failed(QString::fromUtf8(error.what()), attachFailed_ || CancelCount() != cancelsBefore);
     }
     timer_.Start();
 }
 
+void PollCycle::RunKitchenPhase(const PendingWork &pending)
+{
+    KitchenTransaction transaction(context_);
+    walk_(context_, transaction, pending);
+    if (!transaction.Commit())
+        return;
+    // What this cycle relayed is lasting from here on.
+    for (const RelayedGroup &group : transaction.Relayed())
+        LogRelayed(group);
+    DeliverPrintQueue(context_);
+}
+
 void PollCycle::Recover()
 {
     for (Connection *connection : {&context_.datasets.Logon, &context_.datasets.LogonP}) {
         if (!connection->Alive()) {
-            qCInfo(relayLog).noquote() << "attaching" << connection->Name() << "to" << connection->Database();
+            qCInfo(relayLog).noquote() << "conectando" << connection->Name() << "a" << connection->Database();
             try {
                 connection->Reconnect();
             } catch (const ServerUnreachable &) {
@@ -88,8 +107,8 @@ void PollCycle::Recover()
     const std::vector<LimboOutcome> outcomes = RecoverLimboTransactions(context_.datasets.Logon,
                                                                         context_.datasets.LogonP, context_.relay.owner);
     for (const LimboOutcome &outcome : outcomes) {
-        qCWarning(relayLog).noquote() << (outcome.committed ? "committed" : "rolled back") << "limbo transaction"
-                                      << outcome.transactionId << "of" << outcome.database << "("
+        qCWarning(relayLog).noquote() << "transação em limbo" << outcome.transactionId << "de" << outcome.database
+                                      << (outcome.committed ? "confirmada" : "desfeita") << "("
                                       << QString::fromUtf8(outcome.description) << ")";
     }
     context_.relay.columnWidths.reset();
@@ -106,7 +125,7 @@ void PollCycle::Succeeded()
 {
     if (!status_.failing)
         return;
-    qCInfo(relayLog).noquote() << "relaying again after" << status_.failedCycles << "failed cycle(s) since"
+    qCInfo(relayLog).noquote() << "repasse retomado após" << status_.failedCycles << "ciclo(s) com falha desde"
                                << status_.since.toString(Qt::ISODate);
     backoff_.Reset();
     status_ = {};
@@ -126,10 +145,11 @@ void PollCycle::Failed(const QString &error, bool serverSick)
         status_.since = now;
     ++status_.failedCycles;
     status_.nextTry = backoff_.Due(now) ? QDateTime() : backoff_.NextTry();
-    qCWarning(relayLog).noquote() << "poll cycle failed, polling goes on:" << OneLine(error);
+    qCWarning(relayLog).noquote() << "ciclo falhou, a leitura continua:" << OneLine(error);
     if (status_.nextTry.isValid())
-        qCWarning(relayLog).noquote() << "the server kept a call waiting or refused an attach: next attach at"
-                                      << status_.nextTry.toString(Qt::ISODate);
+        qCWarning(relayLog).noquote()
+            << "o servidor deixou uma chamada esperando ou recusou a conexão: próxima conexão às"
+            << status_.nextTry.toString(Qt::ISODate);
     statusView_.ShowRelayStatus(status_);
     if (first)
         statusView_.AlertOutage(status_);

@@ -22,8 +22,9 @@ public:
     virtual void Start() = 0;
 };
 
-// How the kitchen phase finds its ticket groups among the pending items.
-using KitchenWalk = std::function<void(CycleContext &, const PendingWork &)>;
+// How the kitchen phase finds its ticket groups among the pending items and
+// relays them in its transaction.
+using KitchenWalk = std::function<void(CycleContext &, KitchenTransaction &, const PendingWork &)>;
 
 class PollCycle {
 public:
@@ -41,6 +42,9 @@ public:
     void RecoverBeforeNextCycle() { needsRecovery_ = true; }
 
 private:
+    // The kitchen transaction begins and ends here; the tickets of the
+    // groups it committed are sent after it.
+    void RunKitchenPhase(const PendingWork &pending);
     void Recover();
     // After attaching: the program's own objects, made where missing; a
     // failure is noted for the window and the rest of the cycle goes on.

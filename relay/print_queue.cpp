@@ -13,6 +13,15 @@ const QString Waiting = QStringLiteral("FILA");
 const QString AtPrinter = QStringLiteral("CUPS"); // a printer's job, followed until it prints
 const QString Printed = QStringLiteral("IMPRESSO");
 
+// TIPO: who queued the job.
+const QString BillType = QStringLiteral("B");
+const QString KitchenType = QStringLiteral("C");
+
+QString TypeText(Sender sender)
+{
+    return sender == Sender::Bill ? BillType : KitchenType;
+}
+
 QVariant Owner(const QByteArray &owner)
 {
     return QString::fromUtf8(owner);
@@ -44,8 +53,7 @@ struct QueuedJob {
 
     explicit QueuedJob(const Query &row)
         : id(int(row.FieldByName(QStringLiteral("ID")).AsInteger())),
-          sender(row.FieldByName(QStringLiteral("TIPO")).AsText() == QLatin1String("B") ? Sender::Bill
-                                                                                        : Sender::Kitchen),
+          sender(row.FieldByName(QStringLiteral("TIPO")).AsText() == BillType ? Sender::Bill : Sender::Kitchen),
           selector(row.FieldByName(QStringLiteral("SELETOR")).IsNull()
                        ? -1
                        : int(row.FieldByName(QStringLiteral("SELETOR")).AsInteger())),
@@ -199,9 +207,9 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
     Run(context.datasets.Logon,
         QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
                        "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (?,?,?,?,?,?,?,?,?,?,?)"),
-        {Owner(context.relay.owner), job.sender == Sender::Bill ? QStringLiteral("B") : QStringLiteral("C"),
-         job.selector, job.destination.text, job.destination.portText, job.orderNumber, job.table,
-         job.buffer.fontFamily, job.buffer.fontSize, job.buffer.lines.join(QLatin1Char('\n')), Waiting});
+        {Owner(context.relay.owner), TypeText(job.sender), job.selector, job.destination.text, job.destination.portText,
+         job.orderNumber, job.table, job.buffer.fontFamily, job.buffer.fontSize,
+         job.buffer.lines.join(QLatin1Char('\n')), Waiting});
     context.relay.printQueueMayHoldJobs = true;
 }
 

@@ -3,7 +3,6 @@
 // the order counter: its name in limbo transactions, the groups set aside,
 // the orders that cannot go out, the program's objects it could not make,
 // the widths of the back office's text columns, and a hook at each step.
-#include "db/two_phase_transaction.h"
 #include "relay/set_aside.h"
 #include "relay/stranded_orders.h"
 
@@ -11,7 +10,6 @@
 #include <QHash>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace vantro {
@@ -48,11 +46,7 @@ struct RelayState {
     // is queued, and while jobs wait or print; the window sets it to have a
     // job sent now.
     std::atomic<bool> printQueueMayHoldJobs = true;
-    // The kitchen phase's open transaction, and the log lines of the groups
-    // it holds, written once it commits.
-    std::unique_ptr<TwoPhaseTransaction> kitchenTransaction;
-    QStringList relayedGroups;
-    // Rows marked "EXCLUIR" may await their delete: at start (an earlier run
+    // Rows marked as relayed may await their delete: at start (an earlier run
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;
 

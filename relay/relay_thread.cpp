@@ -38,7 +38,7 @@ void RelayThread::Stop()
         QThread::currentThread()->quit();
     });
     if (!thread_.wait(kGraceMilliseconds)) {
-        qCWarning(relayLog) << "the relay's cycle did not end in time: cancelling its database calls";
+        qCWarning(relayLog) << "o ciclo do repasse não terminou a tempo: cancelando suas chamadas ao banco";
         worker_->CancelDatabaseCalls();
         thread_.wait();
     }

@@ -38,10 +38,11 @@ void RelayWakeup::Start()
             this,
             [this, notice] {
                 if (notice == DatabaseEvent::Notice::Cancelled) {
-                    qCInfo(relayLog) << "new-order event cancelled (server restarted or link dropped): attaching again";
+                    qCInfo(relayLog)
+                        << "aviso de pedido novo cancelado (servidor reiniciado ou conexão perdida): conectando de novo";
                     cycle_.RecoverBeforeNextCycle();
                 } else {
-                    qCDebug(relayLog) << "new-order event";
+                    qCDebug(relayLog) << "aviso de pedido novo";
                 }
                 runCycleSoon_();
             },
@@ -58,7 +59,7 @@ void RelayWakeup::Rearm()
     try {
         event_->Arm();
     } catch (const std::exception &error) {
-        qCWarning(relayLog).noquote() << "waiting for new orders by the timer alone until the next cycle:"
+        qCWarning(relayLog).noquote() << "pedidos novos esperados só pelo temporizador até o próximo ciclo:"
                                       << QString::fromUtf8(error.what()).simplified();
     }
 }

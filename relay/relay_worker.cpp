@@ -115,7 +115,7 @@ void RelayWorker::Report(bool readPrintQueue)
             report.printQueue = PrintQueueSummary(datasets_.Logon, relay_.owner);
         } catch (const std::exception &error) {
             report.printQueueError = QString::fromUtf8(error.what()).simplified();
-            qCWarning(relayLog).noquote() << "print queue could not be read:" << report.printQueueError;
+            qCWarning(relayLog).noquote() << "fila de impressão não pôde ser lida:" << report.printQueueError;
         }
     }
     emit Reported(report);
@@ -127,7 +127,7 @@ void RelayWorker::Act(const QString &title, Action action)
     try {
         action();
     } catch (const std::exception &error) {
-        qCWarning(relayLog).noquote() << title << "failed:" << QString::fromUtf8(error.what()).simplified();
+        qCWarning(relayLog).noquote() << title << "falhou:" << QString::fromUtf8(error.what()).simplified();
         emit ActionFailed(title, QString::fromUtf8(error.what()));
     }
     Report(true);
@@ -171,11 +171,11 @@ void RelayWorker::WritePhoneSetting(PhoneSetting setting, bool on)
     PhoneSettingOutcome outcome{setting, on, {}, {}};
     try {
         StorePhoneSetting(datasets_.LogonP, setting, on);
-        qCInfo(relayLog).noquote() << PhoneSettingColumn(setting) << "stored:" << FlagText(on);
+        qCInfo(relayLog).noquote() << PhoneSettingColumn(setting) << "gravado:" << FlagText(on);
     } catch (const std::exception &error) {
         outcome.error = QString::fromUtf8(error.what());
         qCWarning(relayLog).noquote() << PhoneSettingColumn(setting)
-                                      << "could not be stored:" << outcome.error.simplified();
+                                      << "não pôde ser gravado:" << outcome.error.simplified();
         // A cancelled call loses the link: the next cycle checks it first.
         cycle_.RecoverBeforeNextCycle();
         try {

@@ -58,7 +58,8 @@ bool SetAsideOrders::Retry(int index)
     const std::lock_guard lock(mutex_);
     if (index < 0 || size_t(index) >= orders_.size())
         return false;
-    qCInfo(relayLog).noquote() << "set-aside order of table" << orders_[index].tableKey << "released for another try";
+    qCInfo(relayLog).noquote() << "pedido posto de lado da mesa" << orders_[index].tableKey
+                               << "liberado para nova tentativa";
     orders_.erase(orders_.begin() + index);
     return true;
 }
@@ -83,8 +84,8 @@ bool SetAsideOrders::Discard(int index, Connection &handheld)
     orders_.erase(std::remove_if(orders_.begin(), orders_.end(),
                                  [&](const SetAsideOrder &o) { return o.rows == order.rows; }),
                   orders_.end());
-    qCWarning(relayLog).noquote() << "set-aside order of table" << order.tableKey << "discarded:" << order.rows.size()
-                                  << "item(s) removed from the handheld database";
+    qCWarning(relayLog).noquote() << "pedido posto de lado da mesa" << order.tableKey
+                                  << "descartado:" << order.rows.size() << "item(ns) removido(s) do banco do palm";
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "relay/stranded_orders.h"
 
 #include "relay/group_candidates.h"
+#include "relay/handheld_rows.h"
 #include "relay/relay_log.h"
-#include "relay/table_key.h"
 
 #include <algorithm>
 
@@ -14,13 +14,13 @@ const char *LogReason(StrandedReason reason)
 {
     switch (reason) {
     case StrandedReason::NoOpenTable:
-        return "its table has no open bill";
+        return "sua mesa não tem conta aberta";
     case StrandedReason::UnknownWaiter:
-        return "its waiter code matches no waiter";
+        return "seu código de garçom não é de nenhum garçom";
     case StrandedReason::SlotOutOfRange:
-        return "its printer slot is not 0 to 5";
+        return "seu setor de impressão não é de 0 a 5";
     case StrandedReason::NoOpenBill:
-        return "the table has no open bill";
+        return "a mesa não tem conta aberta";
     }
     return "";
 }
@@ -28,8 +28,8 @@ const char *LogReason(StrandedReason reason)
 QString Describe(const StrandedOrder &order)
 {
     if (order.reason == StrandedReason::NoOpenBill)
-        return QStringLiteral("bill request of table %1").arg(order.table);
-    return QStringLiteral("pending item %1 of table %2, waiter %3, slot %4")
+        return QStringLiteral("pedido de conta da mesa %1").arg(order.table);
+    return QStringLiteral("item pendente %1 da mesa %2, garçom %3, setor %4")
         .arg(order.product, order.table, order.waiterCode, order.slot);
 }
 
@@ -51,11 +51,10 @@ std::optional<StrandedReason> WhyStranded(const PendingItem &item, const std::ve
                                           const std::vector<QString> &waiterCodes)
 {
     // Rows marked as relayed wait for their delete, not for a table.
-    if (item.table && ComparedKey(*item.table) == QStringLiteral("EXCLUIR"))
+    if (item.table && IsRelayedMark(*item.table))
         return std::nullopt;
     const bool tableOpen = item.table && std::any_of(tableKeys.begin(), tableKeys.end(), [&](const QString &key) {
-                               return ComparedKey(key) != QStringLiteral("EXCLUIR")
-                                      && LooseText(key) == LooseText(*item.table);
+                               return !IsRelayedMark(key) && LooseText(key) == LooseText(*item.table);
                            });
     if (!tableOpen)
         return StrandedReason::NoOpenTable;
@@ -83,13 +82,13 @@ void StrandedOrders::Settle(const QDateTime &now)
                                         [&](const StrandedOrder &listed) { return listed.SameRow(order); });
         order.since = known == orders_.end() ? now : known->since;
         if (known == orders_.end() || known->reason != order.reason) {
-            qCWarning(relayLog).noquote() << Describe(order) << "cannot go out," << LogReason(order.reason)
-                                          << "- left pending and listed in the window";
+            qCWarning(relayLog).noquote() << Describe(order) << "não pode sair," << LogReason(order.reason)
+                                          << "- fica pendente e listado na janela";
         }
     }
     for (const StrandedOrder &order : orders_) {
         if (std::none_of(found_.begin(), found_.end(), [&](const StrandedOrder &now) { return now.SameRow(order); }))
-            qCInfo(relayLog).noquote() << Describe(order) << "is no longer held back";
+            qCInfo(relayLog).noquote() << Describe(order) << "não está mais retido";
     }
     orders_ = std::move(found_);
     found_.clear();

@@ -1,11 +1,12 @@
 #include "relay/ticket_group.h"
 
 #include "db/database_error.h"
+#include "db/sql_text.h"
 #include "print/dispatch.h"
+#include "relay/handheld_rows.h"
 #include "relay/item_transfer.h"
 #include "relay/kitchen_slots.h"
 #include "relay/kitchen_ticket.h"
-#include "relay/kitchen_transaction.h"
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
@@ -16,90 +17,93 @@ namespace {
 // Table key and waiter code are compared as text, as their literals were: a
 // key longer than the column or a code that is no number matches no row
 // instead of failing before any row is read.
-const QString GroupQuery = QStringLiteral(
-    "select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = cast(? as varchar(1000)) and "
-    "imp = ? and COZINHA = '9' and vend = cast(? as varchar(1000)) order by imp,mesa with lock");
+QString GroupQuery()
+{
+    return QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where mesa = cast(? as "
+                          "varchar(1000)) and imp = ? and COZINHA = ")
+           + QuoteSql(CozinhaText(HandheldRequest::KitchenItem))
+           + QStringLiteral(" and vend = cast(? as varchar(1000)) order by imp,mesa with lock");
+}
 
 QString Describe(const TicketGroup &group)
 {
-    return QStringLiteral("table %1, waiter %2, slot %3").arg(group.tableKey, group.waiterCode).arg(group.slot);
+    return QStringLiteral("mesa %1, garçom %2, setor %3").arg(group.tableKey, group.waiterCode).arg(group.slot);
 }
 
-// Opens the group query inside the transaction; false when another relay or
-// client holds one of its rows, or when the query cannot run on these values
-// (a waiter code that is not a number): the failed statement is undone by
-// the server and the other groups go on.
-bool Claim(CycleContext &context, const TicketGroup &group)
+// The group's rows, read and locked inside the transaction; nullopt when
+// another relay or client holds one of them, or when the query cannot run
+// on these values (a waiter code that is not a number): the failed
+// statement is undone by the server and the other groups go on.
+std::optional<std::vector<GroupRow>> ClaimRows(KitchenTransaction &transaction, const TicketGroup &group)
 {
-    Query &items = context.datasets.MesaPalm;
-    items.SetSql(GroupQuery);
+    Query &items = transaction.Handheld();
+    items.SetSql(GroupQuery());
     items.Bind({group.tableKey, QString::number(group.slot), group.waiterCode});
     try {
         items.Open();
     } catch (const DatabaseError &error) {
         if (error.IsConflict()) {
-            qCInfo(relayLog).noquote() << "group" << Describe(group)
-                                       << "left for a later cycle: its rows are held by another transaction";
+            qCInfo(relayLog).noquote() << "grupo" << Describe(group)
+                                       << "fica para um próximo ciclo: suas linhas estão presas em outra transação";
         } else if (error.IsDataError()) {
             qCWarning(relayLog).noquote()
-                << "group" << Describe(group) << "cannot be read, left pending:" << error.Message().simplified();
+                << "grupo" << Describe(group) << "não pode ser lido, fica pendente:" << error.Message().simplified();
         } else {
             throw;
         }
-        return false;
+        return std::nullopt;
     }
-    return true;
-}
-
-// The rows of the open group query that are not set aside.
-std::vector<int> RowsToRelay(CycleContext &context)
-{
-    Query &items = context.datasets.MesaPalm;
-    std::vector<int> rows;
-    int index = 0;
-    for (items.First(); !items.Eof(); items.Next(), ++index) {
-        if (!context.relay.setAside.Holds(CurrentHandheldRow(items)))
-            rows.push_back(index);
-    }
+    std::vector<GroupRow> rows = ReadGroupRows(items);
+    items.Close();
     return rows;
 }
 
-void MoveTo(Query &items, int row)
+// The claimed rows that are not set aside.
+std::vector<GroupRow> RowsToRelay(CycleContext &context, std::vector<GroupRow> claimed)
 {
-    items.First();
-    for (int i = 0; i < row; ++i)
-        items.Next();
+    std::erase_if(claimed, [&](const GroupRow &row) { return context.relay.setAside.Holds(row.handheld); });
+    return claimed;
 }
 
-// The ticket, queued for each of the slot's destinations that prints.
-void QueueTicket(CycleContext &context, const TicketGroup &group, const QString &orderNumber)
+// The ticket, queued for each of the slot's destinations that prints; the
+// texts of the destinations it was queued for.
+QStringList QueueTicket(CycleContext &context, const TicketGroup &group, const QString &orderNumber)
 {
     AppendFeedLines(context.routing, context.buffer);
     PrintJob job{Sender::Kitchen, SlotFirstSelector(group.slot), group.firstDestination, orderNumber, group.tableKey,
                  context.buffer};
     EnqueuePrintJob(context, job);
+    QStringList destinations{group.firstDestination.text};
     if (const std::optional<int> second = SlotSecondSelector(group.slot)) { // read now
         job.selector = *second;
         job.destination = context.routing.destinations[*second];
         EnqueuePrintJob(context, job);
+        destinations << job.destination.text;
     }
+    return destinations;
 }
 
-// Everything the group writes, inside the open transaction; the order number.
-QString WriteGroup(CycleContext &context, const TicketGroup &group, const std::vector<int> &rows)
+// Everything the group writes, inside the transaction: the ticket's header,
+// per item its block on the ticket and its rows in both databases, then the
+// ticket in the print queue.
+RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, const TicketGroup &group,
+                        const std::vector<GroupRow> &rows)
 {
-    const QString orderNumber = StartKitchenTicket(context, group.tableKey, group.waiterName);
-    Query &items = context.datasets.MesaPalm;
-    for (const int row : rows) {
-        MoveTo(items, row);
-        AppendItemBlock(context, items);
-        TransferItem(context, items, group.tableKey, group.slot, group.firstDestination);
+    RelayedGroup relayed{StartKitchenTicket(context, group.tableKey, group.waiterName),
+                         group.tableKey,
+                         group.waiterCode,
+                         group.slot,
+                         int(rows.size()),
+                         {}};
+    for (const GroupRow &row : rows) {
+        AppendItemBlock(context.buffer, row, ReadComplements(transaction, row));
+        TransferItem(context, transaction, row, group.tableKey, group.slot, group.firstDestination);
     }
-    QueueTicket(context, group, orderNumber);
-    return orderNumber;
+    relayed.destinations = QueueTicket(context, group, relayed.orderNumber);
+    return relayed;
 }
 
-void SetAside(CycleContext &context, const TicketGroup &group, Query &items, const std::vector<int> &rows,
+void SetAside(CycleContext &context, const TicketGroup &group, const std::vector<GroupRow> &rows,
               const DatabaseError &error)
 {
     SetAsideOrder order;
@@ -108,46 +112,35 @@ void SetAside(CycleContext &context, const TicketGroup &group, Query &items, con
     order.slot = group.slot;
     order.reason = error.Message();
     order.since = context.clock.Now();
-    for (const int row : rows) {
-        MoveTo(items, row);
-        order.rows.push_back(CurrentHandheldRow(items));
-        order.itemNames << items.FieldByName(QStringLiteral("Nomep")).AsText();
+    for (const GroupRow &row : rows) {
+        order.rows.push_back(row.handheld);
+        order.itemNames << row.nomep.AsText();
     }
-    qCWarning(relayLog).noquote() << "group" << Describe(group) << "set aside," << rows.size()
-                                  << "item(s) left pending:" << error.Message();
+    qCWarning(relayLog).noquote() << "grupo" << Describe(group) << "posto de lado," << rows.size()
+                                  << "item(ns) pendente(s):" << error.Message();
     context.relay.setAside.Add(std::move(order));
 }
 
 } // namespace
 
-void RelayTicketGroup(CycleContext &context, const TicketGroup &group)
+void RelayTicketGroup(CycleContext &context, KitchenTransaction &transaction, const TicketGroup &group)
 {
-    OpenKitchenTransaction(context);
-    if (!Claim(context, group))
+    std::optional<std::vector<GroupRow>> claimed = ClaimRows(transaction, group);
+    if (!claimed)
         return;
-    const std::vector<int> rows = RowsToRelay(context);
+    const std::vector<GroupRow> rows = RowsToRelay(context, std::move(*claimed));
     if (rows.empty())
         return;
-    BeginGroup(context);
+    transaction.BeginGroup();
     context.relay.Step(RelayStep::GroupClaimed);
-
-    QString orderNumber;
     try {
-        orderNumber = WriteGroup(context, group, rows);
+        transaction.AddRelayed(WriteGroup(context, transaction, group, rows));
     } catch (const DatabaseError &error) {
         if (!error.IsDataError())
             throw;
-        UndoGroup(context);
-        SetAside(context, group, context.datasets.MesaPalm, rows, error);
-        return;
+        transaction.UndoGroup();
+        SetAside(context, group, rows, error);
     }
-    QStringList destinations{group.firstDestination.text};
-    if (const std::optional<int> second = SlotSecondSelector(group.slot))
-        destinations << context.routing.destinations[*second].text;
-    context.relay.relayedGroups << QStringLiteral("relayed order %1 %2 items %3 destinations %4")
-                                       .arg(orderNumber, Describe(group))
-                                       .arg(rows.size())
-                                       .arg(destinations.join(QStringLiteral(", ")));
 }
 
 } // namespace vantro

@@ -1,40 +1,39 @@
 #include "relay/walk_steps.h"
 
+#include "relay/handheld_rows.h"
 #include "relay/kitchen_slots.h"
 #include "relay/table_key.h"
 #include "relay/ticket_group.h"
 
 namespace vantro {
 
-// SetSql closes the query, so each Open runs the statement afresh.
-void OpenTables(Datasets &data)
+std::vector<QString> ReadTableKeys(Connection &main)
 {
-    data.TabMesa.SetSql(QStringLiteral("select * from CabMesa "));
-    data.TabMesa.Open();
+    Query tables(main, QStringLiteral("mesas abertas"));
+    tables.Reopen(QStringLiteral("select * from CabMesa "));
+    std::vector<QString> keys;
+    for (; !tables.Eof(); tables.Next())
+        keys.push_back(TableKey(tables.FieldByName(QStringLiteral("mesa")).AsText()));
+    return keys;
 }
 
-void OpenWaiters(Datasets &data)
+std::vector<Waiter> ReadWaiters(Connection &main)
 {
-    data.Vendedor.SetSql(QStringLiteral("select * from vendedor "));
-    data.Vendedor.Open();
+    Query waiters(main, QStringLiteral("garçons"));
+    waiters.Reopen(QStringLiteral("select * from vendedor "));
+    std::vector<Waiter> read;
+    for (; !waiters.Eof(); waiters.Next())
+        read.push_back({waiters.FieldByName(QStringLiteral("Nome")).AsText(),
+                        waiters.FieldByName(QStringLiteral("codigo")).AsText()});
+    return read;
 }
 
-QString CurrentTableKey(const Datasets &data)
+void RunTicketGroup(CycleContext &context, KitchenTransaction &transaction, const QString &tableKey,
+                    const Waiter &waiter, int slot)
 {
-    return TableKey(data.TabMesa.FieldByName(QStringLiteral("mesa")).AsText());
-}
-
-Waiter CurrentWaiter(const Datasets &data)
-{
-    return {data.Vendedor.FieldByName(QStringLiteral("Nome")).AsText(),
-            data.Vendedor.FieldByName(QStringLiteral("codigo")).AsText()};
-}
-
-void RunTicketGroup(CycleContext &context, const QString &tableKey, const Waiter &waiter, int slot)
-{
-    // "EXCLUIR" marks rows already relayed; an open table by that name would
-    // copy and print them a second time.
-    if (ComparedKey(tableKey) == QStringLiteral("EXCLUIR"))
+    // Relayed rows carry the mark until their delete; an open table keyed
+    // like it would copy and print them a second time.
+    if (IsRelayedMark(tableKey))
         return;
     TicketGroup group;
     group.tableKey = tableKey;
@@ -42,7 +41,7 @@ void RunTicketGroup(CycleContext &context, const QString &tableKey, const Waiter
     group.waiterCode = waiter.code;
     group.slot = slot;
     group.firstDestination = SlotFirstDestination(slot, context.routing);
-    RelayTicketGroup(context, group);
+    RelayTicketGroup(context, transaction, group);
 }
 
 } // namespace vantro

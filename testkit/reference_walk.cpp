@@ -4,15 +4,12 @@
 
 namespace vantro::test {
 
-void WalkTicketGroups(CycleContext &context, const PendingWork &)
+void WalkTicketGroups(CycleContext &context, KitchenTransaction &transaction, const PendingWork &)
 {
-    Datasets &data = context.datasets;
-    for (OpenTables(data); !data.TabMesa.Eof(); data.TabMesa.Next()) {
-        for (OpenWaiters(data); !data.Vendedor.Eof(); data.Vendedor.Next()) {
-            for (int slot = 0; slot <= 5; ++slot) {
-                const QString tableKey = CurrentTableKey(data);
-                RunTicketGroup(context, tableKey, CurrentWaiter(data), slot);
-            }
+    for (const QString &tableKey : ReadTableKeys(context.datasets.Logon)) {
+        for (const Waiter &waiter : ReadWaiters(context.datasets.Logon)) {
+            for (int slot = 0; slot <= 5; ++slot)
+                RunTicketGroup(context, transaction, tableKey, waiter, slot);
         }
     }
 }

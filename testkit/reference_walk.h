@@ -7,6 +7,6 @@
 
 namespace vantro::test {
 
-void WalkTicketGroups(CycleContext &context, const PendingWork &pending);
+void WalkTicketGroups(CycleContext &context, KitchenTransaction &transaction, const PendingWork &pending);
 
 } // namespace vantro::test

@@ -1,6 +1,7 @@
 #pragma once
-// A poll cycle wired to fresh main and handheld databases on the local
-// server, recording printers, viewer, relay status and timer.
+// A poll cycle wired to a main and a handheld database (fresh ones on the
+// test process's server, or given ones), a print system (recording printers
+// unless given), viewer, relay status and timer.
 #include "db/sql_text.h"
 #include "relay/poll_cycle.h"
 #include "testkit/fakes.h"
@@ -45,9 +46,59 @@ private:
     const PanelSettings &settings_;
 };
 
-struct RelayFixture {
-    TestDatabases db{TestDatabases::Schema::Upgraded};
-    InstallRoot root{db.Root()};
+// Where a fixture's databases live when the test runs their servers itself:
+// both databases as "host/port:path" and the installation root.
+struct RelayDatabases {
+    QString main;
+    QString handheld;
+    QString root;
+};
+
+// One relay's cycle and everything it works with, wired once: tickets go to
+// the recording printers and viewer unless a print system is given.
+class RelayFixture {
+    std::unique_ptr<TestDatabases> fresh_; // null when the databases were given
+    std::unique_ptr<Datasets> given_;
+
+    RelayFixture(std::unique_ptr<TestDatabases> fresh, std::unique_ptr<Datasets> given, const QString &rootPath,
+                 PrintSystem *printSystem)
+        : fresh_(std::move(fresh)),
+          given_(std::move(given)),
+          datasets(fresh_ ? fresh_->datasets : *given_),
+          root(fresh_ ? fresh_->Root() : rootPath),
+          relay(RelayOwner(root.Root())),
+          context{datasets, routing, root, buffer, printSystem ? *printSystem : printers, viewer, clock, relay},
+          cycle(context, timer, status, settings)
+    {
+        settings.destinations = {"Nao Imprimir", "Visualizar", "Visualizar", "Visualizar", "Visualizar"};
+        settings.feedLines = QStringLiteral("0");
+    }
+
+    static std::unique_ptr<Datasets> Attached(const RelayDatabases &databases)
+    {
+        auto datasets = std::make_unique<Datasets>();
+        datasets->Logon.SetDatabase(databases.main);
+        datasets->LogonP.SetDatabase(databases.handheld);
+        return datasets;
+    }
+
+public:
+    // Fresh main and handheld databases on the test process's own server,
+    // upgraded as start-up leaves them, in a fresh installation root.
+    explicit RelayFixture(PrintSystem *printSystem = nullptr)
+        : RelayFixture(std::make_unique<TestDatabases>(TestDatabases::Schema::Upgraded), nullptr, QString(),
+                       printSystem)
+    {
+    }
+    explicit RelayFixture(const RelayDatabases &databases, PrintSystem *printSystem = nullptr)
+        : RelayFixture(nullptr, Attached(databases), databases.root, printSystem)
+    {
+    }
+    RelayFixture(const RelayFixture &) = delete;
+    RelayFixture &operator=(const RelayFixture &) = delete;
+
+    Datasets &datasets;
+    InstallRoot root;
     PanelSettings settings;
     Routing routing;
     PrintBuffer buffer;
@@ -56,20 +107,14 @@ struct RelayFixture {
     FixedClock clock;
     RecordingTimer timer;
     RecordingRelayStatus status;
-    RelayState relay{RelayOwner(db.Root())};
-    CycleContext context{db.datasets, routing, root, buffer, printers, viewer, clock, relay};
-    HandedCycle cycle{context, timer, status, settings};
+    RelayState relay;
+    CycleContext context;
+    HandedCycle cycle;
 
-    RelayFixture()
-    {
-        settings.destinations = {"Nao Imprimir", "Visualizar", "Visualizar", "Visualizar", "Visualizar"};
-        settings.feedLines = QStringLiteral("0");
-    }
-
-    void Main(const QString &sql) { TestDatabases::Exec(db.datasets.Logon, sql); }
-    void Handheld(const QString &sql) { TestDatabases::Exec(db.datasets.LogonP, sql); }
-    QStringList MainRows(const QString &sql) { return TestDatabases::Rows(db.datasets.Logon, sql); }
-    QStringList HandheldRows(const QString &sql) { return TestDatabases::Rows(db.datasets.LogonP, sql); }
+    void Main(const QString &sql) { TestDatabases::Exec(datasets.Logon, sql); }
+    void Handheld(const QString &sql) { TestDatabases::Exec(datasets.LogonP, sql); }
+    QStringList MainRows(const QString &sql) { return TestDatabases::Rows(datasets.Logon, sql); }
+    QStringList HandheldRows(const QString &sql) { return TestDatabases::Rows(datasets.LogonP, sql); }
 
     void OpenTable(const QString &mesa) { Main("insert into cabmesa (mesa) values (" + QuoteSql(mesa) + ")"); }
     void Waiter(int code, const QString &name)

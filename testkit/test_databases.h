@@ -5,8 +5,7 @@
 //
 //   vantro::test::TestDatabases db;                 // fresh files, connected
 //   TestDatabases::Exec(db.datasets.LogonP, "insert into mesa (id, mesa, cozinha) values ('1', '12', '9')");
-//   db.datasets.MesaPalm.SetSql("select * from mesa");
-//   db.datasets.MesaPalm.Open();
+//   QStringList rows = TestDatabases::Rows(db.datasets.LogonP, "select * from mesa");
 //
 // The files sit in a fresh temporary installation root, as
 // Root()/bares/QORVVANTRO26.FDB and Root()/bares/QORVPALMS.FDB, so

@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(start.prompts.errors, QStringList());
         QCOMPARE(start.form->Scc4(), scc4);
         QCOMPARE(start.form->Scc5(), scc5);
-        QCOMPARE(start.form->Bill().mergeSwitch, merge);
+        QCOMPARE(start.form->Bill().mergeEqualItems, merge == QStringLiteral("S"));
         QCOMPARE(start.form->Bill().establishmentName, name);
     }
 

@@ -1,7 +1,6 @@
 // Merging of equal bill items and the order they come out in.
 #include "bill/item_grouping.h"
 #include "config/regional.h"
-#include "db/mem_table.h"
 
 #include <QtTest>
 
@@ -9,16 +8,13 @@ using namespace vantro;
 
 namespace {
 
-// "codigo|nomep|quant|valor" per row, in index order.
-QStringList Rows(MemTable &table)
+// "code|name|quantity|price" per line, in order.
+QStringList Rows(const std::vector<BillItem> &lines)
 {
     QStringList rows;
-    for (table.First(); !table.Eof(); table.Next()) {
-        rows << QStringList{table.FieldValue(QStringLiteral("codigo")).toString(),
-                            table.FieldValue(QStringLiteral("nomep")).toString(),
-                            QString::number(table.FieldValue(QStringLiteral("quant")).toDouble()),
-                            QString::number(table.FieldValue(QStringLiteral("valor")).toDouble())}
-                    .join(QLatin1Char('|'));
+    for (const BillItem &line : lines) {
+        rows << QStringList{line.code, line.name, QString::number(line.quantity), QString::number(line.price)}.join(
+            QLatin1Char('|'));
     }
     return rows;
 }
@@ -44,74 +40,60 @@ private slots:
 
     void mergeSwitch()
     {
-        QCOMPARE(MergeSwitch(2048 + 64), QStringLiteral("S"));
-        QCOMPARE(MergeSwitch(4096 + 1024), QStringLiteral("N"));
+        QVERIFY(MergesEqualItems(2048 + 64));
+        QVERIFY(!MergesEqualItems(4096 + 1024));
     }
 
     void grouping_data()
     {
-        QTest::addColumn<QString>("merge");
+        QTest::addColumn<bool>("merge");
         QTest::addColumn<QList<BillItem>>("items");
         QTest::addColumn<QStringList>("rows");
 
         const QString code = QStringLiteral("1023");
-        QTest::addRow("no items") << "S" << QList<BillItem>{} << QStringList{};
+        QTest::addRow("no items") << true << QList<BillItem>{} << QStringList{};
         QTest::addRow("equal items merged")
-            << "S" << QList<BillItem>{{code, kPizza, 35, 1}, {code, kPizza, 35, 0.5}, {code, kPizza, 35, 2}}
+            << true << QList<BillItem>{{code, kPizza, 35, 1}, {code, kPizza, 35, 0.5}, {code, kPizza, 35, 2}}
             << QStringList{"1023|PIZZA CALABRESA|3.5|35"};
         QTest::addRow("merge off lists each")
-            << "N"
+            << false
             << QList<BillItem>{{code, kPizza, 35, 1},
                                {QStringLiteral("99"), QStringLiteral("AGUA"), 4, 1},
                                {code, kPizza, 35, 2}}
             << QStringList{"1023|PIZZA CALABRESA|1|35", "1023|PIZZA CALABRESA|2|35", "99|AGUA|1|4"};
         QTest::addRow("two prices, lower first")
-            << "S" << QList<BillItem>{{code, kPizza, 35, 1}, {code, kPizza, 30, 1}, {code, kPizza, 35, 1}}
+            << true << QList<BillItem>{{code, kPizza, 35, 1}, {code, kPizza, 30, 1}, {code, kPizza, 35, 1}}
             << QStringList{"1023|PIZZA CALABRESA|1|30", "1023|PIZZA CALABRESA|2|35"};
         QTest::addRow("price equal to the cent")
-            << "S" << QList<BillItem>{{code, kPizza, 35.001, 1}, {code, kPizza, 34.999, 1}}
+            << true << QList<BillItem>{{code, kPizza, 35.001, 1}, {code, kPizza, 34.999, 1}}
             << QStringList{"1023|PIZZA CALABRESA|2|35.001"};
         QTest::addRow("trailing spaces in the name kept apart")
-            << "S" << QList<BillItem>{{code, kPizza, 35, 1}, {code, kPizza + "  ", 35, 1}}
+            << true << QList<BillItem>{{code, kPizza, 35, 1}, {code, kPizza + "  ", 35, 1}}
             << QStringList{"1023|PIZZA CALABRESA  |1|35", "1023|PIZZA CALABRESA|1|35"};
         QTest::addRow("blanks around the code merged, first code kept")
-            << "S" << QList<BillItem>{{" 1023 ", kPizza, 35, 1}, {code, kPizza, 35, 2}}
+            << true << QList<BillItem>{{" 1023 ", kPizza, 35, 1}, {code, kPizza, 35, 2}}
             << QStringList{" 1023 |PIZZA CALABRESA|3|35"};
         QTest::addRow("codes compared as text")
-            << "S" << QList<BillItem>{{"9", "COCA", 5, 1}, {"10", "GUARANA", 5, 1}, {"1", "TONICA", 5, 1}}
+            << true << QList<BillItem>{{"9", "COCA", 5, 1}, {"10", "GUARANA", 5, 1}, {"1", "TONICA", 5, 1}}
             << QStringList{"1|TONICA|1|5", "10|GUARANA|1|5", "9|COCA|1|5"};
         QTest::addRow("fields cut to their widths")
-            << "N" << QList<BillItem>{{"123456789012345678", "PRODUTO COM UM NOME BEM MAIS LONGO QUE TRINTA", 2, 1}}
+            << false << QList<BillItem>{{"123456789012345678", "PRODUTO COM UM NOME BEM MAIS LONGO QUE TRINTA", 2, 1}}
             << QStringList{"12345678901234|PRODUTO COM UM NOME BEM MAIS L|1|2"};
         // A key beyond the stored 60 characters never merges, so a cut price
         // cannot fold two prices into one.
         const QString longName = QString(50, QLatin1Char('X'));
         QTest::addRow("key longer than 60 not merged")
-            << "S" << QList<BillItem>{{code, longName, 35, 1}, {code, longName, 35, 1}}
+            << true << QList<BillItem>{{code, longName, 35, 1}, {code, longName, 35, 1}}
             << QStringList{"1023|" + longName.left(30) + "|1|35", "1023|" + longName.left(30) + "|1|35"};
     }
 
     void grouping()
     {
-        QFETCH(QString, merge);
+        QFETCH(bool, merge);
         QFETCH(QList<BillItem>, items);
         QFETCH(QStringList, rows);
 
-        MemTable table;
-        ResetGrouping(table);
-        for (const BillItem &item : items)
-            AddToGrouping(table, item, merge);
-        QCOMPARE(Rows(table), rows);
-    }
-
-    void resetDiscardsPreviousBill()
-    {
-        MemTable table;
-        ResetGrouping(table);
-        AddToGrouping(table, {QStringLiteral("1"), kPizza, 35, 1}, QStringLiteral("S"));
-        ResetGrouping(table);
-        AddToGrouping(table, {QStringLiteral("1"), kPizza, 35, 2}, QStringLiteral("S"));
-        QCOMPARE(Rows(table), QStringList{"1|PIZZA CALABRESA|2|35"});
+        QCOMPARE(Rows(GroupBillItems({items.begin(), items.end()}, merge)), rows);
     }
 };
 

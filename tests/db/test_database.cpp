@@ -176,8 +176,7 @@ private slots:
         Connection &main = db_.datasets.Logon;
         TestDatabases::Exec(main, QStringLiteral("insert into vendedor (codigo, nome) values ('7', 'Zé')"));
         TestDatabases::Exec(main, QStringLiteral("insert into vendedor (codigo, nome) values ('3', 'Ana')"));
-        Query &query = db_.datasets.Vendedor;
-        query.Clear();
+        Query query(main, QStringLiteral("garçons"));
         query.Add(QStringLiteral("select * from vendedor"));
         query.Add(QStringLiteral("order by codigo"));
         QCOMPARE(query.Sql(), QStringLiteral("select * from vendedor\norder by codigo"));

@@ -6,6 +6,7 @@
 #include "tests/e2e/demo_installation.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -84,7 +85,8 @@ private slots:
         QVERIFY(WaitFor([&] { return !QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))); }));
         const QString log = QString::fromUtf8(service.readAllStandardError());
         QVERIFY2(log.contains(QStringLiteral("vantro.service: relaying for ") + root.path()), qPrintable(log));
-        QVERIFY2(log.contains(QStringLiteral("vantro.relay: relayed order")), qPrintable(log));
+        QVERIFY2(log.contains(QRegularExpression(QStringLiteral("vantro\\.relay: pedido \\S+ repassado"))),
+                 qPrintable(log));
     }
 
     void failedStartUpEndsWithStatus1_data()

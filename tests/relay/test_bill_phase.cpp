@@ -11,6 +11,7 @@
 #include "relay/poll_cycle.h"
 #include "testkit/cups_queue.h"
 #include "testkit/fakes.h"
+#include "testkit/relay_fixture.h"
 #include "testkit/temp_files.h"
 #include "testkit/test_databases.h"
 
@@ -41,31 +42,24 @@ QStringList Totals(const QStringList &receipt)
 class TestBillPhase : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabases> db;
-    std::unique_ptr<InstallRoot> root;
-    PanelSettings settings;
-    Routing routing;
-    PrintBuffer buffer;
-    RecordingPrinters printers;
-    RecordingViewer viewer;
-    FixedClock clock;
-    BillOptions options{QStringLiteral("CANTINA BELLA"), QStringLiteral("S")};
+    std::unique_ptr<RelayFixture> fixture;
+    BillOptions options{QStringLiteral("CANTINA BELLA"), true};
     int itemId = 0;
 
-    RelayState relay;
-    CycleContext Context(PrintSystem &printSystem)
+    // Fresh databases with one waiter, receipts sent to printSystem (recorded when null).
+    void NewFixture(PrintSystem *printSystem)
     {
-        routing = MakeRouting(settings);
-        return {db->datasets, routing, *root, buffer, printSystem, viewer, clock, relay};
+        fixture = std::make_unique<RelayFixture>(printSystem);
+        Main(QStringLiteral("insert into vendedor (codigo, nome) values ('3', 'JOAO')"));
     }
     void RunPhase()
     {
-        CycleContext context = Context(printers);
-        RunBillPhase(context, options);
+        fixture->routing = MakeRouting(fixture->settings);
+        RunBillPhase(fixture->context, options);
     }
 
-    void Main(const QString &sql) { TestDatabases::Exec(db->datasets.Logon, sql); }
-    void Handheld(const QString &sql) { TestDatabases::Exec(db->datasets.LogonP, sql); }
+    void Main(const QString &sql) { TestDatabases::Exec(fixture->datasets.Logon, sql); }
+    void Handheld(const QString &sql) { TestDatabases::Exec(fixture->datasets.LogonP, sql); }
     void Request(int id, const QString &table, const QString &persons)
     {
         Handheld(QStringLiteral("insert into mesa (id, mesa, cozinha, quant) values ('%1', %2, '7', %3)")
@@ -105,19 +99,17 @@ class TestBillPhase : public QObject {
         lines[1] = service;
         lines[2] = cover;
         lines[22] = QStringLiteral("Couvert");
-        WriteLineFile(root->Bares(QStringLiteral("setup.INI")), lines);
+        WriteLineFile(fixture->root.Bares(QStringLiteral("setup.INI")), lines);
     }
-    QStringList MainRows(const QString &sql) { return TestDatabases::Rows(db->datasets.Logon, sql); }
-    QStringList HandheldRows(const QString &sql) { return TestDatabases::Rows(db->datasets.LogonP, sql); }
-    QStringList Shown(int receipt) { return viewer.shown.value(receipt).lines; }
+    QStringList MainRows(const QString &sql) { return TestDatabases::Rows(fixture->datasets.Logon, sql); }
+    QStringList HandheldRows(const QString &sql) { return TestDatabases::Rows(fixture->datasets.LogonP, sql); }
+    QStringList Shown(int receipt) { return fixture->viewer.shown.value(receipt).lines; }
 
 private slots:
     void initTestCase()
     {
         Regional::Override(QStringLiteral("pt_BR"));
-        db = std::make_unique<TestDatabases>(TestDatabases::Schema::Upgraded);
-        root = std::make_unique<InstallRoot>(db->Root());
-        Main(QStringLiteral("insert into vendedor (codigo, nome) values ('3', 'JOAO')"));
+        NewFixture(nullptr);
     }
 
     void init()
@@ -125,19 +117,15 @@ private slots:
         for (const char *table : {"cabmesa", "mesa", "fila_impressao"})
             Main(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         Handheld(QStringLiteral("delete from mesa"));
-        QFile::remove(root->Bares(QStringLiteral("setup.INI")));
-        QFile::remove(root->Bares(QStringLiteral("fonte.INI")));
-        settings.destinations[0] = QStringLiteral("Visualizar");
-        settings.portPaths[0].clear();
-        viewer.shown.clear();
-        printers.jobs.clear();
+        QFile::remove(fixture->root.Bares(QStringLiteral("setup.INI")));
+        QFile::remove(fixture->root.Bares(QStringLiteral("fonte.INI")));
+        fixture->settings.destinations[0] = QStringLiteral("Visualizar");
+        fixture->settings.portPaths[0].clear();
+        fixture->viewer.shown.clear();
+        fixture->printers.jobs.clear();
     }
 
-    void cleanupTestCase()
-    {
-        root.reset();
-        db.reset();
-    }
+    void cleanupTestCase() { fixture.reset(); }
 
     void charges_data()
     {
@@ -222,7 +210,7 @@ private slots:
         Request(57, QStringLiteral("12"), persons);
         RunPhase();
 
-        QCOMPARE(viewer.shown.size(), 1);
+        QCOMPARE(fixture->viewer.shown.size(), 1);
         QCOMPARE(Totals(Shown(0)), totals);
     }
 
@@ -231,16 +219,18 @@ private slots:
     void receiptWrittenToPort()
     {
         QTemporaryDir folder;
-        settings.destinations[0] = QStringLiteral("Informar Porta");
-        settings.portPaths[0] = folder.filePath(QStringLiteral("lpt1"));
+        NewFixture(nullptr); // a cycle of its own, its timer and status fresh
+        RelayFixture &relay = *fixture;
+        relay.settings.destinations[0] = QStringLiteral("Informar Porta");
+        fixture->settings.portPaths[0] = folder.filePath(QStringLiteral("lpt1"));
         QStringList setup(12);
         setup[0] = QStringLiteral("Taxa de Servico 10%");
         setup[1] = QStringLiteral("10");
         setup[2] = QStringLiteral("0");
         setup[10] = QStringLiteral("  Obrigado pela preferencia");
         setup[11] = QStringLiteral("   ");
-        WriteLineFile(root->Bares(QStringLiteral("setup.INI")), setup);
-        WriteLineFile(root->Bares(QStringLiteral("fonte.INI")), {QStringLiteral("9")});
+        WriteLineFile(fixture->root.Bares(QStringLiteral("setup.INI")), setup);
+        WriteLineFile(fixture->root.Bares(QStringLiteral("fonte.INI")), {QStringLiteral("9")});
         OpenBill(QStringLiteral("12"));
         Item(QStringLiteral("12"), QStringLiteral("1023"), QStringLiteral("PIZZA CALABRESA"), 35, 1);
         Item(QStringLiteral("12"), QStringLiteral("9"), QStringLiteral("COCA-COLA LATA"), 6, 2);
@@ -282,12 +272,12 @@ private slots:
             "-------------------------------------",
         };
         expected << QStringList(8);
-        QFile port(settings.portPaths[0]);
+        QFile port(fixture->settings.portPaths[0]);
         QVERIFY(port.open(QIODevice::ReadOnly));
         const QByteArray bytes = port.readAll();
         QCOMPARE(DecodeAnsi(bytes).split(QStringLiteral("\r\n")), expected + QStringList{QString()});
         QCOMPARE(bytes, EncodeAnsi(expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        QCOMPARE(buffer.fontSize, 9);
+        QCOMPARE(fixture->buffer.fontSize, 9);
         QCOMPARE(MainRows(QStringLiteral("select status from cabmesa")), QStringList{"1"});
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
     }
@@ -300,11 +290,11 @@ private slots:
         Item(QStringLiteral("d'12"), QStringLiteral("1"), QStringLiteral("CAFE"), 4, 1);
         Request(57, QStringLiteral("d'12"), QStringLiteral("2"));
         QStringList main, handheld;
-        db->datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
-        db->datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
+        fixture->datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        fixture->datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
         RunPhase();
-        db->datasets.Logon.SetStatementObserver({});
-        db->datasets.LogonP.SetStatementObserver({});
+        fixture->datasets.Logon.SetStatementObserver({});
+        fixture->datasets.LogonP.SetStatementObserver({});
 
         QCOMPARE(main.mid(0, 4),
                  (QStringList{"select * from Cabmesa where mesa = 'd''12'", "select * from mesa where mesa = 'd''12'",
@@ -328,7 +318,7 @@ private slots:
         const QStringList receipt = Shown(0);
         QCOMPARE(Totals(receipt), (QStringList{"Total=100,00", "-------------", "Total=100,00", "", ""}));
         QCOMPARE(receipt.mid(receipt.indexOf(kDashes, 6)), QStringList({kDashes, kDashes}) + QStringList(8));
-        QCOMPARE(viewer.shown[0].fontSize, 7);
+        QCOMPARE(fixture->viewer.shown[0].fontSize, 7);
     }
 
     void billHeader_data()
@@ -378,18 +368,18 @@ private slots:
         Request(58, QStringLiteral("15"), QStringLiteral("0"));
         const QStringList before = HandheldRows(
             QStringLiteral("select id, mesa, cozinha, quant from mesa where id = 57"));
-        relay.stranded = {};
+        fixture->relay.stranded = {};
         RunPhase();
 
-        QCOMPARE(viewer.shown.size(), 1);
+        QCOMPARE(fixture->viewer.shown.size(), 1);
         QCOMPARE(Shown(0).value(6), QStringLiteral("Com/Mesa: 15"));
         QCOMPARE(HandheldRows(QStringLiteral("select id, mesa, cozinha, quant from mesa")), before);
         QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa")), QStringList{"15|1"});
         QCOMPARE(MainRows(QStringLiteral("select count(*) from fila_impressao where mesa = '12'")), QStringList{"0"});
-        relay.stranded.Settle(clock.Now());
-        QCOMPARE(relay.stranded.Orders().size(), size_t(1));
-        QCOMPARE(relay.stranded.Orders()[0].table, QStringLiteral("12"));
-        QCOMPARE(relay.stranded.Orders()[0].reason, StrandedReason::NoOpenBill);
+        fixture->relay.stranded.Settle(fixture->clock.Now());
+        QCOMPARE(fixture->relay.stranded.Orders().size(), size_t(1));
+        QCOMPARE(fixture->relay.stranded.Orders()[0].table, QStringLiteral("12"));
+        QCOMPARE(fixture->relay.stranded.Orders()[0].reason, StrandedReason::NoOpenBill);
     }
 
     void billWithoutItems()
@@ -416,7 +406,7 @@ private slots:
             QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend) values ('59', '000012', '9', '1', '3')"));
         RunPhase();
 
-        QCOMPARE(viewer.shown.size(), 2);
+        QCOMPARE(fixture->viewer.shown.size(), 2);
         QCOMPARE(Shown(0)[6], QStringLiteral("Com/Mesa: 12"));
         QCOMPARE(Shown(1)[6], QStringLiteral("Com/Mesa: 15"));
         QCOMPARE(Totals(Shown(1)).first(), QStringLiteral("Total=4,00"));
@@ -427,13 +417,13 @@ private slots:
 
     void notPrintedStillMarkedAndDeleted()
     {
-        settings.destinations[0] = QStringLiteral(" Nao Imprimir ");
+        fixture->settings.destinations[0] = QStringLiteral(" Nao Imprimir ");
         OpenBill(QStringLiteral("12"));
         Request(57, QStringLiteral("12"), QStringLiteral("2"));
         RunPhase();
 
-        QVERIFY(viewer.shown.isEmpty());
-        QVERIFY(printers.jobs.isEmpty());
+        QVERIFY(fixture->viewer.shown.isEmpty());
+        QVERIFY(fixture->printers.jobs.isEmpty());
         QCOMPARE(MainRows(QStringLiteral("select status from cabmesa")), QStringList{"1"});
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
     }
@@ -442,13 +432,14 @@ private slots:
     {
         CupsQueue queue(QStringLiteral("VANTRO_BILL_RECEIPT"));
         QVERIFY(queue.Created());
-        settings.destinations[0] = queue.Name();
+        QtPrintSystem cups;
+        NewFixture(&cups);
+        const auto recordingAgain = qScopeGuard([this] { NewFixture(nullptr); });
+        fixture->settings.destinations[0] = queue.Name();
         OpenBill(QStringLiteral("12"), 5);
         HundredOfItems(QStringLiteral("12"));
         Request(57, QStringLiteral("12"), QStringLiteral("0"));
-        QtPrintSystem cups;
-        CycleContext context = Context(cups);
-        RunBillPhase(context, options);
+        RunPhase();
 
         const QString text = queue.WaitForText();
         for (const char *line : {"SIMPLES CONFERENCIA DA CONTA\n", "Com/Mesa: 12\n", "PIZZA CALABRESA 2 35,00 70,00\n",
@@ -463,20 +454,18 @@ private slots:
     void unsentReceiptStaysQueued()
     {
         QTemporaryDir folder;
-        settings.destinations[0] = QStringLiteral("Informar Porta");
+        NewFixture(nullptr); // a cycle of its own, its timer and status fresh
+        RelayFixture &relay = *fixture;
+        relay.settings.destinations[0] = QStringLiteral("Informar Porta");
         OpenBill(QStringLiteral("12"));
         OpenBill(QStringLiteral("15"));
         Request(57, QStringLiteral("12"), QStringLiteral("0"));
         Request(58, QStringLiteral("15"), QStringLiteral("0"));
-        CycleContext context = Context(printers);
-        RecordingTimer timer;
-        RecordingRelayStatus status;
-        PollCycle cycle(context, timer, status);
-        cycle.SetBillPhase([&] { RunBillPhase(context, options); });
-        cycle.Run();
+        relay.cycle.SetBillPhase([&] { RunBillPhase(relay.context, options); });
+        relay.cycle.Run();
 
-        QCOMPARE(status.errors, QStringList{});
-        QCOMPARE(timer.starts, 1);
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(relay.timer.starts, 1);
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
         QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa order by mesa")),
                  (QStringList{"12|1", "15|1"}));
@@ -486,18 +475,17 @@ private slots:
         QVERIFY2(waiting[0].startsWith(QStringLiteral("12|FILA|Porta de impressão inválida")), qPrintable(waiting[0]));
         QCOMPARE(waiting[1], QStringLiteral("15|FILA|")); // waits behind the first, not tried
 
-        settings.portPaths[0] = folder.filePath(QStringLiteral("lpt1"));
-        routing = MakeRouting(settings); // the corrected port, handed over
-        cycle.Run();
+        relay.settings.portPaths[0] = folder.filePath(QStringLiteral("lpt1")); // handed over with the next cycle
+        relay.cycle.Run();
         QCOMPARE(MainRows(QStringLiteral("select mesa, estado from fila_impressao")), QStringList{"15|IMPRESSO"});
-        const QStringList printed = DecodeAnsi(ReadBytes(settings.portPaths[0])).split(QStringLiteral("\r\n"));
+        const QStringList printed = DecodeAnsi(ReadBytes(relay.settings.portPaths[0])).split(QStringLiteral("\r\n"));
         QCOMPARE(printed.value(0),
                  QStringLiteral("    SIMPLES CONFERENCIA DA CONTA")); // the second, never tried before
     }
 
     void establishmentName()
     {
-        Datasets &data = db->datasets;
+        Datasets &data = fixture->datasets;
         QCOMPARE(ReadEstablishmentName(data), QString());
         data.Empresa.Close();
         Main(QStringLiteral("insert into empresa (nome, scc5) values ('CANTINA BELLA ', '2048')"));
@@ -523,12 +511,10 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, spaces);
-        MemTable grouping;
-        ResetGrouping(grouping);
         BillReceipt receipt;
         receipt.establishmentName = name;
         PrintBuffer out;
-        WriteBillReceipt(receipt, grouping, out);
+        WriteBillReceipt(receipt, {}, out);
         QCOMPARE(out.lines[4], QString(spaces, QLatin1Char(' ')) + name);
     }
 };

@@ -180,8 +180,8 @@ private slots:
         relay.Waiter(1, QStringLiteral("ANA"));
         relay.Item({7, "000012", 1, 1, "Suco d'uva", "15", "2", "4.5", "Sem gelo"});
         QStringList main, handheld;
-        relay.db.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
-        relay.db.datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
+        relay.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
 
         relay.cycle.Run();
 
@@ -245,7 +245,7 @@ private slots:
         relay.Item({1, "000012", 1, 5, name, "7", "2", "12.5", note});
 
         QStringList main;
-        relay.db.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
 
         relay.cycle.Run();
 
@@ -328,7 +328,7 @@ private slots:
         relay.cycle.Run();
         QCOMPARE(relay.relay.setAside.Orders().size(), size_t(1));
 
-        QVERIFY(relay.relay.setAside.Discard(0, relay.db.datasets.LogonP));
+        QVERIFY(relay.relay.setAside.Discard(0, relay.datasets.LogonP));
 
         QCOMPARE(relay.relay.setAside.Orders().size(), size_t(0));
         QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
@@ -420,8 +420,8 @@ private slots:
             if (billFails)
                 throw std::runtime_error("Falha na conferência");
         });
-        const long long mainBefore = relay.db.datasets.Logon.StatementCount();
-        const long long handheldBefore = relay.db.datasets.LogonP.StatementCount();
+        const long long mainBefore = relay.datasets.Logon.StatementCount();
+        const long long handheldBefore = relay.datasets.LogonP.StatementCount();
 
         relay.cycle.Run();
 
@@ -431,8 +431,8 @@ private slots:
         // handheld); then the pending items, the open tables (an item is
         // pending) and the first cycle's delete; the main database also the
         // print jobs a previous run left.
-        QCOMPARE(relay.db.datasets.Logon.StatementCount() - mainBefore, 5);
-        QCOMPARE(relay.db.datasets.LogonP.StatementCount() - handheldBefore, 4);
+        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 5);
+        QCOMPARE(relay.datasets.LogonP.StatementCount() - handheldBefore, 4);
         QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
         QCOMPARE(relay.status.errors, billFails ? QStringList{"Falha na conferência"} : QStringList());
@@ -462,8 +462,8 @@ private slots:
         relay.cycle.SetBillPhase([&] { ++billPhases; });
         relay.cycle.Run(); // relays the item and deletes its mark
         QStringList main, handheld;
-        relay.db.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
-        relay.db.datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
+        relay.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
 
         relay.cycle.Run();
 
@@ -471,7 +471,6 @@ private slots:
         QCOMPARE(main, QStringList{});
         QCOMPARE(handheld, QStringList{PendingQuery});
         QCOMPARE(billPhases, 0);
-        QCOMPARE(relay.db.datasets.MesaPalm.RecordCount(), 0);
         QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"1"});
     }
 

@@ -27,7 +27,7 @@ namespace {
 QString WaitingSummary(RelayFixture &relay)
 {
     QStringList lines;
-    for (const QueuedDestination &destination : PrintQueueSummary(relay.db.datasets.Logon, relay.relay.owner))
+    for (const QueuedDestination &destination : PrintQueueSummary(relay.datasets.Logon, relay.relay.owner))
         lines << QStringLiteral("%1|%2|%3")
                      .arg(destination.destination)
                      .arg(destination.waiting)
@@ -107,16 +107,13 @@ private slots:
         CupsQueue queue(QStringLiteral("VANTRO_QUEUE_") + stop);
         QVERIFY(queue.Created());
         QCOMPARE(Run(stop, {queue.Name()}), 0);
-        RelayFixture relay;
         QtPrintSystem printers;
-        CycleContext context{relay.db.datasets, relay.routing, relay.root,  relay.buffer,
-                             printers,          relay.viewer,  relay.clock, relay.relay};
-        HandedCycle cycle(context, relay.timer, relay.status, relay.settings);
+        RelayFixture relay(&printers);
         relay.settings.destinations[1] = queue.Name();
         OneItem(relay);
 
-        cycle.Run();
-        cycle.Run();
+        relay.cycle.Run();
+        relay.cycle.Run();
         QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"1"});
         const QString summary = WaitingSummary(relay);
@@ -124,7 +121,7 @@ private slots:
         QVERIFY2(summary.contains(reprint ? QStringLiteral("Falha") : QStringLiteral("parada")), qPrintable(summary));
 
         QCOMPARE(Run(resume, {queue.Name()}), 0);
-        cycle.Run();
+        relay.cycle.Run();
         const QString text = queue.WaitForText();
         QVERIFY2(text.contains(QStringLiteral("FEIJOADA")), qPrintable(text));
         QCOMPARE(text.contains(ReprintLine), reprint);
@@ -133,7 +130,7 @@ private slots:
         const QDeadlineTimer deadline(30000);
         while (!relay.MainRows("select estado from fila_impressao").contains("IMPRESSO") && !deadline.hasExpired()) {
             QTest::qWait(100);
-            cycle.Run();
+            relay.cycle.Run();
         }
         QCOMPARE(relay.MainRows("select estado from fila_impressao"), QStringList{"IMPRESSO"});
     }
@@ -189,14 +186,14 @@ private slots:
         relay.cycle.Run();
         QCOMPARE(relay.viewer.shown.size(), 1);
 
-        QVERIFY(ReprintLastJob(relay.db.datasets.Logon, relay.relay.owner, "Visualizar", QString()));
+        QVERIFY(ReprintLastJob(relay.datasets.Logon, relay.relay.owner, "Visualizar", QString()));
         relay.relay.printQueueMayHoldJobs = true;
         relay.cycle.Run();
         QCOMPARE(relay.viewer.shown.size(), 2);
         QCOMPARE(relay.viewer.shown[1].lines.mid(1), relay.viewer.shown[0].lines);
         QCOMPARE(relay.viewer.shown[1].lines.first(), ReprintLine);
 
-        QCOMPARE(DiscardWaitingJobs(relay.db.datasets.Logon, relay.relay.owner, "Informar Porta", "/dev/full"), 1);
+        QCOMPARE(DiscardWaitingJobs(relay.datasets.Logon, relay.relay.owner, "Informar Porta", "/dev/full"), 1);
         QCOMPARE(relay.MainRows("select destino, estado from fila_impressao order by id"),
                  QStringList{"Visualizar|IMPRESSO"});
     }

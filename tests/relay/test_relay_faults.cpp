@@ -18,6 +18,7 @@
 #include "testkit/dropping_address.h"
 #include "testkit/fakes.h"
 #include "testkit/private_firebird.h"
+#include "testkit/relay_fixture.h"
 #include "testkit/test_databases.h"
 
 #include <QCoreApplication>
@@ -38,37 +39,20 @@ namespace {
 
 // One relay on the given databases and installation root. Slot 5 items get
 // a kitchen monitor row each and a ticket in the recording viewer.
-struct Relay {
+struct Relay : RelayFixture {
     Relay(const QString &mainDatabase, const QString &handheldDatabase, const QString &root)
-        : root(root),
-          relay{RelayOwner(root)}
+        : RelayFixture(RelayDatabases{mainDatabase, handheldDatabase, root})
     {
-        datasets.Logon.SetDatabase(mainDatabase);
-        datasets.LogonP.SetDatabase(handheldDatabase);
         datasets.Logon.SetConnectTimeout(3);
         datasets.LogonP.SetConnectTimeout(3);
-        settings.destinations = {"Nao Imprimir", "Visualizar", "Monitor Cozinha", "Visualizar", "Visualizar"};
+        settings.destinations[2] = QStringLiteral("Monitor Cozinha");
         settings.feedLines = QStringLiteral("-1");
-        routing = MakeRouting(settings);
         relay.onStep = [this](RelayStep step) {
             if (onStep)
                 onStep(step);
         };
     }
 
-    Datasets datasets;
-    InstallRoot root;
-    PanelSettings settings;
-    Routing routing;
-    PrintBuffer buffer;
-    RecordingPrinters printers;
-    RecordingViewer viewer;
-    FixedClock clock;
-    RelayState relay;
-    CycleContext context{datasets, routing, root, buffer, printers, viewer, clock, relay};
-    RecordingTimer timer;
-    RecordingRelayStatus status;
-    PollCycle cycle{context, timer, status};
     std::function<void(RelayStep)> onStep;
 };
 

@@ -20,18 +20,15 @@ private slots:
     {
         CupsQueue queue(QStringLiteral("VANTRO_RELAY_KITCHEN"));
         QVERIFY(queue.Created());
-        RelayFixture relay;
         QtPrintSystem printers;
-        CycleContext context{relay.db.datasets, relay.routing, relay.root,  relay.buffer,
-                             printers,          relay.viewer,  relay.clock, relay.relay};
-        HandedCycle cycle(context, relay.timer, relay.status, relay.settings);
+        RelayFixture relay(&printers);
         relay.settings.destinations[1] = queue.Name().toLower();
         relay.settings.destinations[2] = QStringLiteral("Monitor Cozinha");
         relay.OpenTable(QStringLiteral("8"));
         relay.Waiter(3, QStringLiteral("JOÃO"));
         relay.Item({1, "000008", 3, 5, "Feijoada", "44", "2", "39.9", "Sem couve"});
 
-        cycle.Run();
+        relay.cycle.Run();
 
         QCOMPARE(relay.status.errors, QStringList{});
         const QString text = queue.WaitForText();

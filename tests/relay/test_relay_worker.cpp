@@ -49,7 +49,7 @@ public:
 struct WorkerFixture {
     explicit WorkerFixture(RelayTiming timing = {milliseconds(0), hours(1)})
         : thread(std::make_unique<RelayWorker>(RelaySetup{relay.root, relay.printers, viewer, relay.clock, {}, timing},
-                                               relay.db.datasets.Logon, relay.db.datasets.LogonP)),
+                                               relay.datasets.Logon, relay.datasets.LogonP)),
           reports(&thread.Worker(), &RelayWorker::Reported)
     {
         relay.OpenTable(QStringLiteral("1"));
@@ -84,7 +84,7 @@ private slots:
     void settingsTakenAtCycleStart()
     {
         WorkerFixture fixture;
-        const QString port = fixture.relay.db.Root() + QStringLiteral("/kitchen.txt");
+        const QString port = fixture.relay.root.Root() + QStringLiteral("/kitchen.txt");
         PanelSettings changed = fixture.relay.settings;
         changed.destinations[1] = QStringLiteral("Informar Porta");
         changed.portPaths[1] = port;

@@ -130,7 +130,7 @@ private slots:
             QCOMPARE(order.since, firstSeen);
         }
         QCOMPARE(listed, (QStringList{"000099|1|1|Suco|0", "000012|7|1|Pastel|1", "000012|1|7|Cafe|2", "99|1|||3"}));
-        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("cannot go out")).size(), 4);
+        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("não pode sair")).size(), 4);
 
         relay.OpenTable(QStringLiteral("99"));
         relay.cycle.Run();
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(relay.viewer.shown.size(), 2); // the item's ticket and the bill check
         QCOMPARE(relay.HandheldRows(QStringLiteral("select id from mesa order by id")), (QStringList{"2", "3"}));
         QCOMPARE(relay.relay.stranded.Orders().size(), size_t(2));
-        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("cannot go out")).size(), 4);
+        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("não pode sair")).size(), 4);
     }
 
     // A cycle that fails after its kitchen walk leaves the list as it was;

@@ -22,7 +22,7 @@ QStringList skippedGroups;
 void RecordSkippedGroup(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("vantro.relay")
-        && message.contains(QLatin1String("cannot be read")))
+        && message.contains(QStringLiteral("não pode ser lido")))
         skippedGroups << message;
 }
 
@@ -262,10 +262,10 @@ public:
 private:
     long long Statements() const
     {
-        return relay.db.datasets.Logon.StatementCount() + relay.db.datasets.LogonP.StatementCount();
+        return relay.datasets.Logon.StatementCount() + relay.datasets.LogonP.StatementCount();
     }
     QString CounterPath() const { return relay.root.Bares(QStringLiteral("pedido.INI")); }
-    QString PortPath(int selector) const { return relay.db.Root() + QStringLiteral("/porta%1.txt").arg(selector); }
+    QString PortPath(int selector) const { return relay.root.Root() + QStringLiteral("/porta%1.txt").arg(selector); }
 
     RelayFixture relay;
 };
