@@ -85,6 +85,13 @@ private slots:
         QTest::addRow("key longer than 60 not merged")
             << true << QList<BillItem>{{code, longName, 35, 1}, {code, longName, 35, 1}}
             << QStringList{"1023|" + longName.left(30) + "|1|35", "1023|" + longName.left(30) + "|1|35"};
+        // A longer key cut to 60 characters may read like a whole key of
+        // another price: the two stay apart.
+        const QString shortName(46, QLatin1Char('A'));
+        const QString cutName = shortName + QStringLiteral("    35,00B");
+        QTest::addRow("cut key never takes a merge")
+            << true << QList<BillItem>{{code, cutName, 10, 1}, {code, shortName, 35, 1}}
+            << QStringList{"1023|" + shortName.left(30) + "|1|10", "1023|" + shortName.left(30) + "|1|35"};
     }
 
     void grouping()
