@@ -7,11 +7,12 @@
 # requests into the handheld database over MINUTES (default 15; fewer scale
 # the counts down), one table at a time each, opening and closing tables in
 # the back office as they go. During the run:
-#   at 20 % the program is killed (SIGKILL) right after it logged something,
+#   at 15 % the program is killed (SIGKILL) right after it logged something,
 #           so in the middle of relaying, and restarted 2 s later;
-#   at 35 % a lull: the phones wait until nothing is pending or queued;
-#   at 50 % the database server is killed and restarted 10 s later;
-#   at 65 % kitchen printer 1 refuses connections for a minute (MINUTES/15 of
+#   at 25 % the database server (both databases) is killed and restarted
+#           10 s later;
+#   at 40 % a lull: the phones wait until nothing is pending or queued;
+#   at 60 % kitchen printer 1 refuses connections for a minute (MINUTES/15 of
 #           one, at least 10 s).
 # Then every item must be once in the main database and once where its slot
 # sends it (its kitchen ticket, or the kitchen monitor), every bill once on a
@@ -24,7 +25,9 @@
 # Memory, descriptors and threads of the program are sampled every 10 s (the
 # plot) and compared between two quiet moments of the same process, the
 # restarted one: the lull after warm-up, and the end once the last table is
-# served. Quiet means nothing pending in the handheld database and nothing
+# served. Warm-up includes the first database outage: on its first error the
+# Firebird client opens its message file and keeps it for good (one
+# descriptor), which is no leak. Quiet means nothing pending in the handheld database and nothing
 # waiting in the print queue for 15 s; each figure is the median of three
 # samples a second apart. Goals: nothing lost or doubled, no bill twice,
 # resident memory grows at most 5 %, descriptors and threads end where they

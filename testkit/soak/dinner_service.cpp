@@ -39,27 +39,31 @@ public:
         ConnectLikeTheProgram(db_, service.root_);
     }
 
+    // Sessions go on until the phone's share is written; a write whose
+    // outcome it could not learn does not count towards it.
     void Run()
     {
         const ServicePlan &plan = service_.plan_;
         const auto pace = plan.length / plan.itemsPerPhone;
         const Clock::time_point start = Clock::now();
-        int item = 0;
-        for (int session = 0; session < plan.billsPerPhone && !Stopping(); ++session) {
+        int itemsLeft = plan.itemsPerPhone, billsLeft = plan.billsPerPhone, item = 0;
+        for (int session = 0; billsLeft > 0 && !Stopping(); ++session) {
             const QString table =
                 QStringLiteral("P%1S%2").arg(number_, 2, 10, QLatin1Char('0')).arg(session, 3, 10, QLatin1Char('0'));
             OpenTable(table);
-            // The session's share of the items, the remainder going to the first sessions.
-            const int items = plan.itemsPerPhone / plan.billsPerPhone
-                              + (session < plan.itemsPerPhone % plan.billsPerPhone ? 1 : 0);
+            const int items = (itemsLeft + billsLeft - 1) / billsLeft;
             for (int round = 0, left = items; left > 0 && !Stopping(); ++round) {
                 const int slot = 1 + (session + round) % 3;
-                for (int n = std::min(left, 1 + round % 4); n > 0 && !Stopping(); --n, --left, ++item) {
+                for (int n = std::min(left, 1 + round % 4); n > 0 && !Stopping(); --n, ++item) {
                     WaitUntil(start + pace * item);
-                    OrderItem(table, slot, item);
+                    if (OrderItem(table, slot, item)) {
+                        --left;
+                        --itemsLeft;
+                    }
                 }
             }
-            AskForBill(table, 2 + session % 3);
+            if (AskForBill(table, 2 + session % 3))
+                --billsLeft;
             WaitUntilServed(table);
             CloseTable(table);
         }
@@ -116,7 +120,7 @@ private:
         });
     }
 
-    void OrderItem(const QString &table, int slot, int item)
+    bool OrderItem(const QString &table, int slot, int item)
     {
         demo::Order order;
         order.tableKey = table; // six characters or more: the key is the name itself
@@ -130,21 +134,25 @@ private:
         try {
             demo::PlaceOrder(db_.LogonP, order, [this](Connection &) { return service_.nextId_++; });
             service_.Record(WrittenItem{mark, slot, true});
+            return true;
         } catch (const std::exception &) {
             service_.Record(WrittenItem{mark, slot, false});
             Recover();
+            return false;
         }
     }
 
-    void AskForBill(const QString &table, int persons)
+    bool AskForBill(const QString &table, int persons)
     {
         WaitUntil({});
         try {
             demo::RequestBill(db_.LogonP, table, persons, [this](Connection &) { return service_.nextId_++; });
             service_.Record(WrittenBill{table, true});
+            return true;
         } catch (const std::exception &) {
             service_.Record(WrittenBill{table, false});
             Recover();
+            return false;
         }
     }
 

@@ -9,7 +9,7 @@ import csv
 import sys
 from xml.sax.saxutils import escape
 
-WIDTH, PANEL, GAP, LEFT, RIGHT, TOP = 900, 150, 40, 70, 20, 50
+WIDTH, PANEL, GAP, LEFT, RIGHT, TOP = 900, 150, 40, 70, 20, 64
 SERIES = [("resident_kb", "resident memory (MB)", 1 / 1024, "#1f5fa8"),
           ("descriptors", "open descriptors", 1, "#b8571b"),
           ("threads", "threads", 1, "#2d8a3e")]
@@ -34,11 +34,16 @@ def main(samples_path, events_path, out_path, title):
         sys.exit("plot_samples.py: no samples")
     end = max(float(r["seconds"]) for r in samples + events)
     x_of = lambda s: LEFT + (WIDTH - LEFT - RIGHT) * s / end
-    height = TOP + len(SERIES) * (PANEL + GAP) + 60
+    shown = [e for e in events if not e["event"].startswith(("service goes on", "20 phones"))]
+    legend_rows = (len(shown) + 1) // 2
+    height = TOP + len(SERIES) * (PANEL + GAP) + 50 + 14 * legend_rows
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{height}" '
            f'font-family="DejaVu Sans, sans-serif" font-size="11">',
            f'<rect width="{WIDTH}" height="{height}" fill="white"/>',
-           f'<text x="{LEFT}" y="22" font-size="14">{escape(title)}</text>']
+           f'<text x="{LEFT}" y="20" font-size="14">{escape(title)}</text>']
+    for number, event in enumerate(shown, 1):
+        out.append(f'<text x="{x_of(float(event["seconds"])):.1f}" y="{TOP - 22}" text-anchor="middle" '
+                   f'font-size="9" fill="#555">{number}</text>')
     for index, (column, label, scale, colour) in enumerate(SERIES):
         top = TOP + index * (PANEL + GAP)
         values = [float(r[column]) * scale for r in samples]
@@ -51,7 +56,7 @@ def main(samples_path, events_path, out_path, title):
             out.append(f'<line x1="{LEFT}" x2="{WIDTH - RIGHT}" y1="{y:.1f}" y2="{y:.1f}" stroke="#e4e4e4"/>')
             out.append(f'<text x="{LEFT - 6}" y="{y + 4:.1f}" text-anchor="end">{tick:g}</text>')
             tick += step
-        for event in events:
+        for event in shown:
             x = x_of(float(event["seconds"]))
             out.append(f'<line x1="{x:.1f}" x2="{x:.1f}" y1="{top}" y2="{top + PANEL}" stroke="#999" '
                        f'stroke-dasharray="3,3"><title>{escape(event["event"])}</title></line>')
@@ -70,11 +75,11 @@ def main(samples_path, events_path, out_path, title):
     for minute in range(0, minutes + 1, max(1, minutes // 15)):
         out.append(f'<text x="{x_of(minute * 60):.1f}" y="{axis}" text-anchor="middle">{minute}</text>')
     out.append(f'<text x="{(LEFT + WIDTH - RIGHT) / 2}" y="{axis + 16}" text-anchor="middle">minutes</text>')
-    legend = "; ".join(f'{float(e["seconds"]) / 60:.1f} min {e["event"]}' for e in events
-                       if not e["event"].startswith(("service goes on", "every table")))
-    for n, start in enumerate(range(0, len(legend), 150)):
-        out.append(f'<text x="{LEFT}" y="{axis + 34 + 13 * n}" font-size="9" fill="#555">'
-                   f'{escape(legend[start:start + 150])}</text>')
+    for number, event in enumerate(shown, 1):
+        column, row = divmod(number - 1, legend_rows)
+        x = LEFT + column * (WIDTH - LEFT) // 2
+        out.append(f'<text x="{x}" y="{axis + 34 + 14 * row}" font-size="10" fill="#555">'
+                   f'{number}  {float(event["seconds"]) / 60:.1f} min: {escape(event["event"])}</text>')
     out.append("</svg>")
     with open(out_path, "w") as f:
         f.write("\n".join(out) + "\n")

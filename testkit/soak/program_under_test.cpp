@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 
 namespace vantro::soak {
@@ -34,6 +35,15 @@ long long StatusValue(const QByteArray &status, const QByteArray &key)
 }
 
 } // namespace
+
+QStringList OpenDescriptors(qint64 pid)
+{
+    const QDir folder(QStringLiteral("/proc/%1/fd").arg(pid));
+    QStringList targets;
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        targets << entry.fileName() + QStringLiteral(" -> ") + entry.symLinkTarget();
+    return targets;
+}
 
 std::optional<ProcessSample> SampleProcess(qint64 pid)
 {
@@ -74,7 +84,13 @@ void ProgramUnderTest::Start()
     process_->setProcessEnvironment(environment);
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->setStandardOutputFile(QStringLiteral("%1/program-%2.log").arg(work_).arg(++starts_));
-    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process_->setChildProcessModifier([] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The driver's own connections (the phones' database sockets) are not
+        // the program's: counted as its descriptors they would hide its own.
+        for (int fd = 3; fd < 4096; ++fd)
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+    });
     process_->start(executable_, {QStringLiteral("--no-window"), QStringLiteral("--root"), root_});
     if (!process_->waitForStarted())
         throw std::runtime_error("cannot start " + executable_.toStdString());

@@ -4,6 +4,7 @@
 // Ends with the soak driver, even a killed one. Sampled from /proc.
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@ struct ProcessSample {
 
 // Nothing when the process is gone.
 std::optional<ProcessSample> SampleProcess(qint64 pid);
+// "FD -> TARGET" of each open descriptor.
+QStringList OpenDescriptors(qint64 pid);
 
 class ProgramUnderTest {
 public:

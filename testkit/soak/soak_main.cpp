@@ -57,17 +57,19 @@ QTextStream &Out()
 struct Timeline {
     milliseconds length;
     milliseconds At(int percent) const { return length * percent / 100; }
-    milliseconds ProgramKill() const { return At(20); }
-    milliseconds Lull() const { return At(35); }
-    milliseconds ServerKill() const { return At(50); }
-    milliseconds PrinterFailure() const { return At(65); }
+    milliseconds ProgramKill() const { return At(15); }
+    // The first database outage is part of the warm-up: the client library
+    // opens its message file on its first error and keeps it.
+    milliseconds ServerKill() const { return At(25); }
+    milliseconds Lull() const { return At(40); }
+    milliseconds PrinterFailure() const { return At(60); }
     // A minute in a service of 15; shorter services scale it down.
     milliseconds PrinterOutage() const { return std::max<milliseconds>(10s, length / 15); }
 };
 
 class SoakRun {
 public:
-    SoakRun(const QString &work, milliseconds length) : timeline_{length}
+    SoakRun(const QString &work, milliseconds length) : work_(work), timeline_{length}
     {
         clock_.start();
         samples_.setFileName(work + QStringLiteral("/samples.csv"));
@@ -80,11 +82,14 @@ public:
     }
 
     const Timeline &Plan() const { return timeline_; }
+    const QString &Folder() const { return work_; }
     double Seconds() const { return clock_.elapsed() / 1000.0; }
 
     void Event(const QString &what)
     {
-        const QString line = QStringLiteral("%1,%2\n").arg(Seconds(), 0, 'f', 1).arg(what);
+        QString quoted = what;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        const QString line = QStringLiteral("%1,\"%2\"\n").arg(Seconds(), 0, 'f', 1).arg(quoted);
         events_.write(line.toUtf8());
         events_.flush();
         Out() << QStringLiteral("[%1 s] ").arg(Seconds(), 5, 'f', 0) << what << Qt::endl;
@@ -123,6 +128,7 @@ public:
     }
 
 private:
+    QString work_;
     Timeline timeline_;
     QElapsedTimer clock_;
     qint64 nextSample_ = 0;
@@ -198,6 +204,9 @@ std::optional<ProcessSample> QuietSample(SoakRun &run, QuietProbe &probe, Progra
                 run.For(1s, pid);
             }
             const ProcessSample median{Median(resident), Median(descriptors), Median(threads)};
+            QFile listing(QStringLiteral("%1/descriptors-%2.txt").arg(run.Folder(), name));
+            if (listing.open(QIODevice::WriteOnly))
+                listing.write(OpenDescriptors(program.Pid()).join(QLatin1Char('\n')).toUtf8() + '\n');
             run.Event(QStringLiteral("%1: %2 kB resident, %3 descriptors, %4 threads")
                           .arg(name)
                           .arg(median.residentKb)
@@ -313,6 +322,13 @@ int Soak(const QString &work, double minutes)
     program.Start();
     run.Event(QStringLiteral("program restarted (pid %1)").arg(program.Pid()));
 
+    run.Until(at.ServerKill(), pid);
+    server.Kill();
+    run.Event(QStringLiteral("database server killed"));
+    run.For(kServerDown, pid);
+    server.Start();
+    run.Event(QStringLiteral("database server restarted"));
+
     QuietProbe probe(installation);
     run.Until(at.Lull(), pid);
     service.Pause(true);
@@ -320,13 +336,6 @@ int Soak(const QString &work, double minutes)
     const std::optional<ProcessSample> baseline = QuietSample(run, probe, program, 3min, QStringLiteral("baseline"));
     service.Pause(false);
     run.Event(QStringLiteral("service goes on"));
-
-    run.Until(at.ServerKill(), pid);
-    server.Kill();
-    run.Event(QStringLiteral("database server killed"));
-    run.For(kServerDown, pid);
-    server.Start();
-    run.Event(QStringLiteral("database server restarted"));
 
     run.Until(at.PrinterFailure(), pid);
     kitchen1.SetMode(test::EscPosPrinter::Mode::Refusing);
@@ -351,8 +360,9 @@ int Soak(const QString &work, double minutes)
                               probe.Databases().LogonP);
     for (const QString &line : tally.evidence)
         Out() << line << Qt::endl;
-    Out() << QStringLiteral("%1 items lost, %2 doubled; %3 bills lost, %4 twice; %5 marked reprint(s); %6 write(s) "
-                            "the phones could not confirm; %7 failed write(s)")
+    Out() << QStringLiteral(
+                 "%1 items lost, %2 doubled; %3 bills lost, %4 twice; %5 also on a marked reprint; %6 write(s) "
+                 "the phones could not confirm; %7 failed database call(s) of the phones")
                  .arg(tally.itemsLost)
                  .arg(tally.itemsDoubled)
                  .arg(tally.billsLost)
