@@ -57,7 +57,7 @@ cmake --build "$build" -j"$(nproc)" --target vantro-soak >&2
 reports=
 if grep -q '^VANTRO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   # A quarantine of freed memory would grow the resident size by itself: off.
-  reports=$build/soak-sanitizer-reports
+  reports=$(cd "$build" && pwd)/soak-sanitizer-reports
   rm -rf "$reports" && mkdir -p "$reports"
   export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:quarantine_size_mb=0:log_path=$reports/report"
   export UBSAN_OPTIONS="halt_on_error=1:print_summary=1:log_path=$reports/report"
