@@ -254,26 +254,13 @@ void MakeInstallation(const QString &root, const test::PrivateFirebird &server, 
                    QStringLiteral("--web-port"), QString::number(webPort)})
         != 0)
         throw std::runtime_error("the demo installation could not be made");
-    const QString port = QStringLiteral("Informar Porta");
-    WriteLines(root + QStringLiteral("/bares/ImpPalm.INI"), {port,
-                                                             port,
-                                                             QStringLiteral("3"),
-                                                             QStringLiteral("3"),
-                                                             port,
-                                                             QStringLiteral("Monitor Cozinha"),
-                                                             QStringLiteral("Nao Imprimir"),
-                                                             QStringLiteral("N"),
-                                                             {},
-                                                             {},
-                                                             {},
-                                                             {},
-                                                             {},
-                                                             QStringLiteral("8"),
-                                                             receipts.Uri(QStringLiteral("escpos")),
-                                                             kitchen1.Uri(QStringLiteral("escpos")),
-                                                             kitchen2.Uri(QStringLiteral("escpos")),
-                                                             {},
-                                                             {}});
+    const QString port = QStringLiteral("Informar Porta"), none;
+    QStringList lines{port, port, QStringLiteral("3"), QStringLiteral("3")}; // receipts, kitchen 1, feed lines
+    lines << port << QStringLiteral("Monitor Cozinha") << QStringLiteral("Nao Imprimir") << QStringLiteral("N");
+    lines << none << none << none << none << none << QStringLiteral("8"); // network addresses, font size
+    lines << receipts.Uri(QStringLiteral("escpos")) << kitchen1.Uri(QStringLiteral("escpos"))
+          << kitchen2.Uri(QStringLiteral("escpos")) << none << none; // port paths
+    WriteLines(root + QStringLiteral("/bares/ImpPalm.INI"), lines);
 }
 
 ServicePlan PlanFor(double minutes, int phones)
@@ -284,6 +271,69 @@ ServicePlan PlanFor(double minutes, int phones)
     plan.billsPerPhone = int(std::ceil(500 * minutes / 15 / phones));
     plan.length = milliseconds(qint64(minutes * 60000)) - 10s; // the last tables are served before the end
     return plan;
+}
+
+// Prints what the tally found and which goals were missed, writes the result
+// line; 0 when every goal was met.
+int Judge(const QString &work, double minutes, const Tally &tally, int failedCalls, int exitCode,
+          const std::optional<ProcessSample> &baseline, const std::optional<ProcessSample> &end)
+{
+    for (const QString &line : tally.evidence)
+        Out() << line << Qt::endl;
+    Out() << QStringLiteral(
+                 "%1 items lost, %2 doubled; %3 bills lost, %4 twice; %5 also on a marked reprint; %6 write(s) "
+                 "the phones could not confirm; %7 failed database call(s) of the phones")
+                 .arg(tally.itemsLost)
+                 .arg(tally.itemsDoubled)
+                 .arg(tally.billsLost)
+                 .arg(tally.billsDoubled)
+                 .arg(tally.reprints)
+                 .arg(tally.unconfirmed)
+                 .arg(failedCalls)
+          << Qt::endl;
+
+    QStringList missed;
+    const int itemGoal = int(std::ceil(10000 * minutes / 15)), billGoal = int(std::ceil(500 * minutes / 15));
+    if (tally.items < itemGoal)
+        missed << QStringLiteral("%1 items, fewer than %2").arg(tally.items).arg(itemGoal);
+    if (tally.bills < billGoal)
+        missed << QStringLiteral("%1 bills, fewer than %2").arg(tally.bills).arg(billGoal);
+    if (exitCode != 0)
+        missed << QStringLiteral("the program did not end cleanly on SIGTERM");
+    double growth = 0;
+    int descriptors = 0, threads = 0;
+    if (!baseline || !end) {
+        missed << QStringLiteral("no quiet moment to compare (the relay never settled, or the program was gone)");
+    } else {
+        growth = 100.0 * double(end->residentKb - baseline->residentKb) / double(baseline->residentKb);
+        descriptors = end->descriptors - baseline->descriptors;
+        threads = end->threads - baseline->threads;
+        if (growth > kMemoryGrowthGoal)
+            missed << QStringLiteral("resident memory grew %1 %").arg(growth, 0, 'f', 1);
+        if (descriptors != 0)
+            missed << QStringLiteral("descriptors ended %1 from where they began").arg(descriptors);
+        if (threads != 0)
+            missed << QStringLiteral("threads ended %1 from where they began").arg(threads);
+    }
+    if (interrupted)
+        missed << QStringLiteral("interrupted");
+    for (const QString &goal : missed)
+        Out() << "missed: " << goal << Qt::endl;
+
+    const int lost = tally.itemsLost + tally.billsLost, doubled = tally.itemsDoubled + tally.billsDoubled;
+    const QString result = QStringLiteral("soak: %1 items, %2 bills, %3 lost, %4 duplicated, memory %5 %, "
+                                          "descriptors %6, threads %7")
+                               .arg(tally.items)
+                               .arg(tally.bills)
+                               .arg(lost)
+                               .arg(doubled)
+                               .arg(QString::asprintf("%+.1f", growth))
+                               .arg(QString::asprintf("%+d", descriptors))
+                               .arg(QString::asprintf("%+d", threads));
+    QFile line(work + QStringLiteral("/result.txt"));
+    if (!line.open(QIODevice::WriteOnly) || line.write(result.toUtf8() + '\n') < 0)
+        throw std::runtime_error("cannot write the result");
+    return lost == 0 && doubled == 0 && missed.isEmpty() ? 0 : 1;
 }
 
 int Soak(const QString &work, double minutes)
@@ -358,62 +408,7 @@ int Soak(const QString &work, double minutes)
     const Tally tally = Count(service.Items(), service.Bills(),
                               Printouts{kitchen1.Jobs(), kitchen2.Jobs(), receipts.Jobs()}, probe.Databases().Logon,
                               probe.Databases().LogonP);
-    for (const QString &line : tally.evidence)
-        Out() << line << Qt::endl;
-    Out() << QStringLiteral(
-                 "%1 items lost, %2 doubled; %3 bills lost, %4 twice; %5 also on a marked reprint; %6 write(s) "
-                 "the phones could not confirm; %7 failed database call(s) of the phones")
-                 .arg(tally.itemsLost)
-                 .arg(tally.itemsDoubled)
-                 .arg(tally.billsLost)
-                 .arg(tally.billsDoubled)
-                 .arg(tally.reprints)
-                 .arg(tally.unconfirmed)
-                 .arg(service.WriteFailures())
-          << Qt::endl;
-
-    QStringList missed;
-    const int itemGoal = int(std::ceil(10000 * minutes / 15)), billGoal = int(std::ceil(500 * minutes / 15));
-    if (tally.items < itemGoal)
-        missed << QStringLiteral("%1 items, fewer than %2").arg(tally.items).arg(itemGoal);
-    if (tally.bills < billGoal)
-        missed << QStringLiteral("%1 bills, fewer than %2").arg(tally.bills).arg(billGoal);
-    if (exitCode != 0)
-        missed << QStringLiteral("the program did not end cleanly on SIGTERM");
-    double growth = 0;
-    int descriptors = 0, threads = 0;
-    if (!baseline || !end) {
-        missed << QStringLiteral("no quiet moment to compare (a cycle or the print queue never settled)");
-    } else {
-        growth = 100.0 * double(end->residentKb - baseline->residentKb) / double(baseline->residentKb);
-        descriptors = end->descriptors - baseline->descriptors;
-        threads = end->threads - baseline->threads;
-        if (growth > kMemoryGrowthGoal)
-            missed << QStringLiteral("resident memory grew %1 %").arg(growth, 0, 'f', 1);
-        if (descriptors != 0)
-            missed << QStringLiteral("descriptors ended %1 from where they began").arg(descriptors);
-        if (threads != 0)
-            missed << QStringLiteral("threads ended %1 from where they began").arg(threads);
-    }
-    if (interrupted)
-        missed << QStringLiteral("interrupted");
-    for (const QString &goal : missed)
-        Out() << "missed: " << goal << Qt::endl;
-
-    const int lost = tally.itemsLost + tally.billsLost, doubled = tally.itemsDoubled + tally.billsDoubled;
-    const QString result = QStringLiteral("soak: %1 items, %2 bills, %3 lost, %4 duplicated, memory %5 %, "
-                                          "descriptors %6, threads %7")
-                               .arg(tally.items)
-                               .arg(tally.bills)
-                               .arg(lost)
-                               .arg(doubled)
-                               .arg(QString::asprintf("%+.1f", growth))
-                               .arg(QString::asprintf("%+d", descriptors))
-                               .arg(QString::asprintf("%+d", threads));
-    QFile line(work + QStringLiteral("/result.txt"));
-    if (!line.open(QIODevice::WriteOnly) || line.write(result.toUtf8() + '\n') < 0)
-        throw std::runtime_error("cannot write the result");
-    return lost == 0 && doubled == 0 && missed.isEmpty() ? 0 : 1;
+    return Judge(work, minutes, tally, service.WriteFailures(), exitCode, baseline, end);
 }
 
 } // namespace
