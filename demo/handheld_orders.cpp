@@ -9,18 +9,6 @@ namespace vantro::demo {
 
 namespace {
 
-// One above every id in use. Relayed rows are deleted but their complement
-// lines stay, so an id taken from mesa alone would be reused and the new item
-// would inherit the old item's complements.
-long long NextId(Connection &handheld)
-{
-    Query query(handheld, QStringLiteral("NextId"));
-    query.SetSql(QStringLiteral("select max(id) as top from (select id from mesa union all "
-                                "select idmesa as id from complemento)"));
-    query.Open();
-    return query.FieldByName(QStringLiteral("top")).AsInteger() + 1;
-}
-
 void Execute(Connection &connection, const QString &sql)
 {
     Query query(connection, QStringLiteral("Simulator"));
@@ -38,11 +26,20 @@ QString Values(const QStringList &values)
 
 } // namespace
 
-QList<long long> PlaceOrder(Connection &handheld, const Order &order)
+long long NextId(Connection &handheld)
+{
+    Query query(handheld, QStringLiteral("NextId"));
+    query.SetSql(QStringLiteral("select max(id) as top from (select id from mesa union all "
+                                "select idmesa as id from complemento)"));
+    query.Open();
+    return query.FieldByName(QStringLiteral("top")).AsInteger() + 1;
+}
+
+QList<long long> PlaceOrder(Connection &handheld, const Order &order, const IdSource &nextId)
 {
     QList<long long> ids;
     for (const MenuItem &item : order.items) {
-        const long long id = NextId(handheld);
+        const long long id = nextId(handheld);
         Execute(handheld,
                 QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto)")
                     + Values({QString::number(id), order.tableKey, QStringLiteral("9"), QString::number(order.slot),
@@ -56,9 +53,9 @@ QList<long long> PlaceOrder(Connection &handheld, const Order &order)
     return ids;
 }
 
-long long RequestBill(Connection &handheld, const QString &table, int persons)
+long long RequestBill(Connection &handheld, const QString &table, int persons, const IdSource &nextId)
 {
-    const long long id = NextId(handheld);
+    const long long id = nextId(handheld);
     Execute(handheld, QStringLiteral("insert into mesa (id, mesa, cozinha, quant)")
                           + Values({QString::number(id), table, QStringLiteral("7"), QString::number(persons)}));
     return id;
