@@ -56,7 +56,7 @@ private slots:
     void plainPathGoesThroughTheRunningServer()
     {
         QFETCH(QString, mode);
-        server_->Stop();
+        server_->Kill();
         server_->SetMode(mode);
         server_->Start();
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^LogonP abre %1 pelo servidor Firebird "
