@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/prctl.h>
@@ -53,6 +54,19 @@ QString Program(const QString &system, const QString &name, const QString &wrapp
     const QString direct =
         QStringLiteral("/usr/lib/firebird/%1/bin/%2").arg(QFileInfo(InstalledRoot(system)).fileName(), name);
     return QFile::exists(system + direct) ? direct : wrapped;
+}
+
+// A file of the system rooted at system: an absolute symbolic link leads to
+// that system's own file (a configuration file in its /etc).
+QString SystemFile(const QString &system, const QString &path)
+{
+    std::filesystem::path file = QFile::encodeName(system + path).toStdString();
+    for (int hops = 0; hops < 8 && std::filesystem::is_symlink(file); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(file);
+        file = target.is_absolute() ? std::filesystem::path(QFile::encodeName(system).toStdString()) += target
+                                    : file.parent_path() / target;
+    }
+    return QFile::decodeName(QByteArray::fromStdString(file.string()));
 }
 
 // A program of another system runs inside it, through chroot.
@@ -173,7 +187,7 @@ void PrivateFirebird::WriteConfiguration()
     if (!QFile::copy(installed + QStringLiteral("/intl/libfbintl.so"),
                      folder_.filePath(QStringLiteral("intl/libfbintl.so"))))
         Fail(QStringLiteral("cannot copy the character set module"));
-    QFile fbintl(installed + QStringLiteral("/intl/fbintl.conf"));
+    QFile fbintl(SystemFile(system_, InstalledRoot(system_) + QStringLiteral("/intl/fbintl.conf")));
     if (!fbintl.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("cannot read %1").arg(fbintl.fileName()));
     Write(folder_.filePath(QStringLiteral("intl/fbintl.conf")), fbintl.readAll());

@@ -4,6 +4,7 @@
 // and wire encryption as our client meets them, one two-phase transaction over
 // both, recovery of what a server's death between the phases leaves in limbo,
 // events, and the connect time-out of a frozen server.
+#include "config/regional.h"
 #include "db/database_error.h"
 #include "db/database_event.h"
 #include "db/datasets.h"
@@ -88,6 +89,7 @@ private slots:
         if (other.isEmpty())
             QSKIP("VANTRO_OTHER_FIREBIRD names no system with another Firebird release: scripts/compat-check.sh "
                   "runs this test on Debian 13 with Debian 12's Firebird 3.0 beside");
+        Regional::Override(QStringLiteral("pt_BR"));
         mainServer = std::make_unique<PrivateFirebird>();
         handheldServer = std::make_unique<PrivateFirebird>(QStringLiteral("SuperClassic"), other);
         mainDatabase = mainServer->Address() + QLatin1Char(':') + mainServer->DatabaseFolder() + "/main.fdb";
@@ -120,6 +122,21 @@ private slots:
         const QString expected = Version(Link(which)).startsWith(QLatin1Char('3')) ? "^Srp(256)?\\|TRUE$"
                                                                                    : "^Srp256\\|TRUE$";
         QVERIFY2(QRegularExpression(expected).match(seen).hasMatch(), qPrintable(seen));
+    }
+
+    // Firebird 4 types a client asks to have sent as Firebird 3's: the
+    // session's time, with a time zone, and sums of NUMERIC(18), 128 bits.
+    void newTypesReadAsBefore_data() { loginAndWireEncryption_data(); }
+    void newTypesReadAsBefore()
+    {
+        QFETCH(QString, which);
+        const QString seen = TestDatabases::Rows(Link(which),
+                                                 QStringLiteral("select current_timestamp, current_time, "
+                                                                "sum(cast(1.5 as numeric(18, 2))) from rdb$database"))
+                                 .value(0);
+        const QRegularExpression expected(
+            QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\|\\d\\d:\\d\\d:\\d\\d\\|1,5$"));
+        QVERIFY2(expected.match(seen).hasMatch(), qPrintable(seen));
     }
 
     void twoPhaseCommitReachesBoth()
