@@ -2,8 +2,8 @@
 # Builds the program, its tests and its Debian package inside a Debian 13
 # root (mmdebstrap; Qt 6.8, Firebird 4.0) and runs the unit and server tests
 # there; the tests' private Firebird server is the root's Firebird 4.0, and
-# this system's Firebird 3.0 serves the handheld database of the test of
-# mixed releases (test_mixed_servers). The
+# then this system's Firebird 3.0 serves the handheld database in the test
+# of mixed releases and in the relay's fault tests. The
 # root is cached under /var/cache/vantro-compat, keyed by its package list
 # and made afresh after 30 days; a machine without the cache makes it (a few
 # minutes). Nothing of this machine's own servers or configuration is used
@@ -126,12 +126,23 @@ tests=(-L '^(unit|server)$')
 in_root ctest --test-dir /build -N "${tests[@]}" | grep -q 'Total Tests: 0' \
   && tests=(-E '^test_(end_to_end|service_mode|waiter_orders)$')
 step "running the tests (${tests[*]})"
-in_root "${mixed[@]}" ctest --test-dir /build --output-on-failure -j2 "${tests[@]}" >"$log" 2>&1 || {
-  grep -v '^ *[0-9]*/[0-9]* Test *#[0-9]*: .* Passed' "$log" | tail -n 200
-  fail "tests failed on Debian 13"
+run_tests() { # WHAT ENV-PREFIX... -- CTEST-ARGUMENTS...
+  local what=$1 prefix=()
+  shift
+  while [ "$1" != -- ]; do prefix+=("$1") && shift; done
+  shift
+  in_root "${prefix[@]}" ctest --test-dir /build --output-on-failure -j2 "$@" >"$log" 2>&1 || {
+    grep -v '^ *[0-9]*/[0-9]* Test *#[0-9]*: .* Passed' "$log" | tail -n 200
+    fail "tests failed on Debian 13 ($what)"
+  }
+  grep -E 'tests passed|Total Test time' "$log"
 }
-grep -E 'tests passed|Total Test time' "$log"
-[ ${#mixed[@]} -eq 0 ] || grep -Eq 'test_mixed_servers \.* +Passed' "$log" || fail "the test of mixed releases did not run"
+run_tests "Firebird 4.0" -- "${tests[@]}"
+if [ ${#mixed[@]} -gt 0 ]; then
+  step "the handheld database on this system's Firebird 3.0, the main on 4.0"
+  run_tests "Firebird 4.0 and 3.0" "${mixed[@]}" -- -R '^test_(mixed_servers|relay_faults)$'
+  grep -Eq 'test_mixed_servers \.* +Passed' "$log" || fail "the test of mixed releases did not run"
+fi
 
 step "building the Debian package"
 quietly in_root sh -c 'cd /build && cpack -G DEB'
