@@ -313,9 +313,9 @@ private slots:
                                                          << "qelvorint"
                                                          << "copa d'agua.fdb";
         QTest::addRow("missing folder, plain path") << "/nao/existe/QORVPALMS.FDB"
-                                                  << "SYSDBA"
-                                                  << "qelvorint"
-                                                  << "/nao/existe/QORVPALMS.FDB";
+                                                    << "SYSDBA"
+                                                    << "qelvorint"
+                                                    << "/nao/existe/QORVPALMS.FDB";
     }
     void failuresCarryTheClientsText()
     {
