@@ -216,8 +216,10 @@ void PrivateFirebird::CreateSecurityDatabase()
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), LockFolder());
     isql.setProcessEnvironment(environment);
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList command = CommandLine(system_, Program(system_, QStringLiteral("isql-fb"), QStringLiteral("isql-fb")));
-    isql.start(command.takeFirst(), command << QStringLiteral("-q"));
+    const QStringList command =
+        CommandLine(system_, Program(system_, QStringLiteral("isql-fb"), QStringLiteral("isql-fb")))
+        << QStringLiteral("-q");
+    isql.start(command.front(), command.mid(1));
     const QString security = folder_.filePath(QStringLiteral("security3.fdb"));
     isql.write(QStringLiteral("create database '%1' user SYSDBA;\n"
                               "create or alter user SYSDBA password 'qelvorint' using plugin Srp;\ncommit;\nexit;\n")
