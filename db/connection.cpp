@@ -16,6 +16,12 @@ namespace {
 
 const int kDialect = 3;
 
+#ifdef isc_dpb_set_bind
+const unsigned char kSetBind = isc_dpb_set_bind;
+#else
+const unsigned char kSetBind = 93; // its number from Firebird 4 on
+#endif
+
 // Read committed, newest committed version of each row. A row that the web
 // application is changing right now is waited for, a few seconds at most:
 // failing at once would stop polling over a conflict that ends in milliseconds.
@@ -81,6 +87,23 @@ auto RetryingConflicts(Run run)
     }
 }
 
+// Two engines on one file damage it: a plain path goes through this
+// machine's server whenever one runs, and opens in-process only when none does.
+QString AttachString(const QString &connection, const QString &database, int timeoutSeconds)
+{
+    if (!IsLocalPath(database))
+        return database;
+    const LocalServer server = ProbeLocalServer(timeoutSeconds);
+    if (server.listening) {
+        qCInfo(databaseLog).noquote() << connection << "abre" << database << "pelo servidor Firebird desta máquina em"
+                                      << server.address;
+        return server.address + QLatin1Char(':') + database;
+    }
+    qCInfo(databaseLog).noquote() << connection << "abre" << database
+                                  << "no próprio processo: nenhum servidor Firebird em" << server.address;
+    return database;
+}
+
 } // namespace
 
 int ResultSet::ColumnIndex(const QString &name) const
@@ -93,7 +116,8 @@ int ResultSet::ColumnIndex(const QString &name) const
 
 void Connection::Impl::Attach(bool create)
 {
-    ProbeServer(database, connectTimeoutSeconds);
+    const QString target = AttachString(name, database, connectTimeoutSeconds);
+    ProbeServer(target, connectTimeoutSeconds);
     ++attachAttempts;
     fb::Guarded({}, [&] {
         fb::Status status;
@@ -104,15 +128,15 @@ void Connection::Impl::Attach(bool create)
         dpb->insertString(&status, isc_dpb_lc_ctype, "NONE");
         dpb->insertTag(&status, isc_dpb_utf8_filename); // the path below is UTF-8 whatever the locale
         dpb->insertInt(&status, isc_dpb_connect_timeout, connectTimeoutSeconds);
-#ifdef isc_dpb_set_bind
         // A Firebird 4 server hands out CURRENT_TIMESTAMP with a time zone and
         // sums of NUMERIC(18) as INT128: have them sent as a Firebird 3 server
         // does, local times and 64-bit integers, which the column reader knows.
-        dpb->insertString(&status, isc_dpb_set_bind, "time zone to legacy; int128 to legacy; decfloat to legacy");
-#endif
+        // Sent by a client built with Firebird 3's headers too (a back office
+        // may run 4); a Firebird 3 server passes over the item.
+        dpb->insertString(&status, kSetBind, "time zone to legacy; int128 to legacy; decfloat to legacy");
         if (create)
             dpb->insertInt(&status, isc_dpb_sql_dialect, kDialect);
-        const QByteArray path = database.toUtf8();
+        const QByteArray path = target.toUtf8();
         const unsigned length = dpb->getBufferLength(&status);
         const unsigned char *buffer = dpb->getBuffer(&status);
         attachment = create ? fb::Provider()->createDatabase(&status, path.constData(), length, buffer)

@@ -23,7 +23,8 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     const QString &Name() const; // "Logon", "LogonP"
-    // Used at the next Connect: "host:path" for the server, a plain path for embedded access.
+    // Used at the next Connect: "host:path" for the server; a plain path goes
+    // through this machine's server, or in-process when none runs.
     void SetDatabase(const QString &database);
     const QString &Database() const;
     // "SYSDBA" / "qelvorint" unless set otherwise; used at the next Connect.

@@ -127,6 +127,32 @@ QString NoAnswer(int timeoutSeconds)
 
 } // namespace
 
+bool IsLocalPath(const QString &database)
+{
+    const QString trimmed = database.trimmed();
+    const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
+    return !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('[')) && !trimmed.contains(QLatin1String("://"))
+           && (colon < 0 || colon == 1 || trimmed.startsWith(QLatin1Char('/')));
+}
+
+// A port that takes the connection but stays silent counts as a server: it
+// may be one that is frozen, and an in-process engine must not open its files.
+LocalServer ProbeLocalServer(int timeoutSeconds)
+{
+    const QByteArray port = ClientDefaultPort();
+    LocalServer server{QStringLiteral("127.0.0.1/") + QString::fromUtf8(port)};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo *found = nullptr;
+    if (getaddrinfo("127.0.0.1", port.constData(), &hints, &found) != 0)
+        return server;
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+    server.listening = Connect(*found, timeoutSeconds).answer != Answer::Refused;
+    return server;
+}
+
 void ProbeServer(const QString &database, int timeoutSeconds)
 {
     const std::optional<Endpoint> server = ServerOf(database);

@@ -15,4 +15,18 @@ namespace vantro {
 // attaches to a dead address waits once, not once each.
 void ProbeServer(const QString &database, int timeoutSeconds);
 
+// A database string that names no server: a plain path ("/x/y.fdb",
+// "C:\x\y.fdb", "y.fdb"), which the client library would open in-process.
+bool IsLocalPath(const QString &database);
+
+// The loopback address of a Firebird server on this machine at the port the
+// client library uses when a string names none (RemoteServicePort or
+// RemoteServiceName of its firebird.conf, else 3050), and whether something
+// listens there; asked with a bounded wait.
+struct LocalServer {
+    QString address; // "127.0.0.1/3050"
+    bool listening = false;
+};
+LocalServer ProbeLocalServer(int timeoutSeconds);
+
 } // namespace vantro

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program, its tests and its Debian package inside a Debian 13
 # root (mmdebstrap; Qt 6.8, Firebird 4.0) and runs the unit and server tests
-# there; the tests' private Firebird server is the root's Firebird 4.0. The
+# there; the tests' private Firebird server is the root's Firebird 4.0, and
+# then this system's Firebird 3.0 serves the handheld database in the test
+# of mixed releases and in the relay's fault tests. The
 # root is cached under /var/cache/vantro-compat, keyed by its package list
 # and made afresh after 30 days; a machine without the cache makes it (a few
 # minutes). Nothing of this machine's own servers or configuration is used
@@ -15,7 +17,7 @@ command -v mmdebstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get insta
 suite=trixie
 packages=(cmake g++ pkg-config ccache dpkg-dev file qt6-base-dev qt6-svg-dev firebird-dev libqrencode-dev libcups2-dev
   firebird4.0-server firebird4.0-utils libfbclient2 cups cups-bsd cups-client xvfb xauth zbar-tools poppler-utils
-  fonts-dejavu-core unrtf iproute2 python3 x11-apps x11-utils libxtst6 netpbm)
+  fonts-dejavu-core unrtf iproute2 python3 x11-apps x11-utils libxtst6 netpbm qt6-httpserver-dev qt6-websockets-dev)
 cache=${VANTRO_COMPAT_CACHE:-/var/cache/vantro-compat}
 key=$(printf '%s\n' "$suite" "${packages[@]}" | sha256sum | cut -c1-16)
 tarball=$cache/$suite-$key.tar
@@ -28,7 +30,9 @@ stop_root_processes() {
   local signal pid
   for signal in TERM KILL; do
     for pid in /proc/[0-9]*; do
-      [ "$(readlink "$pid/root" 2>/dev/null)" = "$target" ] && kill -"$signal" "${pid#/proc/}" 2>/dev/null
+      case "$(readlink "$pid/root" 2>/dev/null)" in
+      "$target" | "$target/host") kill -"$signal" "${pid#/proc/}" 2>/dev/null ;;
+      esac
     done
     sleep 1
   done
@@ -85,6 +89,24 @@ mount -t tmpfs tmpfs "$target/dev/shm"
 mounts+=("$target/dev/shm")
 bind "$here" /src ro
 bind "$cache/ccache" /var/cache/ccache
+# This system's Firebird 3.0 beside the root's 4.0, for the test of a main
+# and a handheld database on the two: this system, read-only, is /host in the
+# root, and a test runs its server there through chroot. Temporary files are
+# in one folder that has the same path in both.
+shared=$work/shared
+mixed=()
+if compgen -G '/usr/lib/*-linux-gnu/firebird/3.0/plugins/libEngine12.so' >/dev/null; then
+  mkdir -p "$shared"
+  bind / /host ro
+  bind /dev /host/dev
+  mount -t proc proc "$target/host/proc"
+  mounts+=("$target/host/proc")
+  bind "$shared" "/host$shared"
+  bind "$shared" "$shared"
+  mixed=(env TMPDIR="$shared" VANTRO_OTHER_FIREBIRD=/host)
+else
+  echo "compat check: no Firebird 3.0 server here; the test of mixed releases is skipped"
+fi
 
 in_root() {
   chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
@@ -104,11 +126,23 @@ tests=(-L '^(unit|server)$')
 in_root ctest --test-dir /build -N "${tests[@]}" | grep -q 'Total Tests: 0' \
   && tests=(-E '^test_(end_to_end|service_mode|waiter_orders)$')
 step "running the tests (${tests[*]})"
-in_root ctest --test-dir /build --output-on-failure -j2 "${tests[@]}" >"$log" 2>&1 || {
-  grep -v '^ *[0-9]*/[0-9]* Test *#[0-9]*: .* Passed' "$log" | tail -n 200
-  fail "tests failed on Debian 13"
+run_tests() { # WHAT ENV-PREFIX... -- CTEST-ARGUMENTS...
+  local what=$1 prefix=()
+  shift
+  while [ "$1" != -- ]; do prefix+=("$1") && shift; done
+  shift
+  in_root "${prefix[@]}" ctest --test-dir /build --output-on-failure -j2 "$@" >"$log" 2>&1 || {
+    grep -v '^ *[0-9]*/[0-9]* Test *#[0-9]*: .* Passed' "$log" | tail -n 200
+    fail "tests failed on Debian 13 ($what)"
+  }
+  grep -E 'tests passed|Total Test time' "$log"
 }
-grep -E 'tests passed|Total Test time' "$log"
+run_tests "Firebird 4.0" -- "${tests[@]}"
+if [ ${#mixed[@]} -gt 0 ]; then
+  step "the handheld database on this system's Firebird 3.0, the main on 4.0"
+  run_tests "Firebird 4.0 and 3.0" "${mixed[@]}" -- -R '^test_(mixed_servers|relay_faults)$'
+  grep -Eq 'test_mixed_servers \.* +Passed' "$log" || fail "the test of mixed releases did not run"
+fi
 
 step "building the Debian package"
 quietly in_root sh -c 'cd /build && cpack -G DEB'

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/prctl.h>
@@ -28,30 +29,52 @@ namespace {
     throw std::runtime_error("private Firebird server: " + what.toStdString());
 }
 
-// The installed server's own folder: messages, plugins, character sets.
+// The installed server's own folder (messages, plugins, character sets) as
+// its server sees it, in the system rooted at system ("" for this one).
 // Debian 12 ships Firebird 3.0, Debian 13 Firebird 4.0; each has its engine.
-QString InstalledRoot()
+QString InstalledRoot(const QString &system)
 {
     const std::pair<QString, QString> versions[] = {{QStringLiteral("3.0"), QStringLiteral("libEngine12.so")},
                                                     {QStringLiteral("4.0"), QStringLiteral("libEngine13.so")}};
     for (const QString &candidate :
-         QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs)) {
+         QDir(system + QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu")}, QDir::Dirs)) {
         for (const auto &[version, engine] : versions) {
             const QString root = QStringLiteral("/usr/lib/%1/firebird/%2").arg(candidate, version);
-            if (QFile::exists(root + QStringLiteral("/plugins/") + engine))
+            if (QFile::exists(system + root + QStringLiteral("/plugins/") + engine))
                 return root;
         }
     }
-    Fail(QStringLiteral("no Firebird 3.0 or 4.0 server installed"));
+    Fail(QStringLiteral("no Firebird 3.0 or 4.0 server installed in %1/").arg(system));
 }
 
 // Debian 13 starts its Firebird programs through a wrapper that points
 // FIREBIRD at the installed server's folder; the private server needs its own.
-QString Program(const QString &name, const QString &wrapped)
+QString Program(const QString &system, const QString &name, const QString &wrapped)
 {
     const QString direct =
-        QStringLiteral("/usr/lib/firebird/%1/bin/%2").arg(QFileInfo(InstalledRoot()).fileName(), name);
-    return QFile::exists(direct) ? direct : wrapped;
+        QStringLiteral("/usr/lib/firebird/%1/bin/%2").arg(QFileInfo(InstalledRoot(system)).fileName(), name);
+    return QFile::exists(system + direct) ? direct : wrapped;
+}
+
+// A file of the system rooted at system: an absolute symbolic link leads to
+// that system's own file (a configuration file in its /etc).
+QString SystemFile(const QString &system, const QString &path)
+{
+    std::filesystem::path file = QFile::encodeName(system + path).toStdString();
+    for (int hops = 0; hops < 8 && std::filesystem::is_symlink(file); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(file);
+        file = target.is_absolute() ? std::filesystem::path(QFile::encodeName(system).toStdString()) += target
+                                    : file.parent_path() / target;
+    }
+    return QFile::decodeName(QByteArray::fromStdString(file.string()));
+}
+
+// A program of another system runs inside it, through chroot.
+QStringList CommandLine(const QString &system, const QString &program)
+{
+    if (system.isEmpty())
+        return {program};
+    return {QStringLiteral("/usr/sbin/chroot"), system, program};
 }
 
 sockaddr_in Loopback(int port)
@@ -100,12 +123,13 @@ void Write(const QString &path, const QByteArray &text)
 
 } // namespace
 
-PrivateFirebird::PrivateFirebird(const QString &mode)
+PrivateFirebird::PrivateFirebird(const QString &mode, const QString &system) : system_(system)
 {
     if (!folder_.isValid())
         Fail(QStringLiteral("no temporary folder"));
     port_ = FreePort();
-    WriteConfiguration(mode);
+    WriteConfiguration();
+    SetMode(mode);
     CreateSecurityDatabase();
     Start();
 }
@@ -135,9 +159,14 @@ QString PrivateFirebird::LockFolder() const
     return folder_.filePath(QStringLiteral("lock"));
 }
 
-void PrivateFirebird::WriteConfiguration(const QString &mode)
+QString PrivateFirebird::OtherSystem()
 {
-    const QString installed = InstalledRoot();
+    return qEnvironmentVariable("VANTRO_OTHER_FIREBIRD");
+}
+
+void PrivateFirebird::WriteConfiguration()
+{
+    const QString installed = system_ + InstalledRoot(system_);
     QDir dir(folder_.path());
     for (const QString &sub :
          {QStringLiteral("lock"), QStringLiteral("intl"), QStringLiteral("databases"), QStringLiteral("plugins")})
@@ -152,18 +181,22 @@ void PrivateFirebird::WriteConfiguration(const QString &mode)
             && !QFile::copy(plugins.filePath(name), copy))
             Fail(QStringLiteral("cannot copy %1").arg(plugins.filePath(name)));
     }
-    Link(installed + QStringLiteral("/firebird.msg"), folder_.filePath(QStringLiteral("firebird.msg")));
+    Link(InstalledRoot(system_) + QStringLiteral("/firebird.msg"), folder_.filePath(QStringLiteral("firebird.msg")));
     // A linked character-set module does not load: the server looks for it
     // beside the folder the link resolves to.
     if (!QFile::copy(installed + QStringLiteral("/intl/libfbintl.so"),
                      folder_.filePath(QStringLiteral("intl/libfbintl.so"))))
         Fail(QStringLiteral("cannot copy the character set module"));
-    QFile fbintl(installed + QStringLiteral("/intl/fbintl.conf"));
+    QFile fbintl(SystemFile(system_, InstalledRoot(system_) + QStringLiteral("/intl/fbintl.conf")));
     if (!fbintl.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("cannot read %1").arg(fbintl.fileName()));
     Write(folder_.filePath(QStringLiteral("intl/fbintl.conf")), fbintl.readAll());
     Write(folder_.filePath(QStringLiteral("databases.conf")), {});
     Write(folder_.filePath(QStringLiteral("plugins.conf")), {});
+}
+
+void PrivateFirebird::SetMode(const QString &mode)
+{
     Write(folder_.filePath(QStringLiteral("firebird.conf")),
           QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
                          "ServerMode = %3\nUdfAccess = None\n")
@@ -183,7 +216,10 @@ void PrivateFirebird::CreateSecurityDatabase()
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), LockFolder());
     isql.setProcessEnvironment(environment);
     isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(Program(QStringLiteral("isql-fb"), QStringLiteral("isql-fb")), {QStringLiteral("-q")});
+    const QStringList command =
+        CommandLine(system_, Program(system_, QStringLiteral("isql-fb"), QStringLiteral("isql-fb")))
+        << QStringLiteral("-q");
+    isql.start(command.front(), command.mid(1));
     const QString security = folder_.filePath(QStringLiteral("security3.fdb"));
     isql.write(QStringLiteral("create database '%1' user SYSDBA;\n"
                               "create or alter user SYSDBA password 'qelvorint' using plugin Srp;\ncommit;\nexit;\n")
@@ -210,8 +246,15 @@ void PrivateFirebird::Start()
     environment.push_back(nullptr);
 
     const QByteArray log = QFile::encodeName(folder_.filePath(QStringLiteral("server.log")));
-    QByteArray program = QFile::encodeName(Program(QStringLiteral("firebird"), QStringLiteral("/usr/sbin/firebird")));
-    char *argv[] = {program.data(), nullptr};
+    std::vector<QByteArray> command;
+    for (const QString &word :
+         CommandLine(system_, Program(system_, QStringLiteral("firebird"), QStringLiteral("/usr/sbin/firebird"))))
+        command.push_back(QFile::encodeName(word));
+    std::vector<char *> argv;
+    for (QByteArray &word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray &program = command.front();
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -223,7 +266,7 @@ void PrivateFirebird::Start()
         const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0 || dup2(fd, STDERR_FILENO) < 0)
             _exit(127);
-        execve(program.constData(), argv, environment.data());
+        execve(program.constData(), argv.data(), environment.data());
         _exit(127);
     }
     if (pid_ < 0) {

@@ -17,7 +17,10 @@ namespace vantro::test {
 class PrivateFirebird {
 public:
     // mode: the ServerMode line of its firebird.conf ("SuperClassic", "Super").
-    explicit PrivateFirebird(const QString &mode = QStringLiteral("SuperClassic"));
+    // system: the root folder of another Debian system whose Firebird server
+    // runs instead of this one's, inside it (chroot); the temporary folder
+    // must have the same path in both (OtherSystem()).
+    explicit PrivateFirebird(const QString &mode = QStringLiteral("SuperClassic"), const QString &system = {});
     ~PrivateFirebird(); // stops the server and removes its folder
     PrivateFirebird(const PrivateFirebird &) = delete;
     PrivateFirebird &operator=(const PrivateFirebird &) = delete;
@@ -28,6 +31,9 @@ public:
     void Freeze();
     void Thaw();
     bool Running() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; } // the server's process, 0 when stopped
+    // The ServerMode of the next Start, on the same port, users and files.
+    void SetMode(const QString &mode);
 
     int Port() const { return port_; }
     QString Address() const;        // "127.0.0.1/PORT"
@@ -37,12 +43,17 @@ public:
     QString ConfigFolder() const;
     QString LockFolder() const;
 
+    // The root folder of a system with another Firebird release, where this
+    // machine's test runs have one (VANTRO_OTHER_FIREBIRD; empty otherwise).
+    static QString OtherSystem();
+
 private:
-    void WriteConfiguration(const QString &mode);
+    void WriteConfiguration();
     void CreateSecurityDatabase();
     void Signal(int signal);
     void WaitForEnd();
 
+    QString system_;
     QTemporaryDir folder_;
     int port_ = 0;
     pid_t pid_ = 0;

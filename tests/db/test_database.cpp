@@ -311,10 +311,10 @@ private slots:
         QTest::addRow("missing file with an apostrophe") << server + missing << "SYSDBA"
                                                          << "qelvorint"
                                                          << "copa d'agua.fdb";
-        QTest::addRow("missing folder, embedded") << "/nao/existe/QORVPALMS.FDB"
-                                                  << "SYSDBA"
-                                                  << "qelvorint"
-                                                  << "/nao/existe/QORVPALMS.FDB";
+        QTest::addRow("missing folder, plain path") << "/nao/existe/QORVPALMS.FDB"
+                                                    << "SYSDBA"
+                                                    << "qelvorint"
+                                                    << "/nao/existe/QORVPALMS.FDB";
     }
     void failuresCarryTheClientsText()
     {
@@ -356,16 +356,16 @@ private slots:
         QCOMPARE(query.FieldByName(QStringLiteral("count")).AsInteger(), 1);
     }
 
-    // A plain local path opens the file embedded, next to the server's attachment.
-    void localPathOpensEmbedded()
+    // A plain local path opens the same file as the server's attachment.
+    void localPathOpensTheSameFile()
     {
         TestDatabases::Exec(db_.datasets.Logon,
                             QStringLiteral(
                                 "insert into empresa (nome, scc4, scc5) values ('Cantina d''Itália', '64', '2048')"));
-        Connection embedded(QStringLiteral("Logon"));
-        embedded.SetDatabase(db_.MainPath());
-        embedded.Connect();
-        QCOMPARE(Single(embedded, QStringLiteral("select nome, scc4, scc5 from empresa")),
+        Connection local(QStringLiteral("Logon"));
+        local.SetDatabase(db_.MainPath());
+        local.Connect();
+        QCOMPARE(Single(local, QStringLiteral("select nome, scc4, scc5 from empresa")),
                  QStringLiteral("Cantina d'Itália|64|2048"));
     }
 

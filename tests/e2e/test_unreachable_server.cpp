@@ -48,8 +48,8 @@ private slots:
         setup.write(dead.Address().toLatin1() + "\r\n");
         setup.close();
 
-        // The main database falls back to its local path: opened embedded,
-        // sharing the test server's locks (FIREBIRD, FIREBIRD_LOCK).
+        // The main database falls back to its local path: opened through the
+        // test's server, the default one of the client's FIREBIRD folder.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display.Name());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

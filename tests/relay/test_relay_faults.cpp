@@ -162,7 +162,10 @@ private slots:
     {
         Regional::Override(QStringLiteral("pt_BR"));
         mainServer = std::make_unique<PrivateFirebird>();
-        handheldServer = std::make_unique<PrivateFirebird>();
+        // Another Firebird release's server where the machine has one
+        // (scripts/compat-check.sh: the handheld database on 3.0, the main on 4.0).
+        handheldServer = std::make_unique<PrivateFirebird>(QStringLiteral("SuperClassic"),
+                                                           PrivateFirebird::OtherSystem());
     }
 
     // SIGKILL of the program at each step of a group: after a restart the
