@@ -6,6 +6,7 @@
 // rules, hands the waiter permissions and the promotion on to be stored at
 // each click, and
 // saves the print settings.
+#include "app/backup_controls.h"
 #include "app/main_window_controls.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
@@ -73,6 +74,7 @@ private:
     PhoneSetting SettingOf(const RadioGroup *group) const;
 
     const MainWindowControls &c_;
+    const BackupControls backup_;
     PanelSettings &settings_;
     Datasets &datasets_;
     const InstallRoot &root_;

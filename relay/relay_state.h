@@ -4,6 +4,8 @@
 // the orders that cannot go out, the program's objects it could not make,
 // the widths of the back office's text columns, and a hook at each step.
 #include "db/two_phase_transaction.h"
+#include "print/printer_monitor.h"
+#include "relay/print_failover.h"
 #include "relay/set_aside.h"
 #include "relay/stranded_orders.h"
 
@@ -27,7 +29,11 @@ enum class RelayStep {
 };
 
 struct RelayState {
-    explicit RelayState(QByteArray owner = {}) : owner(std::move(owner)) {}
+    // A printer's new state reaches the window with the print queue's next reading.
+    explicit RelayState(QByteArray owner = {}) : owner(std::move(owner))
+    {
+        printerMonitor.OnChange([this] { printQueueMayHoldJobs = true; });
+    }
 
     // Begins the description of every transaction this relay prepares;
     // recovery resolves only limbo transactions that carry it.
@@ -48,6 +54,8 @@ struct RelayState {
     // is queued, and while jobs wait or print; the window sets it to have a
     // job sent now.
     std::atomic<bool> printQueueMayHoldJobs = true;
+    // Which selectors send to their backup printer.
+    PrintFailover printFailover;
     // The kitchen phase's open transaction, and the log lines of the groups
     // it holds, written once it commits.
     std::unique_ptr<TwoPhaseTransaction> kitchenTransaction;
@@ -55,6 +63,9 @@ struct RelayState {
     // Rows marked "EXCLUIR" may await their delete: at start (an earlier run
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;
+
+    // The printers in use, checked while idle. Last, so it stops first.
+    PrinterMonitor printerMonitor;
 
     void Step(RelayStep step) const
     {
