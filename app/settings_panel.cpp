@@ -66,29 +66,29 @@ void SettingsPanel::BindFinishedEdit(QLineEdit *edit, QString &value)
     });
 }
 
+// A choice from the list or a typed text once its edit is finished.
+void SettingsPanel::BindSelector(QComboBox *selector, QString &value)
+{
+    const auto take = [this, selector, &value] {
+        value = selector->currentText();
+        Finished();
+    };
+    connect(selector, &QComboBox::activated, this, take);
+    connect(selector->lineEdit(), &QLineEdit::editingFinished, this, take);
+}
+
 void SettingsPanel::Bind()
 {
     for (int n = 0; n < 5; ++n) {
         QComboBox *selector = c_.selectors[n];
-        const auto take = [this, selector, n] {
-            settings_.destinations[n] = selector->currentText();
-            Finished();
-        };
-        connect(selector, &QComboBox::activated, this, take);
-        connect(selector->lineEdit(), &QLineEdit::editingFinished, this, take);
+        BindSelector(selector, settings_.destinations[n]);
         selector->installEventFilter(this);
         BindFinishedEdit(c_.portFields[n], settings_.portPaths[n]);
         BindFinishedEdit(c_.addressFields[n], settings_.networkAddresses[n]);
         connect(c_.testPortButtons[n], &QToolButton::clicked, this, [this, n] { PrintTestPage(n); });
     }
     for (int n = 0; n < 5; ++n) {
-        QComboBox *selector = backup_.selectors[n];
-        const auto take = [this, selector, n] {
-            settings_.backupDestinations[n] = selector->currentText();
-            Finished();
-        };
-        connect(selector, &QComboBox::activated, this, take);
-        connect(selector->lineEdit(), &QLineEdit::editingFinished, this, take);
+        BindSelector(backup_.selectors[n], settings_.backupDestinations[n]);
         BindFinishedEdit(backup_.portFields[n], settings_.backupPortPaths[n]);
     }
     BindFinishedEdit(backup_.failoverField, settings_.failoverSeconds);

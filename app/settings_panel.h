@@ -62,6 +62,7 @@ protected:
 private:
     void Bind();
     void BindFinishedEdit(QLineEdit *edit, QString &value);
+    void BindSelector(QComboBox *selector, QString &value);
     // The edit of a control is done: its text counts.
     void Finished();
     void ReadControls();

@@ -43,7 +43,7 @@ PrinterMonitor::~PrinterMonitor()
 
 QString PrinterMonitor::Key(const QString &destination, const QString &portPath)
 {
-    return destination + QChar(0x1f) + portPath;
+    return destination + KeySeparator + portPath;
 }
 
 void PrinterMonitor::Watch(const std::vector<Destination> &destinations, std::chrono::milliseconds every)

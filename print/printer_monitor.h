@@ -30,7 +30,9 @@ public:
     void OnChange(std::function<void()> callback);
     // The latest state per destination, keyed by Key; empty when ready.
     QHash<QString, QString> States() const;
+    // The destination's text and port path, joined by KeySeparator.
     static QString Key(const QString &destination, const QString &portPath);
+    static constexpr QChar KeySeparator{0x1f};
 
 private:
     void Run();

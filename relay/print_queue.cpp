@@ -25,7 +25,7 @@ QVariant Owner(const QByteArray &owner)
 
 QString DestinationKey(const QString &destination, const QString &portPath)
 {
-    return destination + QChar(0x1f) + portPath;
+    return PrinterMonitor::Key(destination, portPath);
 }
 
 // One destination's rows: its two values follow those of the marks before.
@@ -333,6 +333,24 @@ void DeliverPrintQueue(CycleContext &context)
     context.relay.printQueueMayHoldJobs = left + delivery.AtPrinters() > 0;
 }
 
+namespace {
+
+QueuedDestination &EntryFor(std::vector<QueuedDestination> &summary, const QString &destination,
+                            const QString &portPath)
+{
+    auto it = std::find_if(summary.begin(), summary.end(), [&](const QueuedDestination &d) {
+        return d.destination == destination && d.portPath == portPath;
+    });
+    if (it != summary.end())
+        return *it;
+    QueuedDestination &entry = summary.emplace_back();
+    entry.destination = destination;
+    entry.portPath = portPath;
+    return entry;
+}
+
+} // namespace
+
 std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner,
                                                  const PrinterMonitor *monitor)
 {
@@ -345,24 +363,17 @@ std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteAr
     for (; !rows.Eof(); rows.Next()) {
         const QString destination = rows.FieldByName(QStringLiteral("DESTINO")).AsText();
         const QString portPath = rows.FieldByName(QStringLiteral("PORTA")).AsText();
-        auto it = std::find_if(summary.begin(), summary.end(), [&](const QueuedDestination &d) {
-            return d.destination == destination && d.portPath == portPath;
-        });
-        if (it == summary.end()) {
-            it = summary.insert(summary.end(), QueuedDestination());
-            it->destination = destination;
-            it->portPath = portPath;
-        }
+        QueuedDestination &entry = EntryFor(summary, destination, portPath);
         const QString state = rows.FieldByName(QStringLiteral("ESTADO")).AsText();
         if (state == Printed) {
-            it->hasLast = true;
+            entry.hasLast = true;
         } else {
-            ++it->waiting;
+            ++entry.waiting;
         }
         const QString error = rows.FieldByName(QStringLiteral("ERRO")).AsText();
         if (!error.isEmpty() || state == Printed)
-            it->lastError = error;
-        it->standsFor = rows.FieldByName(QStringLiteral("RESERVA")).AsText();
+            entry.lastError = error;
+        entry.standsFor = rows.FieldByName(QStringLiteral("RESERVA")).AsText();
     }
     if (!monitor)
         return summary;
@@ -370,17 +381,10 @@ std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteAr
     for (auto state = states.begin(); state != states.end(); ++state) {
         if (state.value().isEmpty())
             continue;
-        const QString destination = state.key().section(QChar(0x1f), 0, 0);
-        const QString portPath = state.key().section(QChar(0x1f), 1);
-        auto it = std::find_if(summary.begin(), summary.end(), [&](const QueuedDestination &d) {
-            return d.destination == destination && d.portPath == portPath;
-        });
-        if (it == summary.end()) {
-            it = summary.insert(summary.end(), QueuedDestination());
-            it->destination = destination;
-            it->portPath = portPath;
-        }
-        it->printerState = state.value();
+        const QString destination = state.key().section(PrinterMonitor::KeySeparator, 0, 0);
+        const QString portPath = state.key().section(PrinterMonitor::KeySeparator, 1);
+        QueuedDestination &entry = EntryFor(summary, destination, portPath);
+        entry.printerState = state.value();
     }
     return summary;
 }
