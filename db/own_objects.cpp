@@ -17,22 +17,6 @@ QString Reason(const std::exception &error)
     return QString::fromUtf8(error.what()).simplified();
 }
 
-// A print queue column added after the table's first release: existing rows
-// keep theirs and read NULL in it.
-std::function<void(Datasets &)> AddQueueColumn(const QString &column, const QString &type)
-{
-    return [column, type](Datasets &d) {
-        d.mainStatement.SetSql(QStringLiteral("select 1 from rdb$relation_fields where rdb$relation_name = "
-                                              "'FILA_IMPRESSAO' and rdb$field_name = ?"));
-        d.mainStatement.Bind({column});
-        d.mainStatement.Open();
-        const bool exists = !d.mainStatement.Eof();
-        d.mainStatement.Close();
-        if (!exists)
-            d.mainSchemaChange.Run(QStringLiteral("ALTER TABLE FILA_IMPRESSAO ADD %1 %2").arg(column, type));
-    };
-}
-
 } // namespace
 
 const std::vector<OwnObject> &OwnObjects()
@@ -46,14 +30,6 @@ const std::vector<OwnObject> &OwnObjects()
          }},
         {QStringLiteral("FILA_IMPRESSAO"), QStringLiteral("table FILA_IMPRESSAO on the main database"),
          QStringLiteral("no ticket or bill check can be queued"), CreatePrintQueue},
-        {QStringLiteral("FILA_IMPRESSAO.COPIA_POSSIVEL"),
-         QStringLiteral("column COPIA_POSSIVEL of FILA_IMPRESSAO on the main database"),
-         QStringLiteral("queued tickets and bill checks are not sent"),
-         AddQueueColumn(QStringLiteral("COPIA_POSSIVEL"), QStringLiteral("VARCHAR(1)"))},
-        {QStringLiteral("FILA_IMPRESSAO.RESERVA"),
-         QStringLiteral("column RESERVA of FILA_IMPRESSAO on the main database"),
-         QStringLiteral("queued tickets and bill checks are not sent"),
-         AddQueueColumn(QStringLiteral("RESERVA"), QStringLiteral("VARCHAR(300)"))},
         {QString::fromLatin1(kWakeupEvent),
          QStringLiteral("trigger %1 on the handheld database").arg(QString::fromLatin1(kWakeupEvent)),
          QStringLiteral("new orders wait for the poll timer"), MakeWakeupTrigger},
