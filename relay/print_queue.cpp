@@ -323,9 +323,10 @@ void DeliverPrintQueue(CycleContext &context)
             && job.HasBackup(context.routing)
             && failover.PrimaryFailed(job.selector, outcome == Outcome::FailedNothingSent,
                                       context.routing.failoverAfter, PrintFailover::Clock::now())) {
-            qCWarning(lcPrint).noquote()
-                << QStringLiteral("destino \"%1\" falhou: cupons vão para a reserva").arg(job.Where());
+            const QString primary = job.Where();
             outcome = send(job);
+            qCWarning(lcPrint).noquote()
+                << QStringLiteral("destino \"%1\" falhou: cupons vão para a reserva \"%2\"").arg(primary, job.Where());
         }
         if (outcome != Outcome::Taken)
             ++left;
