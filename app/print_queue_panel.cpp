@@ -18,6 +18,10 @@ QString DestinationText(const QueuedDestination &queued)
     QString text = queued.destination;
     if (!queued.portPath.isEmpty())
         text += QStringLiteral(" (%1)").arg(queued.portPath);
+    if (!queued.standsFor.isEmpty())
+        text += QStringLiteral(" [reserva de %1]").arg(queued.standsFor);
+    if (!queued.printerState.isEmpty())
+        text += QStringLiteral(" [%1]").arg(queued.printerState);
     text += queued.waiting ? QStringLiteral(": %1 aguardando").arg(queued.waiting) : QStringLiteral(": em dia");
     if (!queued.lastError.isEmpty())
         text += QStringLiteral(" - ") + queued.lastError;
@@ -61,7 +65,7 @@ void PrintQueuePanel::Show(const std::vector<QueuedDestination> &queue)
         auto *item = new QListWidgetItem(DestinationText(queued), destinations_);
         item->setData(DestinationRole, queued.destination);
         item->setData(PortRole, queued.portPath);
-        if (queued.waiting > 0)
+        if (queued.waiting > 0 || !queued.printerState.isEmpty())
             item->setForeground(QColor(0xb0, 0, 0));
     }
     KeepSelection(selected);

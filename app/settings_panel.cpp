@@ -1,6 +1,7 @@
 #include "app/settings_panel.h"
 
 #include "app/radio_group.h"
+#include "config/backup_settings.h"
 #include "config/config_files.h"
 #include "config/fixed_choices.h"
 #include "config/text.h"
@@ -42,6 +43,7 @@ SettingsPanel::SettingsPanel(const MainWindowControls &controls, PanelSettings &
     : QObject(parent),
       addressRuleTimer(new QTimer(this)),
       c_(controls),
+      backup_(BuildBackupControls(controls.portPanel->parentWidget())),
       settings_(settings),
       datasets_(datasets),
       root_(root),
@@ -64,21 +66,33 @@ void SettingsPanel::BindFinishedEdit(QLineEdit *edit, QString &value)
     });
 }
 
+// A choice from the list or a typed text once its edit is finished.
+void SettingsPanel::BindSelector(QComboBox *selector, QString &value)
+{
+    const auto take = [this, selector, &value] {
+        value = selector->currentText();
+        Finished();
+    };
+    connect(selector, &QComboBox::activated, this, take);
+    connect(selector->lineEdit(), &QLineEdit::editingFinished, this, take);
+}
+
 void SettingsPanel::Bind()
 {
     for (int n = 0; n < 5; ++n) {
         QComboBox *selector = c_.selectors[n];
-        const auto take = [this, selector, n] {
-            settings_.destinations[n] = selector->currentText();
-            Finished();
-        };
-        connect(selector, &QComboBox::activated, this, take);
-        connect(selector->lineEdit(), &QLineEdit::editingFinished, this, take);
+        BindSelector(selector, settings_.destinations[n]);
         selector->installEventFilter(this);
         BindFinishedEdit(c_.portFields[n], settings_.portPaths[n]);
         BindFinishedEdit(c_.addressFields[n], settings_.networkAddresses[n]);
         connect(c_.testPortButtons[n], &QToolButton::clicked, this, [this, n] { PrintTestPage(n); });
     }
+    for (int n = 0; n < 5; ++n) {
+        BindSelector(backup_.selectors[n], settings_.backupDestinations[n]);
+        BindFinishedEdit(backup_.portFields[n], settings_.backupPortPaths[n]);
+    }
+    BindFinishedEdit(backup_.failoverField, settings_.failoverSeconds);
+    BindFinishedEdit(backup_.checkField, settings_.checkSeconds);
     BindFinishedEdit(c_.feedLinesField, settings_.feedLines);
     BindFinishedEdit(c_.fontSizeField, settings_.fontSize);
     connect(c_.groupItemsBox, &QCheckBox::toggled, this, [this](bool checked) {
@@ -100,7 +114,11 @@ void SettingsPanel::ShowSettings()
         c_.selectors[n]->setCurrentText(settings_.destinations[n]);
         c_.portFields[n]->setText(settings_.portPaths[n]);
         c_.addressFields[n]->setText(settings_.networkAddresses[n]);
+        backup_.selectors[n]->setCurrentText(settings_.backupDestinations[n]);
+        backup_.portFields[n]->setText(settings_.backupPortPaths[n]);
     }
+    backup_.failoverField->setText(settings_.failoverSeconds);
+    backup_.checkField->setText(settings_.checkSeconds);
     c_.feedLinesField->setText(settings_.feedLines);
     c_.fontSizeField->setText(settings_.fontSize);
     c_.groupItemsBox->setChecked(settings_.groupItems);
@@ -113,7 +131,11 @@ void SettingsPanel::ReadControls()
         settings_.destinations[n] = c_.selectors[n]->currentText();
         settings_.portPaths[n] = c_.portFields[n]->text();
         settings_.networkAddresses[n] = c_.addressFields[n]->text();
+        settings_.backupDestinations[n] = backup_.selectors[n]->currentText();
+        settings_.backupPortPaths[n] = backup_.portFields[n]->text();
     }
+    settings_.failoverSeconds = backup_.failoverField->text();
+    settings_.checkSeconds = backup_.checkField->text();
     settings_.feedLines = c_.feedLinesField->text();
     settings_.fontSize = c_.fontSizeField->text();
     settings_.groupItems = c_.groupItemsBox->isChecked();
@@ -138,13 +160,15 @@ void SettingsPanel::ShowMarks()
 void SettingsPanel::FillSelectors(const QStringList &printers)
 {
     for (int n = 0; n < 5; ++n) {
-        QComboBox *selector = c_.selectors[n];
-        const QString text = selector->currentText();
         const QStringList items = printers + FixedDestinationTexts(n > 0);
-        selector->clear();
-        selector->addItems(items);
-        selector->setCurrentIndex(-1);
-        selector->setEditText(text);
+        // A backup may be none: an empty first item.
+        for (QComboBox *selector : {c_.selectors[n], backup_.selectors[n]}) {
+            const QString text = selector->currentText();
+            selector->clear();
+            selector->addItems(selector == c_.selectors[n] ? items : QStringList{QString()} + items);
+            selector->setCurrentIndex(-1);
+            selector->setEditText(text);
+        }
     }
     installedPrinters_ = printers;
     ShowMarks();
@@ -261,6 +285,7 @@ void SettingsPanel::Save()
     for (QWidget *box : c_.addressBoxes)
         box->hide();
     c_.addressPanel->hide();
+    backup_.openButton->setChecked(false);
     addressRuleTimer->stop();
     if (!WholeNumber(c_.feedLinesField->text()))
         c_.feedLinesField->setText(QStringLiteral("7"));
@@ -268,6 +293,8 @@ void SettingsPanel::Save()
     // What the controls show counts even when the file cannot be written.
     const auto handOver = qScopeGuard([this] { Finished(); });
     SavePrinterSettings(root_, settings_);
+    SaveBackupSettings(root_, settings_);
+    ShowSettings(); // the seconds as saved
     prompts_.Message(kSaved);
 }
 

@@ -6,6 +6,7 @@
 // rules, hands the waiter permissions and the promotion on to be stored at
 // each click, and
 // saves the print settings.
+#include "app/backup_controls.h"
 #include "app/main_window_controls.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
@@ -61,6 +62,7 @@ protected:
 private:
     void Bind();
     void BindFinishedEdit(QLineEdit *edit, QString &value);
+    void BindSelector(QComboBox *selector, QString &value);
     // The edit of a control is done: its text counts.
     void Finished();
     void ReadControls();
@@ -73,6 +75,7 @@ private:
     PhoneSetting SettingOf(const RadioGroup *group) const;
 
     const MainWindowControls &c_;
+    const BackupControls backup_;
     PanelSettings &settings_;
     Datasets &datasets_;
     const InstallRoot &root_;

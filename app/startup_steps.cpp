@@ -1,6 +1,7 @@
 #include "app/startup_steps.h"
 
 #include "bill/item_grouping.h"
+#include "config/backup_settings.h"
 #include "config/config_files.h"
 #include "config/database_login.h"
 #include "db/connections.h"
@@ -32,6 +33,7 @@ long long ReadCompanyAndUpgradeSchema(Datasets &datasets, BillOptions &bill)
 
 bool RestorePrinterSettings(const InstallRoot &root, PanelSettings &settings)
 {
+    ApplyBackupSettings(ReadLineFile(BackupSettingsPath(root)).lines, settings);
     const LineFile saved = ReadLineFile(PrinterSettingsPath(root));
     if (saved.exists)
         ApplyPrinterSettings(saved.lines, settings);

@@ -21,7 +21,8 @@ void ConnectAtStartUp(Datasets &datasets, const InstallRoot &root, Prompts &prom
 // schema upgrade. Returns SCC4.
 long long ReadCompanyAndUpgradeSchema(Datasets &datasets, BillOptions &bill);
 
-// ImpPalm.INI into the settings; false when there is no such file.
+// ImpPalm.INI and the backups of ImpReserva.INI into the settings; false
+// when there is no ImpPalm.INI.
 bool RestorePrinterSettings(const InstallRoot &root, PanelSettings &settings);
 
 // The show handler's reading of `empresa`: SCC5 sets the bill's merge switch.

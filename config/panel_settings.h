@@ -18,6 +18,12 @@ struct PanelSettings {
     QString feedLines = QStringLiteral("7"); // Edit22
     QString fontSize = QStringLiteral("8");  // Edit28
     bool groupItems = false;                 // CheckBox1
+    // ImpReserva.INI: a backup per selector above (empty: none) with its
+    // port path; seconds before failing over and between printer checks.
+    std::array<QString, 5> backupDestinations;
+    std::array<QString, 5> backupPortPaths;
+    QString failoverSeconds = QStringLiteral("15");
+    QString checkSeconds = QStringLiteral("30");
     // In-memory copy of the printer settings file; empty until loaded or saved.
     QStringList savedLines;
 };

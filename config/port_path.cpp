@@ -66,6 +66,8 @@ void ApplyOption(const QString &text, const QString &option, PortPath &port)
                                                                : CutMode::None;
     } else if (key == QLatin1String("feed") && isNumber && number >= 0 && number <= 255) {
         EscPos(port).feedLines = number;
+    } else if (key == QLatin1String("beep") && isNumber && number >= 0 && number <= 9) {
+        EscPos(port).beeps = number;
     } else if (key == QLatin1String("cols") && isNumber && number >= 16 && number <= 255) {
         port.columns = number;
     } else if (key == QLatin1String("timeout") && isNumber && number >= 1 && number <= 60) {

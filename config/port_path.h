@@ -2,7 +2,7 @@
 // A port path as typed in a port field: a file or device path, a network
 // printer (socket://HOST[:PORT]) or a CUPS queue (cups://QUEUE), optionally
 // followed by options after '?': escpos, codepage=1252|860|850|858,
-// cut=full|partial|none, feed=N, cols=N, timeout=SECONDS.
+// cut=full|partial|none, feed=N, beep=N, cols=N, timeout=SECONDS.
 #include <QString>
 
 #include <chrono>
@@ -23,6 +23,7 @@ struct EscPosOptions {
     CodePage codePage;
     CutMode cut = CutMode::Full;
     int feedLines = 4; // between the last line and the cut: the cutter sits above the print head
+    int beeps = 0;     // buzzer sounds per ticket, 0 to 9
 };
 
 struct PortPath {
@@ -30,7 +31,7 @@ struct PortPath {
     Kind kind = Kind::Path;
     QString location; // the path, the host or the queue name
     quint16 port = 9100;
-    // Set by any of escpos, codepage, cut and feed; otherwise plain Windows-1252 text.
+    // Set by any of escpos, codepage, cut, feed and beep; otherwise plain Windows-1252 text.
     std::optional<EscPosOptions> escPos;
     int columns = 48;
     std::chrono::milliseconds timeout{5000}; // connect and write, each

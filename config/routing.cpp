@@ -1,5 +1,6 @@
 #include "config/routing.h"
 
+#include "config/backup_settings.h"
 #include "config/config_files.h"
 #include "config/text.h"
 
@@ -65,6 +66,12 @@ Routing MakeRouting(const PanelSettings &settings)
         routing.destinations[n] = MakeDestination(settings.destinations[n], settings.portPaths[n]);
     routing.feedLineCount = FeedLineCount(settings.feedLines);
     routing.kitchenFontSize = KitchenFontSize(settings);
+    for (std::size_t n = 0; n < routing.backups.size(); ++n) {
+        if (!Trimmed(settings.backupDestinations[n]).isEmpty())
+            routing.backups[n] = MakeDestination(settings.backupDestinations[n], settings.backupPortPaths[n]);
+    }
+    routing.failoverAfter = std::chrono::seconds(FailoverSeconds(settings));
+    routing.checkEvery = std::chrono::seconds(PrinterCheckSeconds(settings));
     return routing;
 }
 

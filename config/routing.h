@@ -44,6 +44,10 @@ struct Routing {
     // whole number N >= 0, none when negative, 5 when not a whole number.
     qint64 feedLineCount = 0;
     int kitchenFontSize = 7; // from the saved copy of the settings file, not the field
+    // Per selector, where its tickets go while it fails; none when not set.
+    std::array<std::optional<Destination>, 5> backups;
+    std::chrono::seconds failoverAfter{15}; // a primary failing this long hands its tickets on
+    std::chrono::seconds checkEvery{30};    // idle printers are checked this often
 };
 
 Routing MakeRouting(const PanelSettings &settings);

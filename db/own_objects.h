@@ -22,7 +22,7 @@ struct OwnObject {
 };
 
 // The slot column of the main database's MESA, the print queue of the main
-// database, the handheld database's wake-up trigger.
+// database (with its later columns), the handheld database's wake-up trigger.
 const std::vector<OwnObject> &OwnObjects();
 
 // Each object on its own: one that cannot be made is logged and named in the

@@ -4,7 +4,11 @@
 
 namespace vantro {
 
-PrintError::PrintError(const QString &message) : std::runtime_error(message.toStdString()) {}
+PrintError::PrintError(const QString &message, bool mayHavePrinted)
+    : std::runtime_error(message.toStdString()),
+      mayHavePrinted_(mayHavePrinted)
+{
+}
 
 bool Sends(const Destination &destination, Sender sender)
 {

@@ -12,7 +12,13 @@ namespace vantro {
 // A destination that cannot be served: no printer, a bad port path, a failed job.
 class PrintError : public std::runtime_error {
 public:
-    explicit PrintError(const QString &message);
+    // mayHavePrinted: part of the ticket may have reached the printer before
+    // the failure (bytes written, then the link broke), so a copy may exist.
+    explicit PrintError(const QString &message, bool mayHavePrinted = false);
+    bool MayHavePrinted() const { return mayHavePrinted_; }
+
+private:
+    bool mayHavePrinted_;
 };
 
 // The kitchen monitor takes kitchen tickets only; for the bill receipt its text

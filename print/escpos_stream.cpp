@@ -43,6 +43,8 @@ QByteArray EscPosTicket(const QStringList &lines, const EscPosOptions &options)
         bytes += EncodeForPrinter(line, options.codePage) + '\n';
     bytes += Command({0x1B, 'd', static_cast<unsigned char>(options.feedLines)});
     bytes += Cut(options.cut);
+    if (options.beeps > 0) // ESC B n t: n sounds of t × 50 ms, once the ticket is out
+        bytes += Command({0x1B, 'B', static_cast<unsigned char>(options.beeps), 3});
     return bytes;
 }
 

@@ -62,7 +62,8 @@ FdChannel::~FdChannel()
 FdChannel::FdChannel(FdChannel &&other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       display_(std::move(other.display_)),
-      socket_(other.socket_)
+      socket_(other.socket_),
+      written_(other.written_)
 {
 }
 
@@ -100,6 +101,7 @@ void FdChannel::Write(const QByteArray &bytes, QDeadlineTimer deadline)
         if (written < 0 && errno != EAGAIN && errno != EINTR)
             Fail(QStringLiteral("enviar para"), errno);
         done += std::max<ssize_t>(written, 0);
+        written_ += std::max<ssize_t>(written, 0);
     }
 }
 

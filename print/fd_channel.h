@@ -28,6 +28,8 @@ public:
     // Waits until the other end has acknowledged every byte (sockets), then
     // closes. Throws PrintError when the deadline passes first or close fails.
     void Finish(QDeadlineTimer deadline);
+    // Bytes handed to the port so far: any of them may have reached the printer.
+    qint64 Written() const { return written_; }
 
 private:
     bool WaitFor(short events, QDeadlineTimer deadline) const;
@@ -37,6 +39,7 @@ private:
     int fd_;
     QString display_;
     bool socket_;
+    qint64 written_ = 0;
 };
 
 } // namespace vantro

@@ -8,13 +8,10 @@
 #include "print/cups_job.h"
 #include "print/escpos_stream.h"
 #include "print/port_device.h"
+#include "print/port_lock.h"
 #include "print/print_log.h"
 #include "print/printer_connection.h"
 #include "print/printer_status.h"
-
-#include <QHash>
-#include <memory>
-#include <mutex>
 
 namespace vantro {
 
@@ -32,32 +29,33 @@ QByteArray PlainTicket(const QStringList &lines)
     return bytes;
 }
 
-// Two senders' tickets must never interleave on one printer.
-std::timed_mutex &PortMutex(const QString &port)
-{
-    static std::mutex guard;
-    static QHash<QString, std::shared_ptr<std::timed_mutex>> mutexes;
-    const std::lock_guard lock(guard);
-    std::shared_ptr<std::timed_mutex> &mutex = mutexes[port];
-    if (!mutex)
-        mutex = std::make_shared<std::timed_mutex>();
-    return *mutex;
-}
-
 // The printer's status first where it can answer: a ticket sent to a printer
-// without paper would be lost.
+// without paper would be lost. One that answers also says when it has
+// processed the ticket: written, even acknowledged by TCP, is only in its
+// buffers.
 QString SendThrough(FdChannel &channel, bool answers, const PortPath &port, const QByteArray &bytes)
 {
     QString warning;
+    bool acknowledges = false;
     if (port.escPos && answers) {
         const PrinterStatus status = QueryStatus(channel, QDeadlineTimer(std::min(kStatusWait, port.timeout)));
         if (!status.failure.isEmpty())
             throw PrintError(QStringLiteral("%1 (%2)").arg(status.failure, port.Display()));
         warning = status.warning;
+        acknowledges = status.answered;
     }
     const QDeadlineTimer deadline(port.timeout);
-    channel.Write(bytes, deadline);
-    channel.Finish(deadline);
+    const qint64 before = channel.Written();
+    try {
+        channel.Write(acknowledges ? bytes + ProcessedQuery() : bytes, deadline);
+        if (acknowledges && !AwaitProcessed(channel, QDeadlineTimer(port.timeout)))
+            throw PrintError(QStringLiteral("Impressora não confirmou o cupom (%1)").arg(port.Display()));
+        channel.Finish(deadline); // nothing left unsent once the printer answered
+    } catch (const PrintError &error) {
+        if (channel.Written() == before)
+            throw;
+        throw PrintError(QString::fromUtf8(error.what()), true);
+    }
     return warning;
 }
 
@@ -96,8 +94,8 @@ PortReport WriteToPort(const PortPath &port, const QStringList &lines)
     try {
         const QByteArray bytes = port.escPos ? EscPosTicket(lines, *port.escPos) : PlainTicket(lines);
         size = bytes.size();
-        std::unique_lock lock(PortMutex(destination), std::defer_lock);
-        if (!lock.try_lock_for(port.timeout))
+        const std::unique_lock lock = LockPort(destination, port.timeout);
+        if (!lock.owns_lock())
             throw PrintError(QStringLiteral("Impressora ocupada com outro cupom (%1)").arg(destination));
         const PortReport report{size, Deliver(port, bytes)};
         qCInfo(lcPrint).noquote() << QStringLiteral("%1: %2 bytes entregues%3")

@@ -26,19 +26,44 @@ bool IsStatusAnswer(char byte)
 PrinterStatus InterpretStatus(const QByteArray &answers)
 {
     PrinterStatus status;
-    if (Bit(answers, 2, 0x04))
+    status.answered = !answers.isEmpty();
+    if (Bit(answers, 2, 0x04)) {
         status.failure = QStringLiteral("Tampa da impressora aberta");
-    else if (Bit(answers, 4, 0x60) || Bit(answers, 2, 0x20))
+        status.state = QStringLiteral("tampa aberta");
+    } else if (Bit(answers, 4, 0x60) || Bit(answers, 2, 0x20)) {
         status.failure = QStringLiteral("Impressora sem papel");
-    else if (Bit(answers, 3, 0x08))
+        status.state = QStringLiteral("sem papel");
+    } else if (Bit(answers, 3, 0x08)) {
         status.failure = QStringLiteral("Guilhotina da impressora travada");
-    else if (Bit(answers, 3, 0x64))
+    } else if (Bit(answers, 3, 0x64)) {
         status.failure = QStringLiteral("Impressora com erro: desligue e ligue de novo");
-    else if (Bit(answers, 1, 0x08))
+    } else if (Bit(answers, 1, 0x08)) {
         status.failure = QStringLiteral("Impressora fora de linha");
-    if (Bit(answers, 4, 0x0C))
+    }
+    if (!status.failure.isEmpty() && status.state.isEmpty())
+        status.state = QStringLiteral("parada");
+    if (Bit(answers, 4, 0x0C)) {
         status.warning = QStringLiteral("Pouco papel na impressora");
+        if (status.state.isEmpty())
+            status.state = QStringLiteral("pouco papel");
+    }
     return status;
+}
+
+QByteArray ProcessedQuery()
+{
+    return QByteArray("\x1Dr\x01", 3);
+}
+
+bool AwaitProcessed(FdChannel &channel, QDeadlineTimer deadline)
+{
+    // Bits 4 and 7 are clear in a transmitted status and set in anything
+    // real-time the printer may send unasked.
+    for (std::optional<char> byte; (byte = channel.ReadByte(deadline));) {
+        if ((static_cast<unsigned char>(*byte) & 0x90) == 0)
+            return true;
+    }
+    return false;
 }
 
 PrinterStatus QueryStatus(FdChannel &channel, QDeadlineTimer deadline)

@@ -17,11 +17,21 @@ bool IsStatusAnswer(char byte);
 struct PrinterStatus {
     QString failure; // the ticket cannot print now ("Impressora sem papel"); empty when ready
     QString warning; // prints, but a person should look ("Pouco papel na impressora")
+    QString state; // as the print list shows it: "sem papel", "tampa aberta", "parada", "pouco papel"; empty when ready
+    bool answered = false; // the printer answered at least the first query
 };
 
 // answers[i] is the answer to DLE EOT i + 1; fewer than four (a printer that
 // stopped answering) say nothing about the rest.
 PrinterStatus InterpretStatus(const QByteArray &answers);
+
+// GS r 1: a status request the printer answers only once it has processed
+// every byte before it, unlike the real-time DLE EOT.
+QByteArray ProcessedQuery();
+// Waits for the answer to ProcessedQuery; false when none came before the
+// deadline (the printer may have stopped reading, its buffers holding the
+// ticket).
+bool AwaitProcessed(FdChannel &channel, QDeadlineTimer deadline);
 
 // Asks DLE EOT 1 to 4 in turn; a printer that leaves a query unanswered
 // until the deadline says nothing more and counts as ready.

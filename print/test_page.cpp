@@ -13,10 +13,12 @@ QString ModeLine(const PortPath &port)
     const QString cut = port.escPos->cut == CutMode::Full      ? QStringLiteral("corte total")
                         : port.escPos->cut == CutMode::Partial ? QStringLiteral("corte parcial")
                                                                : QStringLiteral("sem corte");
-    return QStringLiteral("ESC/POS, codepage %1 (tabela %2), %3")
+    const QString beeps = port.escPos->beeps > 0 ? QStringLiteral(", %1 bipe(s)").arg(port.escPos->beeps)
+                                                 : QStringLiteral(", sem bipe");
+    return QStringLiteral("ESC/POS, codepage %1 (tabela %2), %3%4")
         .arg(port.escPos->codePage.number)
         .arg(port.escPos->codePage.escPosTable)
-        .arg(cut);
+        .arg(cut, beeps);
 }
 
 // ----+----1----+----2 ... : shows whether a full line fits the paper.

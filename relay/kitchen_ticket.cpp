@@ -4,6 +4,7 @@
 #include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text.h"
+#include "config/text_codec.h"
 
 #include <QFileInfo>
 
@@ -41,11 +42,15 @@ int CountParts(QString rest)
     return parts;
 }
 
-QString AsciiUpper(QString text)
+// Every letter upper-cased, one character for one so the 27-column cut stays
+// where it was; a letter whose capital the Windows-1252 code page lacks (µ)
+// keeps its own form rather than printing as '?'.
+QString NameUpper(QString text)
 {
     for (QChar &c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+        const QChar upper = c.toUpper();
+        if (upper != c && EncodeAnsi(QString(upper)) != "?")
+            c = upper;
     }
     return text;
 }
@@ -64,7 +69,7 @@ QString DrawOrderNumber(const InstallRoot &root)
 
 QStringList ItemNameLines(const QString &productName)
 {
-    const QString name = AsciiUpper(productName);
+    const QString name = NameUpper(productName);
     if (!name.contains(PartMarker)) {
         QStringList lines{name.left(27)};
         for (qsizetype from = 27; from < qMin<qsizetype>(name.size(), 81); from += 27)

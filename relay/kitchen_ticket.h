@@ -19,7 +19,7 @@ void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringLis
 // Order number from ROOT/bares/pedido.INI ("1" when missing or not a whole
 // number); the file then holds the next one.
 QString DrawOrderNumber(const InstallRoot &root);
-// Upper-cased product name in lines of 27, or one line per "##" part with its
+// Product name, every letter upper-cased, in lines of 27, or one line per "##" part with its
 // fraction prefix.
 QStringList ItemNameLines(const QString &productName);
 // "QTD: " and the quantity ("0.##") in 5 columns, then " COD:" and the code.

@@ -1,7 +1,9 @@
 #include "relay/print_queue.h"
 
+#include "config/fixed_choices.h"
 #include "db/sql_text.h"
 #include "print/print_log.h"
+#include "print/printer_check.h"
 
 #include <QSet>
 
@@ -22,6 +24,9 @@ QString TypeText(Sender sender)
     return sender == Sender::Bill ? BillType : KitchenType;
 }
 
+// A failed-over primary is asked whether it answers at most this long per cycle.
+constexpr std::chrono::milliseconds kPrimaryCheckLimit{1000};
+
 QVariant Owner(const QByteArray &owner)
 {
     return QString::fromUtf8(owner);
@@ -29,7 +34,7 @@ QVariant Owner(const QByteArray &owner)
 
 QString DestinationKey(const QString &destination, const QString &portPath)
 {
-    return destination + QChar(0x1f) + portPath;
+    return PrinterMonitor::Key(destination, portPath);
 }
 
 // One destination's rows: its two values follow those of the marks before.
@@ -49,6 +54,13 @@ struct QueuedJob {
     Destination target; // where destination and portPath lead
     int job = 0;
     int attempts = 0;
+    // An earlier attempt may have put a copy out: bytes reached the port, a
+    // printer accepted the job, or the program stopped while sending. Rows
+    // from before the column: any attempt.
+    bool copyMayExist = false;
+    // On the selector's backup: the primary it stands in for, as the ticket
+    // names it; empty on the primary.
+    QString standsFor;
     PrintBuffer buffer;
 
     explicit QueuedJob(const Query &row)
@@ -66,6 +78,9 @@ struct QueuedJob {
           job(int(row.FieldByName(QStringLiteral("TRABALHO")).AsInteger())),
           attempts(int(row.FieldByName(QStringLiteral("TENTATIVAS")).AsInteger()))
     {
+        const Field copy = row.FieldByName(QStringLiteral("COPIA_POSSIVEL"));
+        copyMayExist = copy.IsNull() ? attempts > 0 : FlagSet(copy.AsText());
+        standsFor = row.FieldByName(QStringLiteral("RESERVA")).AsText();
         buffer.fontFamily = row.FieldByName(QStringLiteral("FONTE")).AsText();
         buffer.fontSize = int(row.FieldByName(QStringLiteral("TAMANHO")).AsInteger());
         buffer.lines = row.FieldByName(QStringLiteral("TEXTO")).AsText().split(QLatin1Char('\n'));
@@ -85,14 +100,45 @@ struct QueuedJob {
         }
     }
 
+    // Its selector's backup while the selector is failed over; a job that may
+    // have come out of the backup stays there, so no ticket prints on both.
+    void Route(const Routing &routing, const PrintFailover &failover)
+    {
+        if (!HasBackup(routing) || !(failover.OnBackup(selector) || (!standsFor.isEmpty() && copyMayExist))) {
+            standsFor.clear();
+            FollowSelector(routing);
+            return;
+        }
+        const Destination &primary = routing.destinations[selector];
+        standsFor = primary.port ? primary.port->Display() : primary.text;
+        target = *routing.backups[selector];
+        destination = target.text;
+        portPath = target.portText;
+    }
+
+    QString Key() const { return DestinationKey(destination, portPath); }
+    QString Where() const
+    {
+        return QStringLiteral("%1%2").arg(destination,
+                                          portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
+    }
+    bool HasBackup(const Routing &routing) const
+    {
+        return selector >= 0 && selector < int(routing.backups.size()) && routing.backups[selector]
+               && Sends(*routing.backups[selector], sender);
+    }
+
     QString Describe() const
     {
         const QString what = sender == Sender::Bill ? QStringLiteral("conferência")
                                                     : QStringLiteral("cupom do pedido %1,").arg(orderNumber);
         return QStringLiteral("%1 mesa %2, destino \"%3\"%4")
-            .arg(what, table, destination, portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
+            .arg(what, table, Where(), standsFor.isEmpty() ? QString() : QStringLiteral(" reserva de ") + standsFor);
     }
 };
+
+// How a send ended; a destination that failed keeps its later jobs waiting.
+enum class Outcome { Taken, FailedNothingSent, FailedCopyMayExist, Skipped };
 
 class QueueDelivery {
 public:
@@ -101,33 +147,40 @@ public:
     // Jobs a printer has and that are followed again next time.
     int AtPrinters() const { return atPrinters_; }
 
-    // False when the destination failed and its later jobs must wait.
-    bool Send(const QueuedJob &job)
+    // Keeps the job's attempts and copy flag as the row now holds them.
+    Outcome Send(QueuedJob &job)
     {
         if (job.state == AtPrinter)
-            return Follow(job);
+            return Follow(job) ? Outcome::Taken : Outcome::FailedCopyMayExist;
         // Logged once when the relay took the settings; never tried, so never a reprint.
         if (job.target.Refused()) {
             RecordError(job, job.target.refusal);
-            return false;
+            return Outcome::FailedNothingSent;
         }
-        // Claimed by counting the attempt first: a job whose attempt was
-        // counted may have come out, so any later send is a reprint.
+        // Claimed by counting the attempt and recording that a copy may come
+        // out, before the send: should the program stop while sending, the
+        // next send is a reprint. A failure that sent nothing takes it back.
         Query claim(main_, QStringLiteral("FilaImpressao"));
-        claim.SetSql(QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = TENTATIVAS + 1, DESTINO = ?, PORTA = ? "
-                                    "where ID = ? and ESTADO = ? and TENTATIVAS = ?"));
-        claim.Bind({job.destination, job.portPath, job.id, Waiting, job.attempts});
+        claim.SetSql(
+            QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = TENTATIVAS + 1, COPIA_POSSIVEL = ?, "
+                           "RESERVA = ?, DESTINO = ?, PORTA = ? where ID = ? and ESTADO = ? and TENTATIVAS = ?"));
+        claim.Bind(
+            {FlagText(true), Nullable(job.standsFor), job.destination, job.portPath, job.id, Waiting, job.attempts});
         if (claim.ExecuteCountingRows() != 1)
-            return true;
+            return Outcome::Taken;
+        ++job.attempts;
         PrintBuffer buffer = job.buffer;
-        if (job.attempts > 0)
+        if (job.copyMayExist)
             buffer.lines.prepend(ReprintLine);
+        if (!job.standsFor.isEmpty())
+            buffer.lines = QStringList{BackupLine, QStringLiteral("Principal: ") + job.standsFor} + buffer.lines;
         Delivery sent;
         try {
             sent = SendToDestination(job.target, buffer, job.sender, context_.printers, context_.viewer);
         } catch (const PrintError &error) {
-            Fail(job, QString::fromUtf8(error.what()));
-            return false;
+            job.copyMayExist = job.copyMayExist || error.MayHavePrinted();
+            Fail(job, QString::fromUtf8(error.what()), job.copyMayExist);
+            return error.MayHavePrinted() ? Outcome::FailedCopyMayExist : Outcome::FailedNothingSent;
         }
         context_.relay.Step(RelayStep::TicketSent);
         if (!sent.warning.isEmpty())
@@ -138,12 +191,12 @@ public:
                                "where ID = ?"),
                 {AtPrinter, sent.printer, sent.job, Nullable(sent.warning), job.id});
             qCInfo(lcPrint).noquote() << job.Describe() << "- aceito pela impressora" << sent.printer << "trabalho"
-                                      << sent.job << (job.attempts > 0 ? "(reimpressão)" : "");
+                                      << sent.job << (job.copyMayExist ? "(reimpressão)" : "");
             ++atPrinters_;
-            return true;
+            return Outcome::Taken;
         }
-        MarkPrinted(job, sent.warning, job.attempts > 0);
-        return true;
+        MarkPrinted(job, sent.warning, job.copyMayExist);
+        return Outcome::Taken;
     }
 
 private:
@@ -154,7 +207,7 @@ private:
         const PrintSystem::JobState state = context_.printers.Follow(job.printer, job.job);
         switch (state.phase) {
         case PrintSystem::JobState::Phase::Printed:
-            MarkPrinted(job, {}, job.attempts > 1); // this job's own send is counted already
+            MarkPrinted(job, {}, false); // logged as a reprint when the printer took it
             return true;
         case PrintSystem::JobState::Phase::Failed:
             Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = ?, ERRO = ? where ID = ?"),
@@ -170,10 +223,12 @@ private:
         return true;
     }
 
-    void Fail(const QueuedJob &job, const QString &error)
+    void Fail(const QueuedJob &job, const QString &error, bool copyMayExist)
     {
-        RecordError(job, error);
-        qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error;
+        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = ?, COPIA_POSSIVEL = ? where ID = ?"),
+            {Nullable(error), FlagText(copyMayExist), job.id});
+        qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error
+                                     << (copyMayExist ? "(pode ter saído: reenvio marcado)" : "(nada impresso)");
     }
 
     void RecordError(const QueuedJob &job, const QString &error)
@@ -213,61 +268,132 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
     context.relay.printQueueMayHoldJobs = true;
 }
 
+namespace {
+
+// A failed-over selector goes back to its primary once the primary answers.
+void CheckFailedPrimaries(const Routing &routing, PrintFailover &failover)
+{
+    for (int selector = 0; selector < int(routing.destinations.size()); ++selector) {
+        if (!failover.OnBackup(selector))
+            continue;
+        const Destination &primary = routing.destinations[std::size_t(selector)];
+        if (!CheckDestination(primary, kPrimaryCheckLimit).answers)
+            continue;
+        failover.BackToPrimary(selector);
+        qCInfo(lcPrint).noquote() << QStringLiteral("destino \"%1\" responde de novo: novos cupons voltam para ele")
+                                         .arg(primary.port ? primary.port->Display() : primary.text);
+    }
+}
+
+} // namespace
+
 void DeliverPrintQueue(CycleContext &context)
 {
+    std::vector<Destination> inUse(context.routing.destinations.begin(), context.routing.destinations.end());
+    for (const std::optional<Destination> &backup : context.routing.backups) {
+        if (backup)
+            inUse.push_back(*backup);
+    }
+    context.relay.printerMonitor.Watch(inUse, context.routing.checkEvery);
     if (!context.relay.printQueueMayHoldJobs)
         return;
+    PrintFailover &failover = context.relay.printFailover;
+    CheckFailedPrimaries(context.routing, failover);
     Query waiting(context.datasets.Logon, QStringLiteral("FilaImpressao"));
     waiting.SetSql(QStringLiteral("select * from FILA_IMPRESSAO where ORIGEM = ? and ESTADO in (?, ?) order by ID"));
     waiting.Bind({Owner(context.relay.owner), Waiting, AtPrinter});
     waiting.Open();
     std::vector<QueuedJob> jobs;
-    for (; !waiting.Eof(); waiting.Next()) {
+    for (; !waiting.Eof(); waiting.Next())
         jobs.emplace_back(waiting);
-        if (jobs.back().state == Waiting)
-            jobs.back().FollowSelector(context.routing);
-    }
 
     QueueDelivery delivery(context);
     QSet<QString> failed;
     int left = 0;
-    for (const QueuedJob &job : jobs) {
-        const QString key = DestinationKey(job.destination, job.portPath);
-        if (failed.contains(key) || !delivery.Send(job)) {
-            failed.insert(key);
-            ++left;
+    const auto send = [&](QueuedJob &job) {
+        if (job.state == Waiting)
+            job.Route(context.routing, failover);
+        if (failed.contains(job.Key()))
+            return Outcome::Skipped;
+        const Outcome outcome = delivery.Send(job);
+        if (outcome != Outcome::Taken)
+            failed.insert(job.Key());
+        return outcome;
+    };
+    for (QueuedJob &job : jobs) {
+        const bool waited = job.state == Waiting;
+        Outcome outcome = send(job);
+        const bool onPrimary = waited && job.standsFor.isEmpty();
+        if (onPrimary && outcome == Outcome::Taken)
+            failover.PrimaryTook(job.selector);
+        // The primary failing now sends this job, and those after it, to the backup.
+        if (onPrimary && (outcome == Outcome::FailedNothingSent || outcome == Outcome::FailedCopyMayExist)
+            && job.HasBackup(context.routing)
+            && failover.PrimaryFailed(job.selector, outcome == Outcome::FailedNothingSent,
+                                      context.routing.failoverAfter, PrintFailover::Clock::now())) {
+            const QString primary = job.Where();
+            outcome = send(job);
+            qCWarning(lcPrint).noquote()
+                << QStringLiteral("destino \"%1\" falhou: cupons vão para a reserva \"%2\"").arg(primary, job.Where());
         }
+        if (outcome != Outcome::Taken)
+            ++left;
     }
     context.relay.printQueueMayHoldJobs = left + delivery.AtPrinters() > 0;
 }
 
-std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner)
+namespace {
+
+QueuedDestination &EntryFor(std::vector<QueuedDestination> &summary, const QString &destination,
+                            const QString &portPath)
+{
+    auto it = std::find_if(summary.begin(), summary.end(), [&](const QueuedDestination &d) {
+        return d.destination == destination && d.portPath == portPath;
+    });
+    if (it != summary.end())
+        return *it;
+    QueuedDestination &entry = summary.emplace_back();
+    entry.destination = destination;
+    entry.portPath = portPath;
+    return entry;
+}
+
+} // namespace
+
+std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner,
+                                                 const PrinterMonitor *monitor)
 {
     Query rows(main, QStringLiteral("FilaImpressao"));
-    rows.SetSql(QStringLiteral("select DESTINO, PORTA, ESTADO, ERRO from FILA_IMPRESSAO where ORIGEM = ? order by ID"));
+    rows.SetSql(QStringLiteral(
+        "select DESTINO, PORTA, ESTADO, ERRO, RESERVA from FILA_IMPRESSAO where ORIGEM = ? order by ID"));
     rows.Bind({Owner(owner)});
     rows.Open();
     std::vector<QueuedDestination> summary;
     for (; !rows.Eof(); rows.Next()) {
         const QString destination = rows.FieldByName(QStringLiteral("DESTINO")).AsText();
         const QString portPath = rows.FieldByName(QStringLiteral("PORTA")).AsText();
-        auto it = std::find_if(summary.begin(), summary.end(), [&](const QueuedDestination &d) {
-            return d.destination == destination && d.portPath == portPath;
-        });
-        if (it == summary.end()) {
-            it = summary.insert(summary.end(), QueuedDestination());
-            it->destination = destination;
-            it->portPath = portPath;
-        }
+        QueuedDestination &entry = EntryFor(summary, destination, portPath);
         const QString state = rows.FieldByName(QStringLiteral("ESTADO")).AsText();
         if (state == Printed) {
-            it->hasLast = true;
+            entry.hasLast = true;
         } else {
-            ++it->waiting;
+            ++entry.waiting;
         }
         const QString error = rows.FieldByName(QStringLiteral("ERRO")).AsText();
         if (!error.isEmpty() || state == Printed)
-            it->lastError = error;
+            entry.lastError = error;
+        entry.standsFor = rows.FieldByName(QStringLiteral("RESERVA")).AsText();
+    }
+    if (!monitor)
+        return summary;
+    const QHash<QString, QString> states = monitor->States();
+    for (auto state = states.begin(); state != states.end(); ++state) {
+        if (state.value().isEmpty())
+            continue;
+        const QString destination = state.key().section(PrinterMonitor::KeySeparator, 0, 0);
+        const QString portPath = state.key().section(PrinterMonitor::KeySeparator, 1);
+        QueuedDestination &entry = EntryFor(summary, destination, portPath);
+        entry.printerState = state.value();
     }
     return summary;
 }
@@ -288,12 +414,14 @@ int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString 
 bool ReprintLastJob(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)
 {
     Query copy(main, QStringLiteral("FilaImpressao"));
-    copy.SetSql(QStringLiteral(
-                    "insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, FONTE, "
-                    "TAMANHO, TEXTO, ESTADO, TENTATIVAS) select first 1 ORIGEM, TIPO, SELETOR, DESTINO, PORTA, "
-                    "PEDIDO, MESA, FONTE, TAMANHO, TEXTO, %1, 1 from FILA_IMPRESSAO where ORIGEM = ? and ESTADO = ?%2 "
-                    "order by ID desc")
-                    .arg(QuoteSql(Waiting), SameDestination)); // a mark in the select list would have no type
+    copy.SetSql(
+        QStringLiteral(
+            "insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, FONTE, "
+            "TAMANHO, TEXTO, ESTADO, TENTATIVAS, COPIA_POSSIVEL) select first 1 ORIGEM, TIPO, SELETOR, DESTINO, "
+            "PORTA, PEDIDO, MESA, FONTE, TAMANHO, TEXTO, %1, 1, %2 from FILA_IMPRESSAO where ORIGEM = ? "
+            "and ESTADO = ?%3 order by ID desc")
+            .arg(QuoteSql(Waiting), QuoteSql(FlagText(true)),
+                 SameDestination)); // a mark in the select list would have no type
     copy.Bind({Owner(owner), Printed, destination, portPath});
     const bool queued = copy.ExecuteCountingRows() == 1;
     if (queued)

@@ -3,9 +3,12 @@
 // bill check is written into it inside the transaction that relays its items
 // or marks its bill, and leaves it only once its destination has taken it: a
 // port wrote and closed it, the viewer showed it, a printer's job printed.
-// A ticket sent again after a failure or a restart carries a reprint line, so
-// every possible duplicate is marked.
+// A ticket sent again after an attempt that may have put a copy out (bytes
+// reached the port, a printer accepted the job, the program stopped while
+// sending) carries a reprint line; one whose attempts sent nothing does not.
+// While a selector's primary fails its tickets go to its backup.
 #include "print/dispatch.h"
+#include "print/printer_monitor.h"
 #include "relay/cycle_context.h"
 
 #include <vector>
@@ -14,6 +17,8 @@ namespace vantro {
 
 // Above the header of a ticket that may have come out before.
 inline const QString ReprintLine = QStringLiteral("*** REIMPRESSAO ***");
+// First on a ticket that a backup printer prints for its primary, named on the next line.
+inline const QString BackupLine = QStringLiteral("*** IMPRESSORA RESERVA ***");
 
 struct PrintJob {
     Sender sender = Sender::Kitchen;
@@ -42,9 +47,14 @@ struct QueuedDestination {
     QString portPath;
     int waiting = 0;
     QString lastError;    // the latest failure or warning, empty when none
+    QString standsFor;    // a backup's: the primary it printed or waits for, when it does
+    QString printerState; // "sem papel", "desligada", ... from the latest check; empty when ready
     bool hasLast = false; // a sent job is kept for a reprint
 };
-std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner);
+// With a monitor, each printer in trouble is listed with its state, also
+// when nothing waits for it.
+std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner,
+                                                 const PrinterMonitor *monitor = nullptr);
 // Drops the jobs waiting for one destination; returns how many.
 int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath);
 // Queues the last job sent to one destination again, marked as a reprint.

@@ -3,6 +3,8 @@
 // the order counter: its name in limbo transactions, the groups set aside,
 // the orders that cannot go out, the program's objects it could not make,
 // the widths of the back office's text columns, and a hook at each step.
+#include "print/printer_monitor.h"
+#include "relay/print_failover.h"
 #include "relay/set_aside.h"
 #include "relay/stranded_orders.h"
 
@@ -25,7 +27,11 @@ enum class RelayStep {
 };
 
 struct RelayState {
-    explicit RelayState(QByteArray owner = {}) : owner(std::move(owner)) {}
+    // A printer's new state reaches the window with the print queue's next reading.
+    explicit RelayState(QByteArray owner = {}) : owner(std::move(owner))
+    {
+        printerMonitor.OnChange([this] { printQueueMayHoldJobs = true; });
+    }
 
     // Begins the description of every transaction this relay prepares;
     // recovery resolves only limbo transactions that carry it.
@@ -46,9 +52,14 @@ struct RelayState {
     // is queued, and while jobs wait or print; the window sets it to have a
     // job sent now.
     std::atomic<bool> printQueueMayHoldJobs = true;
+    // Which selectors send to their backup printer.
+    PrintFailover printFailover;
     // Rows marked as relayed may await their delete: at start (an earlier run
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;
+
+    // The printers in use, checked while idle. Last, so it stops first.
+    PrinterMonitor printerMonitor;
 
     void Step(RelayStep step) const
     {

@@ -112,7 +112,7 @@ void RelayWorker::Report(bool readPrintQueue)
     // wait for the same dead server again.
     if (readPrintQueue && !report.status.failing) {
         try {
-            report.printQueue = PrintQueueSummary(datasets_.Logon, relay_.owner);
+            report.printQueue = PrintQueueSummary(datasets_.Logon, relay_.owner, &relay_.printerMonitor);
         } catch (const std::exception &error) {
             report.printQueueError = QString::fromUtf8(error.what()).simplified();
             qCWarning(relayLog).noquote() << "fila de impressão não pôde ser lida:" << report.printQueueError;

@@ -58,7 +58,7 @@ int CommandLength(const QByteArray &in)
 {
     switch (static_cast<unsigned char>(in[0])) {
     case 0x1B:
-        return in.size() < 2 ? 2 : in[1] == '@' ? 2 : 3;
+        return in.size() < 2 ? 2 : in[1] == '@' ? 2 : in[1] == 'B' ? 4 : 3;
     case 0x1D:
     case 0x10:
         return 3;
@@ -74,6 +74,7 @@ struct EscPosPrinter::Client {
     QByteArray unparsed;
     QByteArray line;
     int table = 0;
+    bool stalled = false; // reads nothing more
 };
 
 EscPosPrinter::EscPosPrinter()
@@ -193,12 +194,21 @@ void EscPosPrinter::Apply(Client &client, QByteArray &reply)
             job.codePages << client.table;
         } else if (first == 0x1B && at(1) == 'd') {
             job.feeds << at(2);
+        } else if (first == 0x1B && at(1) == 'B') {
+            job.beeps << at(2);
         } else if (first == 0x1D && at(1) == 'V') {
             job.cuts << (at(2) % 2 == 0 ? QStringLiteral("full") : QStringLiteral("partial"));
         } else if (first == 0x10 && at(1) == 0x04) {
             ++job.statusQueries;
             if (const std::optional<char> answer = StatusAnswer(at(2)))
                 reply += *answer;
+            const std::lock_guard lock(mutex_);
+            client.stalled = at(2) == 4 && condition_.stopsReadingAfterStatus;
+        } else if (first == 0x1D && at(1) == 'r') {
+            ++job.processedQueries;
+            const std::lock_guard lock(mutex_);
+            if (condition_.answersStatus)
+                reply += char(condition_.paperNearEnd ? 0x03 : 0); // paper sensors; 0: paper present
         } else if (first == '\n') {
             job.lines << Decode(client.line, client.table);
             client.line.clear();
@@ -206,6 +216,8 @@ void EscPosPrinter::Apply(Client &client, QByteArray &reply)
             client.line += char(first);
         }
         in.remove(0, needed);
+        if (client.stalled)
+            return;
     }
 }
 
@@ -213,8 +225,8 @@ void EscPosPrinter::Serve(Client &client)
 {
     // Everything that has arrived, so a sender that already closed is seen to.
     char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(client.fd, buffer, sizeof buffer)) > 0) {
+    ssize_t got = 0;
+    while (!client.stalled && (got = ::read(client.fd, buffer, sizeof buffer)) > 0) {
         client.job.bytes.append(buffer, got);
         client.unparsed.append(buffer, got);
         QByteArray reply;
@@ -222,12 +234,13 @@ void EscPosPrinter::Serve(Client &client)
         if (!reply.isEmpty())
             (void)::send(client.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
     }
-    if (got < 0 && errno == EAGAIN)
+    if (client.stalled || (got < 0 && errno == EAGAIN))
         return;
     if (!client.line.isEmpty())
         client.job.lines << Decode(client.line, client.table);
     ::close(client.fd);
     client.fd = -1;
+    client.job.closed = std::chrono::steady_clock::now();
     const std::lock_guard lock(mutex_);
     jobs_ << client.job;
     changed_.notify_all();
@@ -265,8 +278,10 @@ void EscPosPrinter::Run()
         if (listener_ >= 0)
             watched.push_back({listener_, POLLIN, 0});
         if (mode == Mode::Ready) {
-            for (const Client &client : clients)
-                watched.push_back({client.fd, POLLIN, 0});
+            for (const Client &client : clients) {
+                if (!client.stalled)
+                    watched.push_back({client.fd, POLLIN, 0});
+            }
         }
         if (::poll(watched.data(), watched.size(), -1) < 0)
             continue;

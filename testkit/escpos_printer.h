@@ -2,13 +2,15 @@
 // A simulated ESC/POS network printer on 127.0.0.1 (a free port): it parses
 // the commands it receives, keeps each connection's text decoded by the code
 // page selected at the time, answers real-time status queries, and can be
-// told to refuse connections, to accept them and never read, or to report
-// paper out, cover open or little paper.
+// told to refuse connections, to accept them and never read, to stop reading
+// after the status query, or to report paper out, cover open or little paper.
+// It answers GS r 1 in order, after the bytes before it.
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -29,16 +31,22 @@ public:
         bool coverOpen = false;
         bool paperNearEnd = false;
         bool answersStatus = true;
+        // Answers the real-time status, then reads nothing more: a small
+        // ticket still fits in the connection's buffers.
+        bool stopsReadingAfterStatus = false;
     };
     // One connection, from accept to close.
     struct Job {
         QByteArray bytes;
-        QStringList lines;       // each decoded by the code page selected when it was printed
-        QList<int> codePages;    // ESC t tables, in order
-        int initialisations = 0; // ESC @
-        QList<int> feeds;        // ESC d lines
-        QStringList cuts;        // "full" or "partial" (GS V)
-        int statusQueries = 0;   // DLE EOT
+        QStringList lines;                            // each decoded by the code page selected when it was printed
+        QList<int> codePages;                         // ESC t tables, in order
+        int initialisations = 0;                      // ESC @
+        QList<int> feeds;                             // ESC d lines
+        QStringList cuts;                             // "full" or "partial" (GS V)
+        QList<int> beeps;                             // ESC B sounds, per command
+        std::chrono::steady_clock::time_point closed; // when the connection ended
+        int statusQueries = 0;                        // DLE EOT
+        int processedQueries = 0;                     // GS r 1, answered once the bytes before it are processed
     };
 
     EscPosPrinter();

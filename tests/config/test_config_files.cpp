@@ -1,3 +1,4 @@
+#include "config/backup_settings.h"
 #include "config/config_files.h"
 #include "testkit/temp_files.h"
 
@@ -230,6 +231,54 @@ private slots:
         SavePrinterSettings(install.root, restored);
         QCOMPARE(ReadBytes(install.File("ImpPalm.INI")), first);
         QCOMPARE(PrinterSettingsLines(restored), PrinterSettingsLines(s));
+    }
+
+    // The backup file beside the printer settings: the printer settings keep
+    // their 19 lines; a missing or bad seconds line gives the default.
+    void backupSettings_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("backups");
+        QTest::addColumn<QStringList>("ports");
+        QTest::addColumn<QStringList>("seconds");
+        QTest::addRow("missing") << QByteArray() << QStringList(5) << QStringList(5) << QStringList{"15", "30"};
+        QTest::addRow("kitchen 1 only, short file")
+            << QByteArray("\r\nInformar Porta\r\n\r\n\r\n\r\n\r\n socket://10.1.1.9 \r\n")
+            << QStringList{"", "Informar Porta", "", "", ""} << QStringList{"", "socket://10.1.1.9", "", "", ""}
+            << QStringList{"15", "30"};
+        QTest::addRow("every line") << QByteArray(
+            "Caixa 2\r\nCOZINHA B\r\nVisualizar\r\nNao Imprimir\r\nBAR\r\n/a\r\n/b\r\n/c\r\n/d\r\n/e\r\n"
+            "5\r\n60\r\n") << QStringList{"Caixa 2", "COZINHA B", "Visualizar", "Nao Imprimir", "BAR"}
+                                    << QStringList{"/a", "/b", "/c", "/d", "/e"} << QStringList{"5", "60"};
+        QTest::addRow("seconds not positive whole numbers")
+            << QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n0\r\nabc\r\n") << QStringList(5) << QStringList(5)
+            << QStringList{"15", "30"};
+    }
+    void backupSettings()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, backups);
+        QFETCH(QStringList, ports);
+        QFETCH(QStringList, seconds);
+        Installation install;
+        if (!file.isNull())
+            install.Write("ImpReserva.INI", file);
+        PanelSettings s = Applied(FullPrinterSettings());
+        const QStringList printerLines = PrinterSettingsLines(s);
+        ApplyBackupSettings(ReadLineFile(BackupSettingsPath(install.root)).lines, s);
+        QCOMPARE(QStringList(s.backupDestinations.begin(), s.backupDestinations.end()), backups);
+        QCOMPARE(QStringList(s.backupPortPaths.begin(), s.backupPortPaths.end()), ports);
+        QCOMPARE((QStringList{s.failoverSeconds, s.checkSeconds}), seconds);
+        QCOMPARE(PrinterSettingsLines(s), printerLines);
+
+        // Saved and read back: the same settings, twelve lines.
+        SaveBackupSettings(install.root, s);
+        const LineFile saved = ReadLineFile(BackupSettingsPath(install.root));
+        QCOMPARE(saved.lines.size(), 12);
+        PanelSettings restored;
+        ApplyBackupSettings(saved.lines, restored);
+        QCOMPARE(BackupSettingsLines(restored), BackupSettingsLines(s));
+        QCOMPARE(PrinterSettingsLines(s).size(), 19);
     }
 
     void savedFontSizeCountsForKitchenTickets_data()

@@ -81,6 +81,24 @@ private slots:
         QCOMPARE(routing.feedLineCount, 4);
         QCOMPARE(routing.kitchenFontSize, 9);
     }
+
+    // Backups as the panel holds them: blank is none; a backup port path is
+    // parsed and refused like a primary's.
+    void backupsFromPanel()
+    {
+        PanelSettings settings;
+        settings.backupDestinations = {"", "Informar Porta", "  ", "COZINHA 2", "Informar Porta"};
+        settings.backupPortPaths = {"/x", "socket://127.0.0.1:9102?escpos", "/y", "", "socket://h?bad=1"};
+        settings.failoverSeconds = QStringLiteral("7");
+        settings.checkSeconds = QStringLiteral("-3");
+        const Routing routing = MakeRouting(settings);
+        QVERIFY(!routing.backups[0] && !routing.backups[2]);
+        QCOMPARE(routing.backups[1]->port->port, quint16(9102));
+        QCOMPARE(routing.backups[3]->text, QStringLiteral("COZINHA 2"));
+        QVERIFY(routing.backups[4]->Refused());
+        QCOMPARE(routing.failoverAfter, std::chrono::seconds(7));
+        QCOMPARE(routing.checkEvery, std::chrono::seconds(30));
+    }
 };
 
 QTEST_MAIN(TestRouting)

@@ -11,7 +11,8 @@ class TestPortParsing : public QObject {
     Q_OBJECT
 
 private slots:
-    // "what" sums up the parse: display | ESC/POS table, cut, feed or "plain" | cols | timeout ms.
+    // "what" sums up the parse: display | ESC/POS table, cut, feed (and bN
+    // for N beeps) or "plain" | cols | timeout ms.
     void parse_data()
     {
         QTest::addColumn<QString>("path");
@@ -37,6 +38,8 @@ private slots:
                                                    << "socket://127.0.0.1:9100|plain|48|3000";
         QTest::addRow("cups queue") << "cups://COZINHA?escpos"
                                     << "cups://COZINHA|3,full,4|48|5000";
+        QTest::addRow("beeps turn ESC/POS on") << "/dev/usb/lp0?beep=3"
+                                               << "/dev/usb/lp0|3,full,4,b3|48|5000";
         QTest::addRow("empty options") << "/tmp/porta?"
                                        << "/tmp/porta|plain|48|5000";
     }
@@ -46,9 +49,11 @@ private slots:
         QFETCH(QString, what);
         const PortPath port = ParsePortPath(path);
         const QString mode = port.escPos ? QStringLiteral("%1,%2,%3")
-                                               .arg(port.escPos->codePage.escPosTable)
-                                               .arg(QStringList{"full", "partial", "none"}[int(port.escPos->cut)])
-                                               .arg(port.escPos->feedLines)
+                                                   .arg(port.escPos->codePage.escPosTable)
+                                                   .arg(QStringList{"full", "partial", "none"}[int(port.escPos->cut)])
+                                                   .arg(port.escPos->feedLines)
+                                               + (port.escPos->beeps ? QStringLiteral(",b%1").arg(port.escPos->beeps)
+                                                                     : QString())
                                          : QStringLiteral("plain");
         QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(port.Display(), mode).arg(port.columns).arg(port.timeout.count()),
                  what);
@@ -71,6 +76,7 @@ private slots:
         QTest::addRow("feed beyond one command") << "socket://10.0.0.50?feed=256";
         QTest::addRow("zero timeout") << "socket://10.0.0.50?timeout=0";
         QTest::addRow("escpos with a value") << "socket://10.0.0.50?escpos=1";
+        QTest::addRow("ten beeps") << "socket://10.0.0.50?beep=10";
     }
     void rejected()
     {
@@ -84,37 +90,50 @@ private slots:
         QTest::addColumn<QByteArray>("answers");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("state"); // as the print list shows it
         QTest::addRow("ready") << QByteArray("\x12\x12\x12\x12") << ""
+                               << ""
                                << "";
         QTest::addRow("no answer") << QByteArray() << ""
+                                   << ""
                                    << "";
         QTest::addRow("paper near end") << QByteArray("\x12\x12\x12\x1e") << ""
-                                        << "Pouco papel na impressora";
+                                        << "Pouco papel na impressora"
+                                        << "pouco papel";
         QTest::addRow("paper out") << QByteArray("\x1a\x32\x12\x7e") << "Impressora sem papel"
-                                   << "Pouco papel na impressora";
+                                   << "Pouco papel na impressora"
+                                   << "sem papel";
         QTest::addRow("paper out, stopped, roll sensor unanswered")
             << QByteArray("\x1a\x32\x12") << "Impressora sem papel"
-            << "";
+            << ""
+            << "sem papel";
         QTest::addRow("cover open before paper out") << QByteArray("\x1a\x36\x12\x72") << "Tampa da impressora aberta"
-                                                     << "";
+                                                     << ""
+                                                     << "tampa aberta";
         QTest::addRow("cutter jammed") << QByteArray("\x1a\x52\x1a\x12") << "Guilhotina da impressora travada"
-                                       << "";
+                                       << ""
+                                       << "parada";
         QTest::addRow("unrecoverable error")
             << QByteArray("\x1a\x52\x32\x12") << "Impressora com erro: desligue e ligue de novo"
-            << "";
+            << ""
+            << "parada";
         QTest::addRow("off line, no cause given") << QByteArray("\x1a") << "Impressora fora de linha"
-                                                  << "";
+                                                  << ""
+                                                  << "parada";
     }
     void status()
     {
         QFETCH(QByteArray, answers);
         QFETCH(QString, failure);
         QFETCH(QString, warning);
+        QFETCH(QString, state);
         for (char answer : answers)
             QVERIFY(IsStatusAnswer(answer));
         const PrinterStatus status = InterpretStatus(answers);
         QCOMPARE(status.failure, failure);
         QCOMPARE(status.warning, warning);
+        QCOMPARE(status.state, state);
+        QCOMPARE(status.answered, !answers.isEmpty());
     }
 
     void notStatusAnswers()

@@ -1,6 +1,7 @@
 // Tickets through a real CUPS raw queue whose device is the simulated ESC/POS
 // network printer, for kitchens that keep their printers in CUPS.
 #include "print/dispatch.h"
+#include "print/printer_check.h"
 #include "testkit/cups_queue.h"
 #include "testkit/escpos_printer.h"
 
@@ -28,6 +29,37 @@ private slots:
         QCOMPARE(job.codePages, QList<int>{3});
         QCOMPARE(job.lines, lines);
         QCOMPARE(job.cuts, QStringList{"partial"});
+    }
+
+    // An idle queue's state as the print list shows it, from the scheduler's
+    // printer-state and whether it accepts jobs.
+    void queueState_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("resume");
+        QTest::addRow("disabled") << "cupsdisable"
+                                  << "cupsenable";
+        QTest::addRow("rejecting jobs") << "cupsreject"
+                                        << "cupsaccept";
+    }
+    void queueState()
+    {
+        QFETCH(QString, stop);
+        QFETCH(QString, resume);
+        EscPosPrinter printer;
+        CupsRawQueue queue(QStringLiteral("VANTRO_STATE"), printer.Uri());
+        QVERIFY(queue.Created());
+        const Destination destination = MakeDestination(QStringLiteral("Informar Porta"),
+                                                        QStringLiteral("cups://%1?escpos").arg(queue.Name()));
+        const std::chrono::milliseconds limit{2000};
+        QCOMPARE(CheckDestination(destination, limit), PrinterCheck{});
+        QCOMPARE(Run(stop, {queue.Name()}), 0);
+        QCOMPARE(CheckDestination(destination, limit), (PrinterCheck{false, QStringLiteral("parada")}));
+        QCOMPARE(Run(resume, {queue.Name()}), 0);
+        QCOMPARE(CheckDestination(destination, limit), PrinterCheck{});
+        const Destination gone = MakeDestination(QStringLiteral("Informar Porta"),
+                                                 QStringLiteral("cups://") + QueueName(QStringLiteral("VANTRO_GONE")));
+        QCOMPARE(CheckDestination(gone, limit), (PrinterCheck{false, QStringLiteral("desligada")}));
     }
 
     void unknownQueue()

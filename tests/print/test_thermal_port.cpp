@@ -85,19 +85,25 @@ private slots:
     {
         QTest::addColumn<QString>("options");
         QTest::addColumn<int>("columns");
-        QTest::addRow("PC858, 58 mm paper") << "codepage=858&cols=32" << 32;
-        QTest::addRow("Windows-1252, 80 mm paper") << "codepage=1252&cut=partial" << 48;
+        QTest::addColumn<QString>("mode");
+        QTest::addRow("PC858, 58 mm paper")
+            << "codepage=858&cols=32" << 32 << "ESC/POS, codepage 858 (tabela 19), corte total, sem bipe";
+        QTest::addRow("Windows-1252, 80 mm paper, two beeps")
+            << "codepage=1252&cut=partial&beep=2" << 48
+            << "ESC/POS, codepage 1252 (tabela 16), corte parcial, 2 bipe(s)";
     }
     void testPage()
     {
         QFETCH(QString, options);
         QFETCH(int, columns);
+        QFETCH(QString, mode);
         EscPosPrinter printer;
         const QStringList page = TestPageLines(printer.Uri(options));
         QCOMPARE(FailureOf(printer.Uri(options), page), QString());
         QVERIFY(printer.WaitForJobs(1));
         QCOMPARE(printer.Jobs().constFirst().lines, page);
         QVERIFY(page.contains(QStringLiteral("Porta: socket://127.0.0.1:%1").arg(printer.Port())));
+        QVERIFY2(page.contains(mode), qPrintable(page.join('\n')));
         QVERIFY(page.contains(QStringLiteral("á à â ã é ê í ó ô õ ú ü ç")));
         const QStringList rulers = page.filter(QRegularExpression(QStringLiteral("^-{4}\\+")));
         QCOMPARE(rulers.size(), 1);
@@ -110,15 +116,19 @@ private slots:
         QTest::addColumn<QString>("options");
         QTest::addColumn<QList<int>>("feeds");
         QTest::addColumn<QStringList>("cuts");
-        QTest::addRow("defaults") << "escpos" << QList<int>{4} << QStringList{"full"};
-        QTest::addRow("partial cut, more feed") << "cut=partial&feed=6" << QList<int>{6} << QStringList{"partial"};
-        QTest::addRow("no cutter, no feed") << "cut=none&feed=0" << QList<int>{0} << QStringList();
+        QTest::addColumn<QList<int>>("beeps");
+        QTest::addRow("defaults") << "escpos" << QList<int>{4} << QStringList{"full"} << QList<int>{};
+        QTest::addRow("partial cut, more feed")
+            << "cut=partial&feed=6" << QList<int>{6} << QStringList{"partial"} << QList<int>{};
+        QTest::addRow("no cutter, no feed, three beeps")
+            << "cut=none&feed=0&beep=3" << QList<int>{0} << QStringList() << QList<int>{3};
     }
     void feedAndCut()
     {
         QFETCH(QString, options);
         QFETCH(QList<int>, feeds);
         QFETCH(QStringList, cuts);
+        QFETCH(QList<int>, beeps);
         EscPosPrinter printer;
         const QStringList lines{QStringLiteral("MESA 12"), QStringLiteral("BATATA\x1bi\x1dV\x01\x1b"
                                                                           "d\x09")};
@@ -127,6 +137,7 @@ private slots:
         const EscPosPrinter::Job job = printer.Jobs().constFirst();
         QCOMPARE(job.feeds, feeds);
         QCOMPARE(job.cuts, cuts);
+        QCOMPARE(job.beeps, beeps);
         QCOMPARE(job.lines, QStringList({"MESA 12", "BATATA i V  d "}));
     }
 
@@ -187,6 +198,47 @@ private slots:
         const EscPosPrinter::Job job = printer.Jobs().constFirst();
         QVERIFY(job.statusQueries >= 1);
         QCOMPARE(job.lines, failure.isEmpty() ? kAccented : QStringList());
+    }
+
+    // Delivered only once the printer says it processed the ticket: one that
+    // answered the status and then stopped reading took the small ticket into
+    // its buffers, printed nothing, and the send fails as one that may have
+    // put a copy out. A printer that never answers status is sent to as before.
+    void deliveredOnlyWhenProcessed_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("stopsReading");
+        QTest::addColumn<QString>("failure");
+        QTest::addRow("processed") << true << false << "";
+        QTest::addRow("stops reading after the status")
+            << true << true << "Impressora não confirmou o cupom (socket://127.0.0.1:%1)";
+        QTest::addRow("no status answers: written is delivered") << false << false << "";
+    }
+    void deliveredOnlyWhenProcessed()
+    {
+        QFETCH(bool, answers);
+        QFETCH(bool, stopsReading);
+        QFETCH(QString, failure);
+        EscPosPrinter printer;
+        printer.SetCondition({false, false, false, answers, stopsReading});
+        QString thrown;
+        bool mayHavePrinted = false;
+        try {
+            WriteToPort(printer.Uri(QStringLiteral("escpos&timeout=1")), kAccented);
+        } catch (const PrintError &error) {
+            thrown = QString::fromUtf8(error.what());
+            mayHavePrinted = error.MayHavePrinted();
+        }
+        QCOMPARE(thrown, failure.arg(printer.Port()));
+        QCOMPARE(mayHavePrinted, !failure.isEmpty());
+        if (failure.isEmpty()) {
+            QVERIFY(printer.WaitForJobs(1));
+            const EscPosPrinter::Job job = printer.Jobs().constFirst();
+            QCOMPARE(job.lines, kAccented);
+            QCOMPARE(job.processedQueries, answers ? 1 : 0);
+        } else {
+            QVERIFY(printer.Jobs().isEmpty());
+        }
     }
 
     // A two-way device file (as a USB printer's) is asked for status too.

@@ -55,13 +55,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("lines");
         QTest::addRow("short") << "Refrigerante lata" << QStringList{"REFRIGERANTE LATA"};
-        QTest::addRow("accents keep their case") << "Pão de açúcar" << QStringList{"PãO DE AçúCAR"};
         QTest::addRow("43 characters") << "Pizza grande calabresa e mussarela especial"
                                        << QStringList{"PIZZA GRANDE CALABRESA E MU", "SSARELA ESPECIAL"};
         QTest::addRow("60 characters") << QString(60, QLatin1Char('a'))
                                        << QStringList{QString(27, 'A'), QString(27, 'A'), QString(6, 'A')};
         QTest::addRow("90 characters cut at 81")
             << QString(90, QLatin1Char('b')) << QStringList{QString(27, 'B'), QString(27, 'B'), QString(27, 'B')};
+        QTest::addRow("accented letters") << "Pão de açúcar à moda" << QStringList{"PÃO DE AÇÚCAR À MODA"};
+        QTest::addRow("capital outside the code page") << "Açaí 500µl, ß" << QStringList{"AÇAÍ 500µL, ß"};
         QTest::addRow("halves") << "Calabresa##Mussarela##" << QStringList{"1/2 CALABRESA", "1/2 MUSSARELA"};
         QTest::addRow("thirds, parts trimmed") << "A## B ##C##" << QStringList{"1/3 A", "1/3 B ", "1/3 C"};
         QTest::addRow("fifth part dropped") << "A##B##C##D##E##" << QStringList{"1/4 A", "1/4 B", "1/4 C", "1/4 D"};

@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(relay.viewer.shown.size(), 1);
         QCOMPARE(relay.viewer.shown[0].lines.mid(2, 1), QStringList{"Garcom :Zé d'Ávila"});
         QCOMPARE(relay.viewer.shown[0].lines.mid(6, 4),
-                 (QStringList{"PãO D'áGUA ÇÃO", "QTD: 2     COD:7", "Sem cebola, d.agua e acucar; bem p", "assad"}));
+                 (QStringList{"PÃO D'ÁGUA ÇÃO", "QTD: 2     COD:7", "Sem cebola, d.agua e acucar; bem p", "assad"}));
     }
 
     // A group that fails on its own data is rolled back whole and set

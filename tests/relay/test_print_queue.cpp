@@ -7,9 +7,11 @@
 #include "config/line_file.h"
 #include "config/regional.h"
 #include "config/text_codec.h"
+#include "db/own_objects.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
 #include "testkit/cups_queue.h"
+#include "testkit/escpos_printer.h"
 #include "testkit/relay_fixture.h"
 #include "testkit/temp_files.h"
 
@@ -23,6 +25,14 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
+
+// What came out of a printer: connections that printed lines, not the checks.
+QList<EscPosPrinter::Job> Printed(const EscPosPrinter &printer)
+{
+    QList<EscPosPrinter::Job> printed = printer.Jobs();
+    printed.removeIf([](const EscPosPrinter::Job &job) { return job.lines.isEmpty(); });
+    return printed;
+}
 
 QString WaitingSummary(RelayFixture &relay)
 {
@@ -41,6 +51,15 @@ class TestPrintQueue : public QObject {
     Q_OBJECT
 
     QTemporaryDir folder;
+
+    // "stalled": answers the status query, then reads nothing more.
+    static EscPosPrinter::Condition Fault(const QString &fault)
+    {
+        EscPosPrinter::Condition condition;
+        condition.paperOut = fault == QLatin1String("paper out");
+        condition.stopsReadingAfterStatus = fault == QLatin1String("stalled");
+        return condition;
+    }
 
     static void OneItem(RelayFixture &relay)
     {
@@ -78,32 +97,36 @@ private slots:
         const QString summary = WaitingSummary(relay);
         QVERIFY2(summary.startsWith(QStringLiteral("Informar Porta|1|")) && summary.size() > 17, qPrintable(summary));
 
-        // Corrected: the waiting ticket follows its selector and comes out once, marked.
+        // Corrected: the waiting ticket follows its selector and comes out
+        // once, unmarked: no attempt put a byte out.
         const QString good = folder.filePath(QStringLiteral("good-%1").arg(QTest::currentDataTag()));
         relay.settings.portPaths[1] = good;
         relay.cycle.Run();
         const QStringList printed = QString::fromLatin1(ReadBytes(good)).split(QStringLiteral("\r\n"));
-        QCOMPARE(printed.mid(0, 2), (QStringList{ReprintLine, "PEDIDO       :1"}));
+        QCOMPARE(printed.first(), QStringLiteral("PEDIDO       :1"));
         QCOMPARE(relay.MainRows("select estado, porta from fila_impressao"), QStringList{"IMPRESSO|" + good});
     }
 
     // A disabled queue holds the job: not a failure, but shown as stopped;
-    // a queue that rejects jobs is a failure. Both print once they work.
+    // a queue that rejects jobs is a failure. Both print once they work,
+    // unmarked: the held job printed once, the rejected one never came out.
     void cupsFaults_data()
     {
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("resume");
-        QTest::addColumn<bool>("reprint");
+        QTest::addColumn<QString>("shown");
         QTest::addRow("disabled") << "cupsdisable"
-                                  << "cupsenable" << false;
+                                  << "cupsenable"
+                                  << "parada";
         QTest::addRow("rejecting") << "cupsreject"
-                                   << "cupsaccept" << true;
+                                   << "cupsaccept"
+                                   << "Falha";
     }
     void cupsFaults()
     {
         QFETCH(QString, stop);
         QFETCH(QString, resume);
-        QFETCH(bool, reprint);
+        QFETCH(QString, shown);
         CupsQueue queue(QStringLiteral("VANTRO_QUEUE_") + stop);
         QVERIFY(queue.Created());
         QCOMPARE(Run(stop, {queue.Name()}), 0);
@@ -118,13 +141,13 @@ private slots:
         QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"1"});
         const QString summary = WaitingSummary(relay);
         QVERIFY2(summary.startsWith(queue.Name() + QStringLiteral("|1|")), qPrintable(summary));
-        QVERIFY2(summary.contains(reprint ? QStringLiteral("Falha") : QStringLiteral("parada")), qPrintable(summary));
+        QVERIFY2(summary.contains(shown), qPrintable(summary));
 
         QCOMPARE(Run(resume, {queue.Name()}), 0);
         relay.cycle.Run();
         const QString text = queue.WaitForText();
         QVERIFY2(text.contains(QStringLiteral("FEIJOADA")), qPrintable(text));
-        QCOMPARE(text.contains(ReprintLine), reprint);
+        QVERIFY2(!text.contains(ReprintLine), qPrintable(text));
         // The scheduler reports the job done in its own time: the cycle
         // follows it until then.
         const QDeadlineTimer deadline(30000);
@@ -152,7 +175,7 @@ private slots:
         relay.cycle.Run();
         QCOMPARE(relay.printers.jobs.size(), 1);
         QCOMPARE(relay.printers.jobs[0].printer, QStringLiteral("CAIXA"));
-        QCOMPARE(relay.printers.jobs[0].lines.mid(0, 2), (QStringList{ReprintLine, "PEDIDO       :1"}));
+        QCOMPARE(relay.printers.jobs[0].lines.first(), QStringLiteral("PEDIDO       :1")); // nothing printed before
         QVERIFY2(WaitingSummary(relay).contains(QStringLiteral("enviado para a impressora padrão \"CAIXA\"")),
                  qPrintable(WaitingSummary(relay)));
     }
@@ -172,6 +195,214 @@ private slots:
         QCOMPARE(relay.printers.jobs.size(), 2);
         QCOMPARE(relay.printers.jobs[1].lines.first(), ReprintLine);
         QCOMPARE(relay.MainRows("select estado from fila_impressao"), QStringList{"IMPRESSO"});
+    }
+
+    // The reprint mark after each kind of failed attempt on a network
+    // printer: none where no byte of the ticket left, from the first attempt
+    // that may have put a copy out on.
+    void reprintMark_data()
+    {
+        QTest::addColumn<QStringList>("attempts");
+        QTest::addColumn<bool>("marked");
+        QTest::addRow("refused connection") << QStringList{"refused"} << false;
+        QTest::addRow("paper out reported before sending") << QStringList{"paper out"} << false;
+        QTest::addRow("refused twice") << QStringList{"refused", "refused"} << false;
+        QTest::addRow("stopped reading the ticket") << QStringList{"stalled"} << true;
+        QTest::addRow("stopped reading, then refused") << QStringList{"stalled", "refused"} << true;
+        QTest::addRow("paper out, then stopped reading") << QStringList{"paper out", "stalled"} << true;
+    }
+    void reprintMark()
+    {
+        QFETCH(QStringList, attempts);
+        QFETCH(bool, marked);
+        EscPosPrinter printer;
+        RelayFixture relay;
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = printer.Uri(QStringLiteral("escpos&timeout=1"));
+        OneItem(relay);
+        for (const QString &attempt : attempts) {
+            printer.SetCondition(Fault(attempt));
+            printer.SetMode(attempt == QLatin1String("refused") ? EscPosPrinter::Mode::Refusing
+                                                                : EscPosPrinter::Mode::Ready);
+            relay.cycle.Run();
+            QCOMPARE(relay.MainRows("select estado from fila_impressao"), QStringList{"FILA"});
+        }
+        printer.SetCondition({});
+        printer.SetMode(EscPosPrinter::Mode::Ready);
+        relay.cycle.Run();
+        QCOMPARE(relay.MainRows("select estado from fila_impressao"), QStringList{"IMPRESSO"});
+        const QList<EscPosPrinter::Job> printed = Printed(printer);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed[0].lines.first() == ReprintLine, marked);
+    }
+
+    // A kitchen printer with a backup: its ticket goes to the backup, headed
+    // for the primary, at once when nothing went out, after the failover
+    // time when the primary took bytes and stalled. Once the primary answers,
+    // the next ticket prints there; no ticket prints on both.
+    void failover_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("marked");
+        QTest::addRow("paper out") << "paper out" << false;
+        QTest::addRow("refused connection") << "refused" << false;
+        QTest::addRow("stalled printer") << "stalled" << true;
+    }
+    void failover()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, marked);
+        EscPosPrinter primary, backup;
+        RelayFixture relay;
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = primary.Uri(QStringLiteral("escpos&timeout=1"));
+        relay.settings.backupDestinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.backupPortPaths[1] = backup.Uri(QStringLiteral("escpos&timeout=1"));
+        relay.settings.failoverSeconds = QStringLiteral("1");
+        primary.SetCondition(Fault(fault));
+        primary.SetMode(fault == QLatin1String("refused") ? EscPosPrinter::Mode::Refusing : EscPosPrinter::Mode::Ready);
+        OneItem(relay);
+        relay.cycle.Run();
+        if (marked) { // the first attempt may have put it out: failover waits for the failover time
+            QCOMPARE(Printed(backup).size(), 0);
+            QTest::qWait(1000);
+            relay.cycle.Run();
+        }
+        QTRY_COMPARE(Printed(backup).size(), 1);
+        const QStringList lines = Printed(backup)[0].lines;
+        QCOMPARE(lines.mid(0, 2), (QStringList{BackupLine, "Principal: " + primary.Uri()}));
+        QCOMPARE(lines[2] == ReprintLine, marked);
+        QVERIFY(lines.contains(QStringLiteral("PEDIDO       :1")));
+        QCOMPARE(relay.MainRows("select estado, reserva from fila_impressao"),
+                 QStringList{"IMPRESSO|" + primary.Uri()});
+
+        // Back on: the next ticket prints on the primary, the first one not again.
+        primary.SetCondition({});
+        primary.SetMode(EscPosPrinter::Mode::Ready);
+        relay.Item({2, "000012", 1, 1, "Pudim", "45"});
+        relay.cycle.Run();
+        relay.cycle.Run();
+        QTRY_COMPARE(Printed(primary).size(), 1);
+        QCOMPARE(Printed(primary)[0].lines.first(), QStringLiteral("PEDIDO       :2"));
+        QCOMPARE(Printed(backup).size(), 1);
+    }
+
+    // Paper out on an idle printer reaches the print list within one check
+    // interval, with nothing waiting and no ticket sent.
+    void idlePrinterStateListed()
+    {
+        EscPosPrinter printer;
+        RelayFixture relay;
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = printer.Uri(QStringLiteral("escpos&timeout=1"));
+        relay.settings.checkSeconds = QStringLiteral("1");
+        relay.cycle.Run();
+        relay.relay.printQueueMayHoldJobs = false;
+        printer.SetCondition(Fault(QStringLiteral("paper out")));
+        const auto listed = [&] {
+            for (const QueuedDestination &d :
+                 PrintQueueSummary(relay.db.datasets.Logon, relay.relay.owner, &relay.relay.printerMonitor))
+                if (d.printerState == QLatin1String("sem papel") && d.waiting == 0)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listed(), 1000 + 2000);
+        QVERIFY(relay.relay.printQueueMayHoldJobs); // so the window reads the list again
+    }
+
+    // The primary switched off and on while tickets come in: each printed
+    // once, on the primary or the backup, soon after its commit, none
+    // marked. VANTRO_FAILOVER_TICKETS and VANTRO_FAILOVER_TOGGLE_S scale it
+    // (200 and 20 for the full run; see the README).
+    void primarySwitchedOffAndOn()
+    {
+        const int tickets = qEnvironmentVariableIntValue("VANTRO_FAILOVER_TICKETS") > 0
+                                ? qEnvironmentVariableIntValue("VANTRO_FAILOVER_TICKETS")
+                                : 20;
+        const int toggleMs = 1000
+                             * (qEnvironmentVariableIntValue("VANTRO_FAILOVER_TOGGLE_S") > 0
+                                    ? qEnvironmentVariableIntValue("VANTRO_FAILOVER_TOGGLE_S")
+                                    : 2);
+        const int spacingMs = 5 * toggleMs / tickets + 1; // tickets over five switchings
+        EscPosPrinter primary, backup;
+        RelayFixture relay;
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = primary.Uri(QStringLiteral("escpos"));
+        relay.settings.backupDestinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.backupPortPaths[1] = backup.Uri(QStringLiteral("escpos"));
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+
+        using Clock = std::chrono::steady_clock;
+        QHash<QString, Clock::time_point> committed;
+        const Clock::time_point start = Clock::now();
+        bool off = false;
+        const auto toggle = [&] {
+            const bool shouldBeOff = (Clock::now() - start) / std::chrono::milliseconds(toggleMs) % 2 == 1;
+            if (shouldBeOff != off)
+                primary.SetMode(shouldBeOff ? EscPosPrinter::Mode::Refusing : EscPosPrinter::Mode::Ready);
+            off = shouldBeOff;
+        };
+        for (int n = 1; n <= tickets; ++n) {
+            toggle();
+            relay.Item({n, "000012", 1, 1, QStringLiteral("Prato %1").arg(n), QString::number(n)});
+            committed.insert(QString::number(n), Clock::now());
+            relay.cycle.Run();
+            QTest::qWait(spacingMs);
+        }
+        const QDeadlineTimer deadline(30000);
+        while (relay.MainRows("select count(*) from fila_impressao where estado <> 'IMPRESSO'") != QStringList{"0"}
+               && !deadline.hasExpired()) {
+            toggle();
+            relay.cycle.Run();
+            QTest::qWait(200);
+        }
+
+        QHash<QString, int> printed;
+        Clock::duration slowest{};
+        for (EscPosPrinter *printer : {&primary, &backup}) {
+            for (const EscPosPrinter::Job &job : Printed(*printer)) {
+                const QStringList orders = job.lines.filter(QStringLiteral("PEDIDO       :"));
+                if (orders.isEmpty())
+                    continue;
+                QVERIFY2(!job.lines.contains(ReprintLine), qPrintable(job.lines.join('\n')));
+                const QString order = orders.first().mid(14);
+                ++printed[order];
+                slowest = std::max(slowest, job.closed - committed.value(order));
+            }
+        }
+        QCOMPARE(printed.size(), tickets);
+        for (auto it = printed.begin(); it != printed.end(); ++it)
+            QVERIFY2(it.value() == 1,
+                     qPrintable(QStringLiteral("pedido %1 impresso %2 vezes").arg(it.key()).arg(it.value())));
+        qInfo("%d tickets, slowest %lld ms from commit to printed", tickets,
+              qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()));
+        QVERIFY(slowest < std::chrono::seconds(15));
+    }
+
+    // A queue made before its later columns: they are added when the relay
+    // attaches, its rows kept; a ticket tried before then still counts as
+    // one that may have come out.
+    void olderQueueKeepsItsTickets()
+    {
+        RelayFixture relay;
+        relay.Main("drop table FILA_IMPRESSAO");
+        relay.Main("CREATE TABLE FILA_IMPRESSAO (ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                   "ORIGEM VARCHAR(250) NOT NULL, CRIADO TIMESTAMP DEFAULT CURRENT_TIMESTAMP, TIPO VARCHAR(1), "
+                   "SELETOR INTEGER, DESTINO VARCHAR(250), PORTA VARCHAR(300), PEDIDO VARCHAR(20), MESA VARCHAR(30), "
+                   "FONTE VARCHAR(60), TAMANHO INTEGER, TEXTO BLOB SUB_TYPE TEXT, ESTADO VARCHAR(10) NOT NULL, "
+                   "TENTATIVAS INTEGER DEFAULT 0 NOT NULL, IMPRESSORA VARCHAR(250), TRABALHO INTEGER, "
+                   "ERRO VARCHAR(1000))");
+        relay.Main("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PEDIDO, MESA, TEXTO, ESTADO, "
+                   "TENTATIVAS) values ('"
+                   + QString::fromUtf8(relay.relay.owner)
+                   + "', 'C', 1, 'Visualizar', '7', '12', 'PEDIDO       :7', 'FILA', 1)");
+        QCOMPARE(EnsureOwnObjects(relay.db.datasets), QStringList{});
+        relay.cycle.Run();
+        QCOMPARE(relay.viewer.shown.size(), 1);
+        QCOMPARE(relay.viewer.shown[0].lines, (QStringList{ReprintLine, "PEDIDO       :7"}));
+        QCOMPARE(relay.MainRows("select estado, copia_possivel, reserva from fila_impressao"),
+                 QStringList{"IMPRESSO|S|"});
     }
 
     // The window's actions: reprint the last ticket of a destination, discard

@@ -1,0 +1,24 @@
+#pragma once
+// Whether a destination's printer can print now, asked without sending a
+// ticket: the ESC/POS status of a network printer or two-way device, the
+// state CUPS keeps for a queue, whether a port path's folder takes files.
+#include "config/routing.h"
+
+#include <chrono>
+
+namespace vantro {
+
+struct PrinterCheck {
+    bool answers = true; // reachable and able to print
+    // As the print list shows it: "sem papel", "tampa aberta", "desligada",
+    // "pouco papel", "parada"; empty when ready.
+    QString state;
+    bool operator==(const PrinterCheck &other) const = default;
+};
+
+// Never waits much past limit. The viewer, the kitchen monitor and nowhere
+// always answer. An ESC/POS network printer answers only when it answers
+// the status query: one that takes connections and reads nothing is stalled.
+PrinterCheck CheckDestination(const Destination &destination, std::chrono::milliseconds limit);
+
+} // namespace vantro

@@ -1,0 +1,51 @@
+#pragma once
+// Watches the printers of the destinations in use while they are idle, on a
+// thread of its own so a printer that does not answer never holds the relay:
+// each is checked every interval, bounded, skipped while a ticket is being
+// sent to it. A change of state is logged once.
+#include "print/printer_check.h"
+
+#include <QHash>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vantro {
+
+class PrinterMonitor {
+public:
+    PrinterMonitor() = default;
+    // Waits for a check under way (at most its bound).
+    ~PrinterMonitor();
+    PrinterMonitor(const PrinterMonitor &) = delete;
+    PrinterMonitor &operator=(const PrinterMonitor &) = delete;
+
+    // The destinations to watch (those that print: ports and printers) and
+    // how often; the thread starts with the first. Cheap when unchanged.
+    void Watch(const std::vector<Destination> &destinations, std::chrono::milliseconds every);
+    // Called on the monitor's thread after a state changed.
+    void OnChange(std::function<void()> callback);
+    // The latest state per destination, keyed by Key; empty when ready.
+    QHash<QString, QString> States() const;
+    // The destination's text and port path, joined by KeySeparator.
+    static QString Key(const QString &destination, const QString &portPath);
+    static constexpr QChar KeySeparator{0x1f};
+
+private:
+    void Run();
+    void CheckAll(const std::vector<Destination> &destinations);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Destination> destinations_;
+    std::chrono::milliseconds every_{30000};
+    std::function<void()> onChange_;
+    QHash<QString, QString> states_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace vantro

@@ -1,0 +1,31 @@
+#include "relay/print_failover.h"
+
+namespace vantro {
+
+bool PrintFailover::PrimaryFailed(int selector, bool nothingSent, std::chrono::seconds failoverAfter,
+                                  Clock::time_point now)
+{
+    if (!Valid(selector))
+        return false;
+    State &state = states_[std::size_t(selector)];
+    if (state.onBackup)
+        return false;
+    if (!state.failingSince)
+        state.failingSince = now;
+    state.onBackup = nothingSent || now - *state.failingSince >= failoverAfter;
+    return state.onBackup;
+}
+
+void PrintFailover::PrimaryTook(int selector)
+{
+    if (Valid(selector))
+        states_[std::size_t(selector)].failingSince.reset();
+}
+
+void PrintFailover::BackToPrimary(int selector)
+{
+    if (Valid(selector))
+        states_[std::size_t(selector)] = State();
+}
+
+} // namespace vantro
