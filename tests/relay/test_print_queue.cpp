@@ -301,7 +301,7 @@ private slots:
         printer.SetCondition(Fault(QStringLiteral("paper out")));
         const auto listed = [&] {
             for (const QueuedDestination &d :
-                 PrintQueueSummary(relay.db.datasets.Logon, relay.relay.owner, &relay.relay.printerMonitor))
+                 PrintQueueSummary(relay.datasets.Logon, relay.relay.owner, &relay.relay.printerMonitor))
                 if (d.printerState == QLatin1String("sem papel") && d.waiting == 0)
                     return true;
             return false;
@@ -397,7 +397,7 @@ private slots:
                    "TENTATIVAS) values ('"
                    + QString::fromUtf8(relay.relay.owner)
                    + "', 'C', 1, 'Visualizar', '7', '12', 'PEDIDO       :7', 'FILA', 1)");
-        QCOMPARE(EnsureOwnObjects(relay.db.datasets), QStringList{});
+        QCOMPARE(EnsureOwnObjects(relay.datasets), QStringList{});
         relay.cycle.Run();
         QCOMPARE(relay.viewer.shown.size(), 1);
         QCOMPARE(relay.viewer.shown[0].lines, (QStringList{ReprintLine, "PEDIDO       :7"}));
