@@ -51,6 +51,9 @@ void CommitKitchenPhase(CycleContext &context)
     transaction.Commit();
     relay.kitchenTransaction.reset();
     relay.Step(RelayStep::Committed);
+    // Kitchen display: its screens hear of the new cards at once.
+    if (std::exchange(relay.kitchenCardsWritten, false) && relay.onKitchenCardsCommitted)
+        relay.onKitchenCardsCommitted();
     for (const QString &group : std::exchange(relay.relayedGroups, {}))
         qCInfo(relayLog).noquote() << group;
     DeliverPrintQueue(context);
@@ -60,6 +63,7 @@ void AbandonKitchenPhase(CycleContext &context) noexcept
 {
     context.relay.kitchenTransaction.reset();
     context.relay.relayedGroups.clear();
+    context.relay.kitchenCardsWritten = false;
 }
 
 } // namespace vantro

@@ -10,6 +10,8 @@
 
 #include <exception>
 
+#include <QRegularExpression>
+
 namespace vantro {
 
 namespace {
@@ -100,6 +102,9 @@ void PollCycle::Recover()
 void PollCycle::EnsureOwnObjectsAttached()
 {
     context_.relay.missingObjects = EnsureOwnObjects(context_.datasets);
+    // Kitchen display: without its tables the relay goes on without cards.
+    context_.relay.kitchenCardsMissing
+        = !context_.relay.missingObjects.filter(QRegularExpression(QStringLiteral("^MONITOR_CARTAO:"))).isEmpty();
 }
 
 void PollCycle::Succeeded()

@@ -52,6 +52,11 @@ struct RelayState {
     // it holds, written once it commits.
     std::unique_ptr<TwoPhaseTransaction> kitchenTransaction;
     QStringList relayedGroups;
+    // Kitchen display: cards were written in the open kitchen transaction;
+    // called once it commits. Its tables are missing: no cards are written.
+    bool kitchenCardsWritten = false;
+    std::function<void()> onKitchenCardsCommitted;
+    bool kitchenCardsMissing = false;
     // Rows marked "EXCLUIR" may await their delete: at start (an earlier run
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;

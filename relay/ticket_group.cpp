@@ -3,6 +3,7 @@
 #include "db/database_error.h"
 #include "print/dispatch.h"
 #include "relay/item_transfer.h"
+#include "relay/kitchen_cards.h"
 #include "relay/kitchen_slots.h"
 #include "relay/kitchen_ticket.h"
 #include "relay/kitchen_transaction.h"
@@ -89,11 +90,22 @@ void QueueTicket(CycleContext &context, const TicketGroup &group, const QString 
 QString WriteGroup(CycleContext &context, const TicketGroup &group, const std::vector<int> &rows)
 {
     const QString orderNumber = StartKitchenTicket(context, group.tableKey, group.waiterName);
+    // Kitchen display: the group's card, beside its monitor rows.
+    const std::vector<int> stations = context.relay.kitchenCardsMissing
+                                          ? std::vector<int>{}
+                                          : MonitorStations(group.slot, group.firstDestination, context.routing);
+    KitchenCard card{orderNumber, group.tableKey, group.waiterName, context.clock.Now(), {}};
     Query &items = context.datasets.MesaPalm;
     for (const int row : rows) {
         MoveTo(items, row);
         AppendItemBlock(context, items);
+        if (!stations.empty())
+            card.items.push_back(CardItemOf(items, context.datasets.Complemento));
         TransferItem(context, items, group.tableKey, group.slot, group.firstDestination);
+    }
+    if (!stations.empty()) {
+        WriteKitchenCards(context.datasets.mainStatement, card, stations);
+        context.relay.kitchenCardsWritten = true;
     }
     QueueTicket(context, group, orderNumber);
     return orderNumber;
