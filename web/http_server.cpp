@@ -2,6 +2,7 @@
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QTcpServer>
 #include <QWebSocket>
@@ -42,9 +43,9 @@ QHttpServerResponse ToResponse(const HttpReply &reply)
 
 } // namespace
 
-HttpServer::HttpServer(QObject *parent) : QObject(parent), server_(std::make_unique<QHttpServer>())
+HttpServer::HttpServer(QObject *parent) : QObject(parent), server_(new QHttpServer(this))
 {
-    connect(server_.get(), &QAbstractHttpServer::newWebSocketConnection, this, &HttpServer::TakeWebSockets);
+    connect(server_, &QAbstractHttpServer::newWebSocketConnection, this, &HttpServer::TakeWebSockets);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // Later versions refuse an upgrade nobody verified; access is checked
     // on the socket itself, as with the older version.
@@ -63,9 +64,23 @@ void HttpServer::Route(const QString &path, Handler handler)
                    });
 }
 
+void HttpServer::AcceptWebSockets(const QString &path)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // This version hands an upgrade over only when a route took the request
+    // without answering it; a plain GET of the path is not found.
+    server_->route(path, [](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        if (request.value(QByteArrayLiteral("upgrade")).isEmpty())
+            responder.write(QHttpServerResponder::StatusCode::NotFound);
+    });
+#else
+    Q_UNUSED(path); // upgrades go through the verifier, whatever the path
+#endif
+}
+
 quint16 HttpServer::Listen(const QHostAddress &address, quint16 port)
 {
-    auto *tcp = new QTcpServer(server_.get());
+    auto *tcp = new QTcpServer(server_);
     if (!tcp->listen(address, port)) {
         delete tcp;
         return 0;

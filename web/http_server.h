@@ -10,7 +10,6 @@
 #include <QUrlQuery>
 
 #include <functional>
-#include <memory>
 
 class QHttpServer;
 class QWebSocket;
@@ -40,6 +39,8 @@ public:
 
     // GET of exactly this path.
     void Route(const QString &path, Handler handler);
+    // WebSocket upgrades on this path reach WebSocketOpened.
+    void AcceptWebSockets(const QString &path);
     // The port listened on; 0 when it could not listen.
     quint16 Listen(const QHostAddress &address, quint16 port);
 
@@ -50,7 +51,7 @@ signals:
 private:
     void TakeWebSockets();
 
-    std::unique_ptr<QHttpServer> server_;
+    QHttpServer *server_; // a child: it moves to the thread its owner moves to
 };
 
 // The value of one cookie in a Cookie header; empty when absent.

@@ -55,9 +55,23 @@ KitchenDisplay::KitchenDisplay(MonitorSettings settings, QString pairingCode, co
       settings_(settings),
       pairingCode_(std::move(pairingCode)),
       clock_(clock),
-      store_(mainDatabase, clock),
-      http_(new HttpServer(this))
+      store_(mainDatabase, clock)
 {
+}
+
+KitchenDisplay::~KitchenDisplay()
+{
+    for (const Screen &screen : std::exchange(screens_, {})) {
+        screen.socket->disconnect(this);
+        delete screen.socket;
+    }
+}
+
+bool KitchenDisplay::Start()
+{
+    // Made here, on the display's thread: the server keeps objects of its
+    // own that a later move to another thread would leave behind.
+    http_ = new HttpServer(this);
     const QByteArray script = QByteArrayLiteral("text/javascript; charset=utf-8");
     http_->Route(QStringLiteral("/cozinha"),
                  [this](const HttpRequest &r) { return Page(r, QStringLiteral("cozinha.html"), kHtml); });
@@ -71,19 +85,8 @@ KitchenDisplay::KitchenDisplay(MonitorSettings settings, QString pairingCode, co
     });
     http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
     http_->Route(QStringLiteral("/saude"), [this](const HttpRequest &r) { return Health(r); });
+    http_->AcceptWebSockets(QStringLiteral("/ws"));
     connect(http_, &HttpServer::WebSocketOpened, this, &KitchenDisplay::Accept);
-}
-
-KitchenDisplay::~KitchenDisplay()
-{
-    for (const Screen &screen : std::exchange(screens_, {})) {
-        screen.socket->disconnect(this);
-        delete screen.socket;
-    }
-}
-
-bool KitchenDisplay::Start()
-{
     if (http_->Listen(QHostAddress::Any, quint16(settings_.port)) == 0) {
         qCCritical(displayLog).noquote() << "monitor da cozinha: porta" << settings_.port
                                          << "indisponível; as telas da cozinha não abrem";

@@ -60,7 +60,7 @@ private:
     QString pairingCode_;
     const Clock &clock_;
     KitchenCardStore store_;
-    HttpServer *http_;
+    HttpServer *http_ = nullptr;
     std::vector<Screen> screens_;
     QJsonObject health_;
 };

@@ -117,14 +117,15 @@ class TestKitchenDisplay(unittest.TestCase):
             self.assertTrue(wait_for(lambda: colour in classes(), 5), classes())
 
     def test_4_phone_text_shown_as_text(self):
-        name = "<script>window.pwned = 1</script><img src=x onerror='window.pwned = 2'>"
+        name = "<script>window.pwned=1</script>"  # the column holds 35
         self.rig.handheld_sql(
             "insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto) values "
-            "(990001, '000012', '9', '3', '1', '%s', '1', '1', '10', '<b>sem sal</b>')" % name.replace("'", "''"))
+            "(990001, '000012', '9', '3', '1', '%s', '1', '1', '10', '<img src=x onerror=pwned=2>')" % name)
         self.assertTrue(wait_for(lambda: any(name in text for text in card_texts(self.station)), 20))
-        self.assertTrue(any("<b>sem sal</b>" in text for text in card_texts(self.all)))
-        self.assertIsNone(self.all.execute_script("return window.pwned"))
-        self.assertIsNone(self.station.execute_script("return window.pwned"))
+        self.assertTrue(any("<img src=x onerror=pwned=2>" in text for text in card_texts(self.all)))
+        for driver in (self.all, self.station):
+            self.assertIsNone(driver.execute_script("return window.pwned"))
+            self.assertFalse(driver.find_elements(By.CSS_SELECTOR, "#cartoes script, #cartoes img"))
 
     def test_5_reconnect_after_a_dropped_connection(self):
         before = card_ids(self.all)
