@@ -167,7 +167,7 @@ long long KitchenCardStore::ToggleItemDone(long long itemId)
     // Item and card change together: a screen catching up sees both or neither.
     query_.Run(QStringLiteral("execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?) as "
                               "begin "
-                              "update MONITOR_ITEM set ESTADO = iif(ESTADO = 'pronto', 'novo', 'pronto'), "
+                              "update MONITOR_ITEM set ESTADO = cast(iif(ESTADO = 'pronto', 'novo', 'pronto') as varchar(12)), "
                               "ALTERADO = :T where ID = :ITEM; "
                               "update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
                               "end"),

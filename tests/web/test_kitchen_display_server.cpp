@@ -187,11 +187,27 @@ private slots:
         QVERIFY(!back.messages[0][QStringLiteral("completo")].toBool());
         QCOMPARE(back.Cards(0), (QStringList{"1 baixado", "4 novo"}));
 
+        // An item marked done on one screen, on every screen, and undone.
+        const long long item = all.messages[3][QStringLiteral("cartoes")][0][QStringLiteral("itens")][0]
+                                   [QStringLiteral("id")].toInteger();
+        const QString done = QStringLiteral(R"({"acao":"pronto","id":%1})").arg(item);
+        back.socket.sendTextMessage(done);
+        QVERIFY(all.WaitFor(5) && back.WaitFor(2));
+        for (const Screen *screen : {&all, &back})
+            QCOMPARE(screen->messages.last()[QStringLiteral("cartoes")][0][QStringLiteral("itens")][0]
+                         [QStringLiteral("estado")].toString(),
+                     QStringLiteral("pronto"));
+        back.socket.sendTextMessage(done);
+        QVERIFY(all.WaitFor(6));
+        QCOMPARE(all.messages[5][QStringLiteral("cartoes")][0][QStringLiteral("itens")][0][QStringLiteral("estado")]
+                     .toString(),
+                 QStringLiteral("novo"));
+
         // Undo brings the last bumped card back to every screen.
         back.socket.sendTextMessage(QStringLiteral(R"({"acao":"desfazer"})"));
-        QVERIFY(all.WaitFor(5) && back.WaitFor(2));
-        QCOMPARE(all.Cards(4), QStringList{"1 recuperado"});
-        QCOMPARE(back.Cards(1), QStringList{"1 recuperado"});
+        QVERIFY(all.WaitFor(7) && back.WaitFor(4));
+        QCOMPARE(all.Cards(6), QStringList{"1 recuperado"});
+        QCOMPARE(back.Cards(3), QStringList{"1 recuperado"});
     }
 
     // Numbers survive a restart of the display: a screen's last number still

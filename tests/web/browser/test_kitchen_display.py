@@ -127,18 +127,21 @@ class TestKitchenDisplay(unittest.TestCase):
             self.assertIsNone(driver.execute_script("return window.pwned"))
             self.assertFalse(driver.find_elements(By.CSS_SELECTOR, "#cartoes script, #cartoes img"))
 
+    # The screen's network goes away (its open socket is cut and it cannot
+    # come back) while cards arrive and are bumped elsewhere.
     def test_5_reconnect_after_a_dropped_connection(self):
         before = card_ids(self.all)
+        offline = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
         self.station.execute_cdp_cmd("Network.enable", {})
-        self.station.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.station.execute_cdp_cmd("Network.emulateNetworkConditions", offline)
         self.assertTrue(wait_for(lambda: self.station.execute_script(
             "return document.getElementById('conexao').textContent") == "Sem conexão", 20))
+        self.assertTrue(wait_for(lambda: self.all.execute_script(
+            "return document.getElementById('conexao').className") == "ligado"))
         card = self.order()
         press(self.all, str(card_ids(self.all).index(before[0]) + 1))  # bumped while the screen is away
-        wait_for(lambda: before[0] not in card_ids(self.all))
-        self.station.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.assertTrue(wait_for(lambda: before[0] not in card_ids(self.all)))
+        self.station.execute_cdp_cmd("Network.emulateNetworkConditions", dict(offline, offline=False))
         self.assertTrue(wait_for(lambda: card in card_ids(self.station) and before[0] not in card_ids(self.station)))
         self.assertSameCards()
 
