@@ -38,8 +38,8 @@ void KitchenDisplayHost::Start(RelayWorker &relay)
 void KitchenDisplayHost::RenewCode()
 {
     code_ = RenewPairingCode(root_);
-    QMetaObject::invokeMethod(display_, [display = display_, code = code_] { display->SetPairingCode(code); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        display_, [display = display_, code = code_] { display->SetPairingCode(code); }, Qt::QueuedConnection);
     emit CodeChanged();
 }
 
@@ -57,11 +57,12 @@ QJsonObject HealthOf(const RelayReport &report, const QDateTime &at)
 {
     const RelayStatus &status = report.status;
     QJsonObject health{{QStringLiteral("relay"),
-             QJsonObject{{QStringLiteral("falhando"), status.failing},
-                         {QStringLiteral("erro"), status.error},
-                         {QStringLiteral("desde"), status.failing ? status.since.toString(Qt::ISODate) : QString()},
-                         {QStringLiteral("ultimoCiclo"), at.toString(Qt::ISODate)}}},
-            {QStringLiteral("pedidosSeparados"), int(report.setAside.size())}};
+                        QJsonObject{{QStringLiteral("falhando"), status.failing},
+                                    {QStringLiteral("erro"), status.error},
+                                    {QStringLiteral("desde"),
+                                     status.failing ? status.since.toString(Qt::ISODate) : QString()},
+                                    {QStringLiteral("ultimoCiclo"), at.toString(Qt::ISODate)}}},
+                       {QStringLiteral("pedidosSeparados"), int(report.setAside.size())}};
     if (report.printQueue) { // else unchanged since the last report
         QJsonArray queue;
         for (const QueuedDestination &destination : *report.printQueue)

@@ -27,7 +27,8 @@ KitchenDisplayPanel::KitchenDisplayPanel(QWidget *parent)
     address_->setWordWrap(true);
     newCode_->setEnabled(false);
     auto *text = new QVBoxLayout;
-    text->addWidget(new QLabel(QStringLiteral("<b>Monitor da cozinha</b> (leia o código com a tela da cozinha)"), this));
+    text->addWidget(
+        new QLabel(QStringLiteral("<b>Monitor da cozinha</b> (leia o código com a tela da cozinha)"), this));
     text->addWidget(address_);
     text->addWidget(screens_);
     text->addWidget(newCode_, 0, Qt::AlignLeft);

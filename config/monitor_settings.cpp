@@ -21,8 +21,9 @@ int Setting(const LineFile &file, const QString &path, int line, const char *wha
     const std::optional<int> value = WholeNumber(text);
     if (value && *value >= minimum && *value <= maximum)
         return *value;
-    qCWarning(monitorLog).noquote() << "linha" << line << "de" << path << QStringLiteral("(%1)").arg(QLatin1String(what))
-                                    << "inválida:" << text << "- usado" << fallback;
+    qCWarning(monitorLog).noquote() << "linha" << line << "de" << path
+                                    << QStringLiteral("(%1)").arg(QLatin1String(what)) << "inválida:" << text
+                                    << "- usado" << fallback;
     return fallback;
 }
 
@@ -43,8 +44,7 @@ MonitorSettings ReadMonitorSettings(const InstallRoot &root)
     settings.redMinutes = Setting(file, path, 2, "minutos para vermelho", 1, 1440, settings.redMinutes);
     if (settings.redMinutes <= settings.yellowMinutes) {
         qCWarning(monitorLog).noquote() << "em" << path << "vermelho" << settings.redMinutes
-                                        << "não vem depois de amarelo" << settings.yellowMinutes
-                                        << "- usados 5 e 10";
+                                        << "não vem depois de amarelo" << settings.yellowMinutes << "- usados 5 e 10";
         settings.yellowMinutes = MonitorSettings{}.yellowMinutes;
         settings.redMinutes = MonitorSettings{}.redMinutes;
     }

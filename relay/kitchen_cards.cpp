@@ -21,6 +21,23 @@ long long DrawCardId(Query &statement)
     return id;
 }
 
+// A half-and-half dish as the ticket names it ("1/2 Calabresa / 1/2
+// Mussarela"), in the case the phone wrote; a plain name unchanged.
+QString DishName(const QString &name)
+{
+    if (!name.contains(QStringLiteral("##")))
+        return name;
+    QStringList parts;
+    for (const QString &part : name.split(QStringLiteral("##")))
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    const QString fraction = parts.size() >= 2 && parts.size() <= 4 ? QStringLiteral("1/%1 ").arg(parts.size())
+                                                                    : QString();
+    for (QString &part : parts)
+        part.prepend(fraction);
+    return parts.join(QStringLiteral(" / "));
+}
+
 } // namespace
 
 std::vector<int> MonitorStations(int slot, const Destination &firstDestination, const Routing &routing)
@@ -37,7 +54,7 @@ KitchenCardItem CardItemOf(const Query &item, Query &complements)
 {
     KitchenCardItem card;
     card.quantity = FormatNumber(QStringLiteral("0.##"), item.FieldByName(QStringLiteral("Quant")).AsFloat());
-    card.product = item.FieldByName(QStringLiteral("Nomep")).AsText();
+    card.product = DishName(item.FieldByName(QStringLiteral("Nomep")).AsText());
     const QString note = item.FieldByName(QStringLiteral("Texto")).AsText().trimmed();
     if (!NoteLines(note).isEmpty()) // the ticket's rule for "no note"
         card.note = note;

@@ -103,8 +103,8 @@ void PollCycle::EnsureOwnObjectsAttached()
 {
     context_.relay.missingObjects = EnsureOwnObjects(context_.datasets);
     // Kitchen display: without its tables the relay goes on without cards.
-    context_.relay.kitchenCardsMissing
-        = !context_.relay.missingObjects.filter(QRegularExpression(QStringLiteral("^MONITOR_CARTAO:"))).isEmpty();
+    context_.relay.kitchenCardsMissing =
+        !context_.relay.missingObjects.filter(QRegularExpression(QStringLiteral("^MONITOR_CARTAO:"))).isEmpty();
 }
 
 void PollCycle::Succeeded()

@@ -49,8 +49,9 @@ HttpServer::HttpServer(QObject *parent) : QObject(parent), server_(new QHttpServ
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // Later versions refuse an upgrade nobody verified; access is checked
     // on the socket itself, as with the older version.
-    server_->addWebSocketUpgradeVerifier(
-        this, [](const QHttpServerRequest &) { return QHttpServerWebSocketUpgradeResponse::accept(); });
+    server_->addWebSocketUpgradeVerifier(this, [](const QHttpServerRequest &) {
+        return QHttpServerWebSocketUpgradeResponse::accept();
+    });
 #endif
 }
 

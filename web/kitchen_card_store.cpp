@@ -91,22 +91,22 @@ QJsonArray KitchenCardStore::Select(const QString &where, const QVariantList &va
     if (cards.isEmpty())
         return cards;
     QList<long long> ids = index.keys();
-    items_.Reopen(QStringLiteral("select * from MONITOR_ITEM where CARTAO in (%1) order by CARTAO, POSICAO")
-                      .arg(IdList(ids)));
+    items_.Reopen(
+        QStringLiteral("select * from MONITOR_ITEM where CARTAO in (%1) order by CARTAO, POSICAO").arg(IdList(ids)));
     for (; !items_.Eof(); items_.Next()) {
         const auto field = [this](const char *name) { return items_.FieldByName(QString::fromLatin1(name)); };
         const qsizetype at = index.value(field("CARTAO").AsInteger());
         QJsonObject card = cards[at].toObject();
         QJsonArray list = card.value(QStringLiteral("itens")).toArray();
         const QString complements = field("COMPLEMENTOS").AsText();
-        list.append(QJsonObject{
-            {QStringLiteral("id"), field("ID").AsInteger()},
-            {QStringLiteral("quant"), field("QUANT").AsText()},
-            {QStringLiteral("produto"), field("PRODUTO").AsText()},
-            {QStringLiteral("complementos"),
-             QJsonArray::fromStringList(complements.isEmpty() ? QStringList() : complements.split(QLatin1Char('\n')))},
-            {QStringLiteral("nota"), field("NOTA").AsText()},
-            {QStringLiteral("estado"), field("ESTADO").AsText()}});
+        list.append(QJsonObject{{QStringLiteral("id"), field("ID").AsInteger()},
+                                {QStringLiteral("quant"), field("QUANT").AsText()},
+                                {QStringLiteral("produto"), field("PRODUTO").AsText()},
+                                {QStringLiteral("complementos"),
+                                 QJsonArray::fromStringList(
+                                     complements.isEmpty() ? QStringList() : complements.split(QLatin1Char('\n')))},
+                                {QStringLiteral("nota"), field("NOTA").AsText()},
+                                {QStringLiteral("estado"), field("ESTADO").AsText()}});
         card.insert(QStringLiteral("itens"), list);
         cards[at] = card;
     }
@@ -165,12 +165,13 @@ long long KitchenCardStore::ToggleItemDone(long long itemId)
     if (card == 0)
         return 0;
     // Item and card change together: a screen catching up sees both or neither.
-    query_.Run(QStringLiteral("execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?) as "
-                              "begin "
-                              "update MONITOR_ITEM set ESTADO = cast(iif(ESTADO = 'pronto', 'novo', 'pronto') as varchar(12)), "
-                              "ALTERADO = :T where ID = :ITEM; "
-                              "update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
-                              "end"),
+    query_.Run(QStringLiteral(
+                   "execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?) as "
+                   "begin "
+                   "update MONITOR_ITEM set ESTADO = cast(iif(ESTADO = 'pronto', 'novo', 'pronto') as varchar(12)), "
+                   "ALTERADO = :T where ID = :ITEM; "
+                   "update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
+                   "end"),
                {itemId, card, ++seq_, Now()});
     return card;
 }

@@ -214,8 +214,8 @@ void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
         if (changed != 0)
             Push(store_.Cards({changed}));
     } catch (const DatabaseError &error) {
-        qCWarning(displayLog).noquote() << "monitor da cozinha:" << what << "não gravado:"
-                                        << error.Message().simplified();
+        qCWarning(displayLog).noquote() << "monitor da cozinha:" << what
+                                        << "não gravado:" << error.Message().simplified();
         Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("erro")},
                                  {QStringLiteral("texto"), QStringLiteral("Não gravado: banco indisponível")}});
     }

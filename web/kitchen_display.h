@@ -20,8 +20,8 @@ namespace vantro {
 class KitchenDisplay final : public QObject {
     Q_OBJECT
 public:
-    KitchenDisplay(MonitorSettings settings, QString pairingCode, const Connection &mainDatabase,
-                   const Clock &clock, QObject *parent = nullptr);
+    KitchenDisplay(MonitorSettings settings, QString pairingCode, const Connection &mainDatabase, const Clock &clock,
+                   QObject *parent = nullptr);
     ~KitchenDisplay() override;
 
     // The rest runs on the display's thread.

@@ -33,8 +33,8 @@ private slots:
         QTest::addColumn<QStringList>("stations");
         const QString monitor = QStringLiteral("Monitor Cozinha");
         const QString viewer = QStringLiteral("Visualizar");
-        QTest::addRow("slot 3 on the monitor") << QStringList{viewer, viewer, viewer, monitor, viewer} << 3
-                                               << QStringList{"3"};
+        QTest::addRow("slot 3 on the monitor")
+            << QStringList{viewer, viewer, viewer, monitor, viewer} << 3 << QStringList{"3"};
         QTest::addRow("slot 5, both on the monitor")
             << QStringList{viewer, monitor, monitor, viewer, viewer} << 5 << QStringList{"1", "2"};
         QTest::addRow("slot 5, second on the monitor")
@@ -53,7 +53,7 @@ private slots:
         f.OpenTable(QStringLiteral("000012"));
         f.Waiter(7, QStringLiteral("ANA"));
         f.Item({1, "000012", 7, slot, "Pizza <b>grande</b>", "1", "2", "30", "sem cebola, bem passada"});
-        f.Item({2, "000012", 7, slot, "Suco", "2", "0.5", "8"});
+        f.Item({2, "000012", 7, slot, "Calabresa##Mussarela##", "2", "0.5", "8"});
         f.Handheld("insert into complemento (idmesa, complemento) values ('1', 'borda recheada')");
         f.Handheld("insert into complemento (idmesa, complemento) values ('1', 'catupiry')");
         f.clock.moment = QDateTime(QDate(2026, 12, 13), QTime(20, 15, 30));
@@ -63,8 +63,10 @@ private slots:
         QStringList cards, items;
         for (const QString &station : stations) {
             cards << QStringLiteral("1|000012|ANA|%1|13/12/2026 20:15:30|novo|").arg(station);
-            items << station + QStringLiteral("|1|2|Pizza <b>grande</b>|borda recheada\ncatupiry|sem cebola, bem passada|novo")
-                  << station + QStringLiteral("|2|0,5|Suco|||novo");
+            items << station
+                         + QStringLiteral(
+                             "|1|2|Pizza <b>grande</b>|borda recheada\ncatupiry|sem cebola, bem passada|novo")
+                  << station + QStringLiteral("|2|0,5|1/2 Calabresa / 1/2 Mussarela|||novo");
         }
         QCOMPARE(Cards(f), cards);
         QCOMPARE(Items(f), items);

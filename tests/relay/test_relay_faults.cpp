@@ -173,8 +173,9 @@ class TestRelayFaults : public QObject {
                 TestDatabases::Rows(check.Logon, "select count(*) from cozinha2 c join mesa m on m.id = c.idmesa "
                                                  "group by m.id having count(*) <> 1"),
                 TestDatabases::Rows(check.LogonP, "select codigo, mesa from mesa order by codigo"),
-                TestDatabases::Rows(check.Logon, "select c.estacao, count(i.id) from monitor_cartao c "
-                                                 "left join monitor_item i on i.cartao = c.id group by c.id, c.estacao")};
+                TestDatabases::Rows(check.Logon,
+                                    "select c.estacao, count(i.id) from monitor_cartao c "
+                                    "left join monitor_item i on i.cartao = c.id group by c.id, c.estacao")};
     }
 
 private slots:

@@ -35,9 +35,8 @@ struct Screen {
 
     Screen(int port, const QString &query, const QString &cookie = QStringLiteral("vantro_monitor=") + kCode)
     {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
-            messages << QJsonDocument::fromJson(text.toUtf8()).object();
-        });
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [this](const QString &text) { messages << QJsonDocument::fromJson(text.toUtf8()).object(); });
         QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?%2").arg(port).arg(query)));
         request.setRawHeader("Cookie", cookie.toLatin1());
         socket.open(request);
@@ -52,7 +51,10 @@ struct Screen {
                          .arg(card[QStringLiteral("estado")].toString());
         return cards;
     }
-    bool WaitFor(qsizetype count) { return QTest::qWaitFor([&] { return messages.size() >= count; }, 5000); }
+    bool WaitFor(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return messages.size() >= count; }, 5000);
+    }
 };
 
 } // namespace
@@ -80,8 +82,7 @@ class TestKitchenDisplayServer : public QObject {
                                 .arg(product));
     }
 
-    int Get(const QString &path, const QByteArray &cookie, QByteArray *body = nullptr,
-            QByteArray *setCookie = nullptr)
+    int Get(const QString &path, const QByteArray &cookie, QByteArray *body = nullptr, QByteArray *setCookie = nullptr)
     {
         QNetworkAccessManager network;
         QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
@@ -188,14 +189,15 @@ private slots:
         QCOMPARE(back.Cards(0), (QStringList{"1 baixado", "4 novo"}));
 
         // An item marked done on one screen, on every screen, and undone.
-        const long long item = all.messages[3][QStringLiteral("cartoes")][0][QStringLiteral("itens")][0]
-                                   [QStringLiteral("id")].toInteger();
+        const long long item =
+            all.messages[3][QStringLiteral("cartoes")][0][QStringLiteral("itens")][0][QStringLiteral("id")].toInteger();
         const QString done = QStringLiteral(R"({"acao":"pronto","id":%1})").arg(item);
         back.socket.sendTextMessage(done);
         QVERIFY(all.WaitFor(5) && back.WaitFor(2));
         for (const Screen *screen : {&all, &back})
-            QCOMPARE(screen->messages.last()[QStringLiteral("cartoes")][0][QStringLiteral("itens")][0]
-                         [QStringLiteral("estado")].toString(),
+            QCOMPARE(screen->messages
+                         .last()[QStringLiteral("cartoes")][0][QStringLiteral("itens")][0][QStringLiteral("estado")]
+                         .toString(),
                      QStringLiteral("pronto"));
         back.socket.sendTextMessage(done);
         QVERIFY(all.WaitFor(6));
