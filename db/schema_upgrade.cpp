@@ -134,7 +134,12 @@ void CreatePrintQueue(Datasets &d)
 // display has announced the card. Tables of this program's own.
 void CreateKitchenCardTables(Datasets &d)
 {
-    Tolerated([&] { d.mainSchemaChange.Run(QStringLiteral("CREATE SEQUENCE MONITOR_CARTAO_ID")); });
+    const bool sequence = Finds(d.mainStatement,
+                                QStringLiteral(
+                                    "select * from RDB$GENERATORS where RDB$GENERATOR_NAME = 'MONITOR_CARTAO_ID'"));
+    d.mainStatement.Close();
+    if (!sequence)
+        Run(d.mainSchemaChange, {QStringLiteral("CREATE SEQUENCE MONITOR_CARTAO_ID")});
     CreateMainTable(d, QStringLiteral("MONITOR_CARTAO"),
                     {QStringLiteral("CREATE TABLE MONITOR_CARTAO ("),
                      QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY,"), QStringLiteral("PEDIDO VARCHAR(20),"),

@@ -159,20 +159,20 @@ QJsonArray KitchenCardStore::RecentlyBumped(int station)
 
 long long KitchenCardStore::ToggleItemDone(long long itemId)
 {
-    query_.Reopen(QStringLiteral("select CARTAO from MONITOR_ITEM where ID = ?"), {itemId});
+    query_.Reopen(QStringLiteral("select CARTAO, ESTADO from MONITOR_ITEM where ID = ?"), {itemId});
     const long long card = query_.Eof() ? 0 : query_.FieldByName(QStringLiteral("CARTAO")).AsInteger();
+    const bool done = query_.FieldByName(QStringLiteral("ESTADO")).AsText() == QStringLiteral("pronto");
     query_.Close();
     if (card == 0)
         return 0;
     // Item and card change together: a screen catching up sees both or neither.
-    query_.Run(QStringLiteral(
-                   "execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?) as "
-                   "begin "
-                   "update MONITOR_ITEM set ESTADO = cast(iif(ESTADO = 'pronto', 'novo', 'pronto') as varchar(12)), "
-                   "ALTERADO = :T where ID = :ITEM; "
-                   "update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
-                   "end"),
-               {itemId, card, ++seq_, Now()});
+    query_.Run(QStringLiteral("execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?, "
+                              "E varchar(12) = ?) as "
+                              "begin "
+                              "update MONITOR_ITEM set ESTADO = :E, ALTERADO = :T where ID = :ITEM; "
+                              "update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
+                              "end"),
+               {itemId, card, ++seq_, Now(), done ? QStringLiteral("novo") : QStringLiteral("pronto")});
     return card;
 }
 

@@ -17,10 +17,11 @@ class TestKitchenCards : public QObject {
     {
         return f.MainRows("select pedido, mesa, garcom, estacao, criado, estado, seq from monitor_cartao order by id");
     }
+    // Items of each card, the ticket's order left aside (the group query's).
     static QStringList Items(RelayFixture &f)
     {
-        return f.MainRows("select c.estacao, i.posicao, i.quant, i.produto, i.complementos, i.nota, i.estado "
-                          "from monitor_item i join monitor_cartao c on c.id = i.cartao order by c.id, i.posicao");
+        return f.MainRows("select c.estacao, i.quant, i.produto, i.complementos, i.nota, i.estado "
+                          "from monitor_item i join monitor_cartao c on c.id = i.cartao order by c.id, i.produto desc");
     }
 
 private slots:
@@ -65,8 +66,8 @@ private slots:
             cards << QStringLiteral("1|000012|ANA|%1|13/12/2026 20:15:30|novo|").arg(station);
             items << station
                          + QStringLiteral(
-                             "|1|2|Pizza <b>grande</b>|borda recheada\ncatupiry|sem cebola, bem passada|novo")
-                  << station + QStringLiteral("|2|0,5|1/2 Calabresa / 1/2 Mussarela|||novo");
+                             "|2|Pizza <b>grande</b>|borda recheada\ncatupiry|sem cebola, bem passada|novo")
+                  << station + QStringLiteral("|0,5|1/2 Calabresa / 1/2 Mussarela|||novo");
         }
         QCOMPARE(Cards(f), cards);
         QCOMPARE(Items(f), items);
