@@ -133,7 +133,8 @@ class TestKitchenDisplay(unittest.TestCase):
         before = card_ids(self.all)
         offline = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
         self.station.execute_cdp_cmd("Network.enable", {})
-        self.station.execute_cdp_cmd("Network.emulateNetworkConditions", offline)
+        self.station.execute_cdp_cmd("Network.emulateNetworkConditions", offline)  # it cannot come back yet
+        self.station.execute_script("socket.close()")  # the connection the network loses
         self.assertTrue(wait_for(lambda: self.station.execute_script(
             "return document.getElementById('conexao').textContent") == "Sem conexão", 20))
         self.assertTrue(wait_for(lambda: self.all.execute_script(
