@@ -8,6 +8,7 @@
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QRegularExpression>
@@ -94,6 +95,10 @@ void PollCycle::Recover()
                                       << outcome.transactionId << "of" << outcome.database << "("
                                       << QString::fromUtf8(outcome.description) << ")";
     }
+    // Kitchen display: a committed limbo transaction may hold cards.
+    if (std::any_of(outcomes.begin(), outcomes.end(), [](const LimboOutcome &o) { return o.committed; })
+        && context_.relay.onKitchenCardsCommitted)
+        context_.relay.onKitchenCardsCommitted();
     context_.relay.columnWidths.reset();
     EnsureOwnObjectsAttached();
     needsRecovery_ = false;
