@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QUrl>
 #include <QWebSocket>
 
 namespace vantro {
@@ -167,7 +168,11 @@ void KitchenDisplay::Accept(QWebSocket *socket)
 {
     const QUrlQuery query(socket->requestUrl());
     const int station = StationOf(query.queryItemValue(QStringLiteral("estacao")));
-    if (!Paired(socket->request().rawHeader("Cookie")) || station < 0) {
+    // A browser names the page that opens a socket: only our own pages may.
+    const QUrl origin(socket->origin());
+    const bool ownPage = socket->origin().isEmpty()
+                         || origin.authority().toLatin1() == socket->request().rawHeader("Host");
+    if (!Paired(socket->request().rawHeader("Cookie")) || station < 0 || !ownPage) {
         socket->close(QWebSocketProtocol::CloseCode(4403), QStringLiteral("não pareado"));
         socket->deleteLater();
         return;

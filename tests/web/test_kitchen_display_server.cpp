@@ -33,12 +33,15 @@ struct Screen {
     QWebSocket socket;
     QList<QJsonObject> messages;
 
-    Screen(int port, const QString &query, const QString &cookie = QStringLiteral("vantro_monitor=") + kCode)
+    Screen(int port, const QString &query, const QString &cookie = QStringLiteral("vantro_monitor=") + kCode,
+           const QByteArray &origin = {})
     {
         QObject::connect(&socket, &QWebSocket::textMessageReceived,
                          [this](const QString &text) { messages << QJsonDocument::fromJson(text.toUtf8()).object(); });
         QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?%2").arg(port).arg(query)));
         request.setRawHeader("Cookie", cookie.toLatin1());
+        if (!origin.isEmpty())
+            request.setRawHeader("Origin", origin);
         socket.open(request);
     }
     // Ids and states of the cards in message n.
@@ -141,9 +144,21 @@ private slots:
         QCOMPARE(setCookie.startsWith("vantro_monitor=" + kCode.toLatin1() + ";"), status == 302);
     }
 
-    void socketWithoutPairingIsClosed()
+    // Without the cookie, or opened by another site's page holding it.
+    void socketOfStrangerIsClosed_data()
     {
-        Screen stranger(port, QStringLiteral("estacao=0"), QStringLiteral("vantro_monitor=outro"));
+        QTest::addColumn<QString>("cookie");
+        QTest::addColumn<QByteArray>("origin");
+        const QString paired = QStringLiteral("vantro_monitor=") + kCode;
+        QTest::addRow("another code") << QStringLiteral("vantro_monitor=outro") << QByteArray();
+        QTest::addRow("no cookie") << QString() << QByteArray();
+        QTest::addRow("another site's page") << paired << QByteArray("http://example.invalid");
+    }
+    void socketOfStrangerIsClosed()
+    {
+        QFETCH(QString, cookie);
+        QFETCH(QByteArray, origin);
+        Screen stranger(port, QStringLiteral("estacao=0"), cookie, origin);
         QSignalSpy closed(&stranger.socket, &QWebSocket::disconnected);
         QVERIFY(closed.wait(5000));
         QCOMPARE(int(stranger.socket.closeCode()), 4403);
