@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/guarded.h"
+#include "app/kitchen_display_host.h"
+#include "app/kitchen_display_panel.h"
 #include "app/print_queue_panel.h"
 #include "app/qr_image.h"
 #include "app/relay_status_panel.h"
@@ -23,6 +25,7 @@ namespace {
 
 const QSize kPictureSize(695, 463);
 const int kStatusHeight = 170;
+const int kDisplayHeight = 130;
 
 } // namespace
 
@@ -37,13 +40,15 @@ MainWindow::MainWindow(AppServices services)
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
       printQueuePanel_(new PrintQueuePanel(this)),
       strandedPanel_(new StrandedOrdersPanel(this)),
-      relayPanel_(new RelayStatusPanel(printQueuePanel_, strandedPanel_, this))
+      relayPanel_(new RelayStatusPanel(printQueuePanel_, strandedPanel_, this)),
+      displayPanel_(new KitchenDisplayPanel(this))
 {
     setObjectName(QStringLiteral("FormPalms"));
     setWindowTitle(QStringLiteral("Interface Vantro / Mobile"));
     // The picture keeps its size; the relay's status strip lies below it.
-    setFixedSize(kPictureSize.width(), kPictureSize.height() + kStatusHeight);
+    setFixedSize(kPictureSize.width(), kPictureSize.height() + kStatusHeight + kDisplayHeight);
     relayPanel_->setGeometry(0, kPictureSize.height(), kPictureSize.width(), kStatusHeight);
+    displayPanel_->setGeometry(0, kPictureSize.height() + kStatusHeight, kPictureSize.width(), kDisplayHeight);
     ConnectControls();
 
     Guarded(services_.prompts, [this] { StartUpAtCreation(); });
@@ -134,7 +139,20 @@ void MainWindow::StartRelay()
                 relay_->Invoke([=](RelayWorker &relay) { relay.ReprintLast(destination, port); });
             });
     relay_->HandRouting(panel_->CurrentRouting());
+    StartKitchenDisplay();
     relay_->Start();
+}
+
+void MainWindow::StartKitchenDisplay()
+{
+    try {
+        display_ = std::make_unique<KitchenDisplayHost>(services_.root, datasets_.Logon, services_.clock);
+    } catch (const std::exception &error) {
+        displayPanel_->ShowUnavailable(QString::fromUtf8(error.what()));
+        return;
+    }
+    display_->Start(relay_->Worker());
+    displayPanel_->Follow(*display_);
 }
 
 void MainWindow::ShowRelayReport(const RelayReport &report)

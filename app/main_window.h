@@ -33,6 +33,8 @@ struct AppServices {
     RelayTiming timing = {};
 };
 
+class KitchenDisplayHost;
+class KitchenDisplayPanel;
 class PrintQueuePanel;
 class RelayStatusPanel;
 class StrandedOrdersPanel;
@@ -65,6 +67,7 @@ private:
     void RunCloseHandler();
     // On its own thread, with its own connections, after the start-up.
     void StartRelay();
+    void StartKitchenDisplay();
     void ShowRelayReport(const RelayReport &report);
     void ConnectControls();
 
@@ -92,8 +95,10 @@ private:
     PrintQueuePanel *printQueuePanel_;
     StrandedOrdersPanel *strandedPanel_;
     RelayStatusPanel *relayPanel_;
+    KitchenDisplayPanel *displayPanel_;
     // Last: it ends, and stops calling the viewer, before the rest goes.
     std::unique_ptr<RelayThread> relay_;
+    std::unique_ptr<KitchenDisplayHost> display_;
 };
 
 } // namespace vantro

@@ -73,6 +73,12 @@ bool ServiceHost::StartUp()
     RelaySetup setup{root_, printers_, viewer_, clock_, billOptions_, {}};
     relay_ = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(setup, datasets_.Logon, datasets_.LogonP));
     connect(&relay_->Worker(), &RelayWorker::OutageBegan, this, &ServiceHost::AlertOutage);
+    step("the kitchen display", [this] {
+        display_ = std::make_unique<KitchenDisplayHost>(root_, datasets_.Logon, clock_);
+        display_->Start(relay_->Worker());
+        qCInfo(serviceLog).noquote() << "kitchen display on" << display_->Address() << "- screens pair at"
+                                     << display_->PairingUrl();
+    });
     relay_->HandRouting(MakeRouting(settings_));
     relay_->Start();
     qCInfo(serviceLog).noquote() << "relaying for" << root_.Root() << "- first poll in 2 s, then every 5 s";

@@ -3,6 +3,7 @@
 // start-up steps, poll cycle, bill phase and print queue as the main window,
 // with the settings of the installation's files. What the window would show
 // goes to the log on standard error; nothing waits for a person.
+#include "app/kitchen_display_host.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
@@ -65,6 +66,7 @@ private:
     BillOptions billOptions_;
     QString port_;
     std::unique_ptr<RelayThread> relay_;
+    std::unique_ptr<KitchenDisplayHost> display_;
 };
 
 } // namespace vantro

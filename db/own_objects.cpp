@@ -30,6 +30,8 @@ const std::vector<OwnObject> &OwnObjects()
          }},
         {QStringLiteral("FILA_IMPRESSAO"), QStringLiteral("table FILA_IMPRESSAO on the main database"),
          QStringLiteral("no ticket or bill check can be queued"), CreatePrintQueue},
+        {QStringLiteral("MONITOR_CARTAO"), QStringLiteral("kitchen display tables MONITOR_CARTAO and MONITOR_ITEM"),
+         QStringLiteral("the kitchen display shows no cards"), CreateKitchenCardTables},
         {QString::fromLatin1(kWakeupEvent),
          QStringLiteral("trigger %1 on the handheld database").arg(QString::fromLatin1(kWakeupEvent)),
          QStringLiteral("new orders wait for the poll timer"), MakeWakeupTrigger},

@@ -20,6 +20,10 @@ void AddSlotColumn(Datasets &datasets);
 // FILA_IMPRESSAO on the main database, when missing; throws when it cannot.
 void CreatePrintQueue(Datasets &datasets);
 
+// The kitchen display's cards and their items on the main database, with
+// the generator of card ids, when missing; throws when it cannot.
+void CreateKitchenCardTables(Datasets &datasets);
+
 // "S" when bit 64 of the option value is set, "N" otherwise and for
 // negative values.
 QString OptionFlag64(long long scc4);

@@ -22,6 +22,7 @@ struct RelayedGroup {
     int slot = 0;
     int items = 0;
     QStringList destinations; // the texts of the destinations its ticket was queued for
+    bool hasCard = false;     // the kitchen display's card was written with it
 };
 
 class KitchenTransaction {

@@ -7,7 +7,10 @@
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
 
+#include <algorithm>
 #include <exception>
+
+#include <QRegularExpression>
 
 namespace vantro {
 
@@ -84,8 +87,14 @@ void PollCycle::RunKitchenPhase(const PendingWork &pending)
     if (!transaction.Commit())
         return;
     // What this cycle relayed is lasting from here on.
-    for (const RelayedGroup &group : transaction.Relayed())
+    bool cards = false;
+    for (const RelayedGroup &group : transaction.Relayed()) {
         LogRelayed(group);
+        cards = cards || group.hasCard;
+    }
+    // Kitchen display: its screens hear of the new cards at once.
+    if (cards && context_.relay.onKitchenCardsCommitted)
+        context_.relay.onKitchenCardsCommitted();
     DeliverPrintQueue(context_);
 }
 
@@ -111,6 +120,10 @@ void PollCycle::Recover()
                                       << (outcome.committed ? "confirmada" : "desfeita") << "("
                                       << QString::fromUtf8(outcome.description) << ")";
     }
+    // Kitchen display: a committed limbo transaction may hold cards.
+    if (std::any_of(outcomes.begin(), outcomes.end(), [](const LimboOutcome &o) { return o.committed; })
+        && context_.relay.onKitchenCardsCommitted)
+        context_.relay.onKitchenCardsCommitted();
     context_.relay.columnWidths.reset();
     EnsureOwnObjectsAttached();
     needsRecovery_ = false;
@@ -119,6 +132,9 @@ void PollCycle::Recover()
 void PollCycle::EnsureOwnObjectsAttached()
 {
     context_.relay.missingObjects = EnsureOwnObjects(context_.datasets);
+    // Kitchen display: without its tables the relay goes on without cards.
+    context_.relay.kitchenCardsMissing =
+        !context_.relay.missingObjects.filter(QRegularExpression(QStringLiteral("^MONITOR_CARTAO:"))).isEmpty();
 }
 
 void PollCycle::Succeeded()

@@ -54,6 +54,10 @@ struct RelayState {
     std::atomic<bool> printQueueMayHoldJobs = true;
     // Which selectors send to their backup printer.
     PrintFailover printFailover;
+    // Kitchen display: called once a kitchen transaction that wrote cards
+    // commits. Its tables are missing: no cards are written.
+    std::function<void()> onKitchenCardsCommitted;
+    bool kitchenCardsMissing = false;
     // Rows marked as relayed may await their delete: at start (an earlier run
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;

@@ -30,6 +30,7 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     qRegisterMetaType<RelayReport>();
     qRegisterMetaType<RelayStatus>();
     qRegisterMetaType<PhoneSettingOutcome>();
+    relay_.onKitchenCardsCommitted = [this] { emit KitchenCardsCommitted(); };
     UseSameDatabase(datasets_.Logon, main);
     UseSameDatabase(datasets_.LogonP, handheld);
     pollTimer_->setObjectName(QStringLiteral("pollTimer"));

@@ -100,6 +100,8 @@ signals:
     void NothingToReprint();
     // After each WritePhoneSetting, stored or not.
     void PhoneSettingWritten(const vantro::PhoneSettingOutcome &outcome);
+    // Kitchen display: the kitchen transaction that wrote new cards committed.
+    void KitchenCardsCommitted();
 
 private:
     void RunCycle();

@@ -5,6 +5,7 @@
 #include "print/dispatch.h"
 #include "relay/handheld_rows.h"
 #include "relay/item_transfer.h"
+#include "relay/kitchen_cards.h"
 #include "relay/kitchen_slots.h"
 #include "relay/kitchen_ticket.h"
 #include "relay/print_queue.h"
@@ -94,10 +95,23 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
                          group.waiterCode,
                          group.slot,
                          int(rows.size()),
-                         {}};
+                         {},
+                         false};
+    // Kitchen display: the group's card, beside its monitor rows.
+    const std::vector<int> stations = context.relay.kitchenCardsMissing
+                                          ? std::vector<int>{}
+                                          : MonitorStations(group.slot, group.firstDestination, context.routing);
+    KitchenCard card{relayed.orderNumber, group.tableKey, group.waiterName, context.clock.Now(), {}};
     for (const GroupRow &row : rows) {
-        AppendItemBlock(context.buffer, row, ReadComplements(transaction, row));
+        const QStringList complements = ReadComplements(transaction, row);
+        AppendItemBlock(context.buffer, row, complements);
+        if (!stations.empty())
+            card.items.push_back(CardItemOf(row, complements));
         TransferItem(context, transaction, row, group.tableKey, group.slot, group.firstDestination);
+    }
+    if (!stations.empty()) {
+        WriteKitchenCards(transaction.Main(), card, stations);
+        relayed.hasCard = true;
     }
     relayed.destinations = QueueTicket(context, group, relayed.orderNumber);
     return relayed;

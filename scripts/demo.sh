@@ -83,8 +83,17 @@ started+=($!)
 "$build/app/vantro-interface" --root "$root" &
 program=$!
 started+=($program)
+# The kitchen display (kitchen 3 is the kitchen monitor): the pairing code
+# is made when the program starts.
+monitor_port=$(head -n 1 "$root/bares/PortaMonitor.ini" 2>/dev/null | tr -dc '0-9')
+monitor_port=${monitor_port:-8090}
+for _ in $(seq 100); do [ -s "$root/monitor-pairing.conf" ] && break; sleep 0.1; done
+monitor_code=$(cat "$root/monitor-pairing.conf" 2>/dev/null || echo "(see the window)")
 cat <<INFO
 vantro-interface is running on $root (pid $program).
+  kitchen display (kitchen 3): open http://127.0.0.1:$monitor_port/parear?codigo=$monitor_code
+                               once in a browser (pairs it), then http://127.0.0.1:$monitor_port/cozinha/3;
+                               keys 1-9 bump a card, arrows select, Enter bumps, - recalls, 0 all-day counts
   kitchen tickets (kitchen 1) and bill receipts: $output/VANTRO_COZINHA.out and VANTRO_CAIXA.out (PDF; read with pdftotext -layout)
   kitchen 2 (port path):                         $output/cozinha2-porta.txt
   kitchen 3 (kitchen monitor) and the databases: $build/demo/vantro-waiter --root $root --show

@@ -703,7 +703,7 @@ private slots:
                    "Visualizar\r\nS\r\n\r\n\r\n\r\n\r\n\r\n8\r\n");
         start.Run();
         const QImage shot = start.form->grab().toImage();
-        QCOMPARE(shot.size(), QSize(695, 463 + 170)); // the picture, then the relay's status strip
+        QCOMPARE(shot.size(), QSize(695, 463 + 170 + 130)); // the picture, then the relay's status strip
         QVERIFY(shot.save(QStringLiteral("main-window.png")));
     }
 };

@@ -88,8 +88,13 @@ private slots:
                  QStringList({kLookup + "'MESA'" + column + "'IMPRESSORA'",
                               "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);",
                               kLookup + "'MESA'" + column + "'IMPRESSORA'", kLookup + "'FILA_IMPRESSAO'"}));
-        QCOMPARE(recorded.main.size(), 5); // and the print queue's creation
         QVERIFY(recorded.main[4].startsWith("CREATE TABLE FILA_IMPRESSAO ("));
+        // Then the kitchen display's card id sequence and tables.
+        QStringList made;
+        for (const QString &sql : Recorder::Changes(recorded.main.mid(5)))
+            made << sql.section(QLatin1Char('('), 0, 0).trimmed();
+        QCOMPARE(made, QStringList({"CREATE SEQUENCE MONITOR_CARTAO_ID", "CREATE TABLE MONITOR_CARTAO",
+                                    "CREATE TABLE MONITOR_ITEM"}));
 
         Connection &handheld = db.datasets.LogonP;
         QCOMPARE(Columns(handheld, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
@@ -112,7 +117,9 @@ private slots:
         RunSchemaUpgrade(db.datasets, 16448);
         QCOMPARE(Recorder::Changes(recorded.handheld), QStringList({"UPDATE CONFIG SET MAIOR = 'S'"}));
         QCOMPARE(Recorder::Changes(recorded.main), QStringList());
-        QCOMPARE(recorded.main.size(), 3); // the look-ups of IMPRESSORA (step and own object) and of the print queue
+        // The look-ups of IMPRESSORA (step and own object), of the print
+        // queue and of the kitchen display's sequence and tables.
+        QCOMPARE(recorded.main.size(), 6);
         QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select maior from config"), QStringList({"S", "S"}));
     }
 

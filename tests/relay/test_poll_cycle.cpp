@@ -193,6 +193,9 @@ private slots:
         // Then it looks for the program's own objects, all there already.
         QVERIFY(main.takeFirst().endsWith("RDB$FIELD_NAME = 'IMPRESSORA'"));
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'FILA_IMPRESSAO'"));
+        QVERIFY(main.takeFirst().endsWith("RDB$GENERATOR_NAME = 'MONITOR_CARTAO_ID'"));
+        QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_CARTAO'"));
+        QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_ITEM'"));
         QVERIFY(handheld.takeFirst().endsWith("RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"));
         QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "),
                  qPrintable(main.join('\n')));
@@ -202,6 +205,11 @@ private slots:
         });
         QVERIFY2(widths != main.end(), qPrintable(main.join('\n')));
         main.erase(widths);
+        // Last, the kitchen display's card of the group: its id, the card, its item.
+        QVERIFY2(main.size() == 8, qPrintable(main.join('\n')));
+        QCOMPARE(main.takeAt(5), QStringLiteral("select gen_id(MONITOR_CARTAO_ID, 1) as ID from rdb$database"));
+        QVERIFY(main.takeAt(5).startsWith("insert into MONITOR_CARTAO "));
+        QVERIFY(main.takeAt(5).startsWith("insert into MONITOR_ITEM "));
         QCOMPARE(main, (QStringList{
                            "select * from CabMesa ",
                            "select * from vendedor ",
@@ -223,6 +231,7 @@ private slots:
             if (slot == 1)
                 expected << "SAVEPOINT RELAY_GROUP"
                          << "select * from complemento where idmesa = '7'"
+                         << "select complemento from complemento where idmesa = '7'" // the card's
                          << "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = x'KEY'";
         }
         expected << "delete from  mesa  where mesa = 'EXCLUIR'";
@@ -427,11 +436,11 @@ private slots:
 
         QCOMPARE(billPhases, 1);
         // Each: the limbo look-up of the first cycle and the look-ups of the
-        // program's own objects (two on the main database, one on the
+        // program's own objects (five on the main database, one on the
         // handheld); then the pending items, the open tables (an item is
         // pending) and the first cycle's delete; the main database also the
         // print jobs a previous run left.
-        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 5);
+        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 8);
         QCOMPARE(relay.datasets.LogonP.StatementCount() - handheldBefore, 4);
         QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));

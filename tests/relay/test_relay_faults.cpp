@@ -140,11 +140,13 @@ class TestRelayFaults : public QObject {
                            + values + ")");
     }
 
-    // Codes in the main database, monitor rows per copy, rows left in the handheld database.
+    // Codes in the main database, monitor rows per copy, rows left in the
+    // handheld database, kitchen display cards ("station|items").
     struct Counts {
         QStringList copies;
         QStringList monitorIds;
         QStringList handheld;
+        QStringList cards;
     };
     Counts Count()
     {
@@ -154,7 +156,10 @@ class TestRelayFaults : public QObject {
         return {TestDatabases::Rows(check.Logon, "select codigo from mesa order by codigo"),
                 TestDatabases::Rows(check.Logon, "select count(*) from cozinha2 c join mesa m on m.id = c.idmesa "
                                                  "group by m.id having count(*) <> 1"),
-                TestDatabases::Rows(check.LogonP, "select codigo, mesa from mesa order by codigo")};
+                TestDatabases::Rows(check.LogonP, "select codigo, mesa from mesa order by codigo"),
+                TestDatabases::Rows(check.Logon,
+                                    "select c.estacao, count(i.id) from monitor_cartao c "
+                                    "left join monitor_item i on i.cartao = c.id group by c.id, c.estacao")};
     }
 
 private slots:
@@ -197,6 +202,7 @@ private slots:
         QCOMPARE(Count().copies, (QStringList{"P1", "P2", "P3"}));
         QCOMPARE(Count().monitorIds, QStringList{});
         QCOMPARE(Count().handheld, QStringList{});
+        QCOMPARE(Count().cards, QStringList{"2|3"}); // the card exactly once, as its items
         // Committed or not before the kill, the ticket comes out: from the
         // queue, or from the group relayed afresh; a second print is marked.
         QCOMPARE(restarted.viewer.shown.size(), 1);
@@ -245,6 +251,7 @@ private slots:
         QCOMPARE(counts.copies, (QStringList{"P1", "P2", "P3"}));
         QCOMPARE(counts.monitorIds, QStringList{});
         QCOMPARE(counts.handheld, QStringList{});
+        QCOMPARE(counts.cards, QStringList{"2|3"});
         // Also when recovery completed the group: its ticket waited in the queue.
         QCOMPARE(relay.viewer.shown.size(), 1);
     }

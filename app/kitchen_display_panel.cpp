@@ -1,0 +1,69 @@
+#include "app/kitchen_display_panel.h"
+
+#include "app/kitchen_display_host.h"
+#include "app/qr_image.h"
+#include "web/qr_matrix.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vantro {
+
+KitchenDisplayPanel::KitchenDisplayPanel(QWidget *parent)
+    : QWidget(parent),
+      code_(new QLabel(this)),
+      address_(new QLabel(this)),
+      screens_(new QLabel(this)),
+      newCode_(new QPushButton(QStringLiteral("Novo código"), this))
+{
+    setObjectName(QStringLiteral("kitchenDisplayPanel"));
+    code_->setObjectName(QStringLiteral("monitorCode"));
+    address_->setObjectName(QStringLiteral("monitorAddress"));
+    screens_->setObjectName(QStringLiteral("monitorScreens"));
+    newCode_->setObjectName(QStringLiteral("newMonitorCode"));
+    address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    address_->setWordWrap(true);
+    newCode_->setEnabled(false);
+    auto *text = new QVBoxLayout;
+    text->addWidget(
+        new QLabel(QStringLiteral("<b>Monitor da cozinha</b> (leia o código com a tela da cozinha)"), this));
+    text->addWidget(address_);
+    text->addWidget(screens_);
+    text->addWidget(newCode_, 0, Qt::AlignLeft);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(code_);
+    layout->addLayout(text, 1);
+    ShowScreens(0);
+}
+
+void KitchenDisplayPanel::Follow(KitchenDisplayHost &host)
+{
+    newCode_->setEnabled(true);
+    connect(newCode_, &QPushButton::clicked, &host, &KitchenDisplayHost::RenewCode);
+    connect(&host, &KitchenDisplayHost::CodeChanged, this, [this, &host] { ShowAddress(host); });
+    connect(&host, &KitchenDisplayHost::ScreensChanged, this, &KitchenDisplayPanel::ShowScreens);
+    ShowAddress(host);
+}
+
+void KitchenDisplayPanel::ShowUnavailable(const QString &reason)
+{
+    address_->setText(QStringLiteral("Monitor da cozinha indisponível: ") + reason);
+}
+
+void KitchenDisplayPanel::ShowAddress(const KitchenDisplayHost &host)
+{
+    const QString url = host.PairingUrl();
+    code_->setPixmap(QPixmap::fromImage(FitQrImage(QrImage(EncodeQr(url)), QSize(110, 110))));
+    code_->setToolTip(url);
+    address_->setText(QStringLiteral("Endereço: %1\nParear: %2").arg(host.Address(), url));
+}
+
+void KitchenDisplayPanel::ShowScreens(int connected)
+{
+    screens_->setText(QStringLiteral("Telas conectadas: %1").arg(connected));
+}
+
+} // namespace vantro

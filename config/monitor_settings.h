@@ -1,0 +1,22 @@
+#pragma once
+// The kitchen display's settings, ROOT/bares/PortaMonitor.ini, line-positional
+// like the other files:
+//   line 0  the port the display is served on (default 8090)
+//   line 1  minutes after which a card turns yellow (default 5)
+//   line 2  minutes after which a card turns red (default 10)
+// A missing line or file gives the default; a wrong value gives the default
+// and a log line.
+#include "config/install_root.h"
+
+namespace vantro {
+
+struct MonitorSettings {
+    int port = 8090;
+    int yellowMinutes = 5;
+    int redMinutes = 10;
+};
+
+QString MonitorSettingsPath(const InstallRoot &root);
+MonitorSettings ReadMonitorSettings(const InstallRoot &root);
+
+} // namespace vantro

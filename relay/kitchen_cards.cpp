@@ -1,0 +1,83 @@
+#include "relay/kitchen_cards.h"
+
+#include "config/numbers.h"
+#include "relay/kitchen_slots.h"
+#include "relay/kitchen_ticket.h"
+
+namespace vantro {
+
+namespace {
+
+bool IsMonitor(const Destination &destination)
+{
+    return destination.kind == DestinationKind::KitchenMonitor;
+}
+
+long long DrawCardId(Query &statement)
+{
+    statement.Reopen(QStringLiteral("select gen_id(MONITOR_CARTAO_ID, 1) as ID from rdb$database"));
+    const long long id = statement.FieldByName(QStringLiteral("ID")).AsInteger();
+    statement.Close();
+    return id;
+}
+
+// A half-and-half dish as the ticket names it ("1/2 Calabresa / 1/2
+// Mussarela"), in the case the phone wrote; a plain name unchanged.
+QString DishName(const QString &name)
+{
+    if (!name.contains(QStringLiteral("##")))
+        return name;
+    QStringList parts;
+    for (const QString &part : name.split(QStringLiteral("##")))
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    const QString fraction = parts.size() >= 2 && parts.size() <= 4 ? QStringLiteral("1/%1 ").arg(parts.size())
+                                                                    : QString();
+    for (QString &part : parts)
+        part.prepend(fraction);
+    return parts.join(QStringLiteral(" / "));
+}
+
+} // namespace
+
+std::vector<int> MonitorStations(int slot, const Destination &firstDestination, const Routing &routing)
+{
+    std::vector<int> stations;
+    if (slot != 0 && IsMonitor(firstDestination))
+        stations.push_back(SlotFirstSelector(slot));
+    if (const std::optional<int> second = SlotSecondSelector(slot); second && IsMonitor(routing.destinations[*second]))
+        stations.push_back(*second);
+    return stations;
+}
+
+KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements)
+{
+    KitchenCardItem card;
+    card.quantity = FormatNumber(QStringLiteral("0.##"), item.quant.AsFloat());
+    card.product = DishName(item.nomep.AsText());
+    const QString note = item.texto.AsText().trimmed();
+    if (!NoteLines(note).isEmpty()) // the ticket's rule for "no note"
+        card.note = note;
+    card.complements = complements;
+    return card;
+}
+
+void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vector<int> &stations)
+{
+    for (const int station : stations) {
+        const long long id = DrawCardId(statement);
+        statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
+                                     "values (?, ?, ?, ?, ?, ?)"),
+                      {id, card.orderNumber.left(20), card.tableKey.left(30), card.waiter.left(60), station,
+                       card.relayedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
+        int position = 0;
+        for (const KitchenCardItem &item : card.items) {
+            statement.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
+                                         "NOTA) values (?, ?, ?, ?, ?, ?)"),
+                          {id, ++position, item.quantity.left(20), item.product.left(250),
+                           item.complements.join(QLatin1Char('\n')).left(2000), item.note.left(500)});
+        }
+    }
+}
+
+} // namespace vantro

@@ -1,0 +1,126 @@
+"""The real program on a demo installation with private servers, and headless
+Chromium screens, for the kitchen display's browser tests and benchmark."""
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+
+
+def wait_for(predicate, timeout=15.0, step=0.02):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Rig:
+    """Servers, installation and program; stop() ends all of them."""
+
+    def __init__(self, build, source):
+        self.build = build
+        self.source = source
+        self.folder = tempfile.mkdtemp(prefix="vantro-display-")
+        self.root = os.path.join(self.folder, "root")
+        self.program = None
+        self.servers = None
+        self.log = open(os.path.join(self.folder, "program.log"), "ab")
+        env_file = os.path.join(self.folder, "servers.env")
+        self.servers = subprocess.Popen([os.path.join(build, "testkit", "vantro-test-servers"), "--env", env_file])
+        if not wait_for(lambda: os.path.exists(env_file) and os.path.getsize(env_file) > 0, 60):
+            raise RuntimeError("the private servers did not start")
+        self.env = dict(os.environ)
+        with open(env_file) as lines:
+            for line in lines:
+                key, _, value = line.strip().partition("=")
+                self.env[key] = value
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+            self.env.pop(name, None)
+        self.env["LANG"] = "pt_BR.UTF-8"
+        self.env["XDG_RUNTIME_DIR"] = self.folder
+        subprocess.run(["bash", os.path.join(source, "demo", "make_demo_root.sh"), "--root", self.root, "--tools",
+                        os.path.join(build, "demo"), "--server", self.env["VANTRO_DB_SERVER"], "--queues",
+                        "VANTRO_DISPLAY%d_" % os.getpid(), "--web-port", str(free_port())],
+                       check=True, env=self.env, stdout=subprocess.DEVNULL)
+        self.port = free_port()
+        with open(os.path.join(self.root, "bares", "PortaMonitor.ini"), "w", newline="") as settings:
+            settings.write("%d\r\n5\r\n10\r\n" % self.port)
+        self.base = "http://127.0.0.1:%d" % self.port
+
+    def start_program(self):
+        self.program = subprocess.Popen([os.path.join(self.build, "app", "vantro-interface"), "--no-window", "--root",
+                                         self.root], env=self.env, stderr=self.log, stdout=self.log)
+        if not wait_for(self.listening, 30):
+            raise RuntimeError("the kitchen display did not listen; see " + self.log.name)
+
+    def stop_program(self):
+        if self.program:
+            self.program.send_signal(signal.SIGTERM)
+            self.program.wait(30)
+            self.program = None
+
+    def listening(self):
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), 0.2):
+                return True
+        except OSError:
+            return False
+
+    def code(self):
+        with open(os.path.join(self.root, "monitor-pairing.conf")) as file:
+            return file.read().strip()
+
+    def waiter(self, *arguments):
+        subprocess.run([os.path.join(self.build, "demo", "vantro-waiter"), "--root", self.root, "--once",
+                        *arguments], check=True, env=self.env, stdout=subprocess.DEVNULL)
+
+    def handheld_sql(self, sql):
+        """A statement on the handheld database, as a phone would write it."""
+        database = "%s:%s" % (self.env["VANTRO_DB_SERVER"], os.path.join(self.root, "bares", "QORVPALMS.FDB"))
+        env = dict(self.env, ISC_USER="SYSDBA", ISC_PASSWORD="qelvorint")
+        subprocess.run(["isql-fb", "-q", database], input=sql + ";\ncommit;\n", text=True, check=True, env=env,
+                       stdout=subprocess.DEVNULL)
+
+    def stop(self):
+        try:
+            self.stop_program()
+        finally:
+            if self.servers:
+                self.servers.send_signal(signal.SIGTERM)
+                self.servers.wait(60)
+            self.log.close()
+            if os.environ.get("VANTRO_KEEP_DISPLAY_RIG"):
+                print("kept", self.folder)
+            else:
+                shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def browser():
+    options = Options()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--window-size=1280,900", "--autoplay-policy=no-user-gesture-required"):
+        options.add_argument(argument)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def pair(driver, rig, path="/cozinha"):
+    driver.get(rig.base + "/parear?codigo=" + rig.code())
+    if path != "/cozinha":
+        driver.get(rig.base + path)
+    wait_for(lambda: driver.execute_script("return document.getElementById('conexao')?.className") == "ligado")

@@ -1,0 +1,267 @@
+#include "web/kitchen_display.h"
+
+#include "db/database_error.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QUrl>
+#include <QWebSocket>
+
+namespace vantro {
+
+namespace {
+
+Q_LOGGING_CATEGORY(displayLog, "vantro.monitor")
+
+const QByteArray kCookie = QByteArrayLiteral("vantro_monitor");
+const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
+
+QByteArray Resource(const QString &name)
+{
+    QFile file(QStringLiteral(":/cozinha/") + name);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    Q_ASSERT(opened);
+    return file.readAll();
+}
+
+HttpReply NotPaired()
+{
+    return {403, kHtml, Resource(QStringLiteral("parear.html")), {}};
+}
+
+// Station N of /cozinha/N, 0 for all; -1 for anything else.
+int StationOf(const QString &text)
+{
+    bool ok = false;
+    const int station = text.isEmpty() ? 0 : text.toInt(&ok);
+    return (text.isEmpty() || ok) && station >= 0 && station <= 4 ? station : -1;
+}
+
+bool ForScreen(const QJsonValue &card, int station)
+{
+    return station == 0 || card.toObject().value(QStringLiteral("estacao")).toInt() == station;
+}
+
+} // namespace
+
+const QLoggingCategory &DisplayLog()
+{
+    return displayLog();
+}
+
+KitchenDisplay::KitchenDisplay(MonitorSettings settings, QString pairingCode, const Connection &mainDatabase,
+                               const Clock &clock, QObject *parent)
+    : QObject(parent),
+      settings_(settings),
+      pairingCode_(std::move(pairingCode)),
+      clock_(clock),
+      store_(mainDatabase, clock)
+{
+}
+
+KitchenDisplay::~KitchenDisplay()
+{
+    for (const Screen &screen : std::exchange(screens_, {})) {
+        screen.socket->disconnect(this);
+        delete screen.socket;
+    }
+}
+
+bool KitchenDisplay::Start()
+{
+    // Made here, on the display's thread: the server keeps objects of its
+    // own that a later move to another thread would leave behind.
+    http_ = new HttpServer(this);
+    const QByteArray script = QByteArrayLiteral("text/javascript; charset=utf-8");
+    http_->Route(QStringLiteral("/cozinha"),
+                 [this](const HttpRequest &r) { return Page(r, QStringLiteral("cozinha.html"), kHtml); });
+    for (int station = 1; station <= 4; ++station)
+        http_->Route(QStringLiteral("/cozinha/%1").arg(station),
+                     [this](const HttpRequest &r) { return Page(r, QStringLiteral("cozinha.html"), kHtml); });
+    http_->Route(QStringLiteral("/cozinha.js"),
+                 [this, script](const HttpRequest &r) { return Page(r, QStringLiteral("cozinha.js"), script); });
+    http_->Route(QStringLiteral("/cozinha.css"), [this](const HttpRequest &r) {
+        return Page(r, QStringLiteral("cozinha.css"), QByteArrayLiteral("text/css; charset=utf-8"));
+    });
+    http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
+    http_->Route(QStringLiteral("/saude"), [this](const HttpRequest &r) { return Health(r); });
+    http_->AcceptWebSockets(QStringLiteral("/ws"));
+    connect(http_, &HttpServer::WebSocketOpened, this, &KitchenDisplay::Accept);
+    if (http_->Listen(QHostAddress::Any, quint16(settings_.port)) == 0) {
+        qCCritical(displayLog).noquote() << "monitor da cozinha: porta" << settings_.port
+                                         << "indisponível; as telas da cozinha não abrem";
+        return false;
+    }
+    try {
+        store_.Open();
+    } catch (const DatabaseError &error) {
+        qCCritical(displayLog).noquote() << "monitor da cozinha sem banco:" << error.Message().simplified();
+    }
+    qCInfo(displayLog).noquote() << "monitor da cozinha na porta" << settings_.port;
+    AnnounceNewCards();
+    return true;
+}
+
+void KitchenDisplay::AnnounceNewCards()
+{
+    try {
+        Push(store_.Cards(store_.AnnounceNewCards()));
+    } catch (const DatabaseError &error) {
+        qCWarning(displayLog).noquote() << "monitor da cozinha: cartões novos não lidos:"
+                                        << error.Message().simplified();
+    }
+}
+
+void KitchenDisplay::SetPairingCode(const QString &code)
+{
+    pairingCode_ = code;
+    for (const Screen &screen : std::exchange(screens_, {}))
+        screen.socket->close(QWebSocketProtocol::CloseCode(4403), QStringLiteral("novo código"));
+    emit ScreensChanged(0);
+}
+
+void KitchenDisplay::SetHealth(const QJsonObject &health)
+{
+    for (auto part = health.begin(); part != health.end(); ++part)
+        health_.insert(part.key(), part.value());
+}
+
+bool KitchenDisplay::Paired(const QByteArray &cookies) const
+{
+    return !pairingCode_.isEmpty() && CookieValue(cookies, kCookie) == pairingCode_.toLatin1();
+}
+
+HttpReply KitchenDisplay::Page(const HttpRequest &request, const QString &resource, const QByteArray &type)
+{
+    if (!Paired(request.cookies))
+        return NotPaired();
+    return {200, type, Resource(resource), {{QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store")}}};
+}
+
+HttpReply KitchenDisplay::Pair(const HttpRequest &request)
+{
+    const QString code = request.query.queryItemValue(QStringLiteral("codigo"));
+    if (pairingCode_.isEmpty() || code != pairingCode_) {
+        qCWarning(displayLog).noquote() << "monitor da cozinha: pareamento recusado";
+        return NotPaired();
+    }
+    return {302,
+            kHtml,
+            QByteArray(),
+            {{QByteArrayLiteral("Set-Cookie"),
+              kCookie + '=' + code.toLatin1() + "; Path=/; Max-Age=315360000; HttpOnly; SameSite=Strict"},
+             {QByteArrayLiteral("Location"), QByteArrayLiteral("/cozinha")}}};
+}
+
+HttpReply KitchenDisplay::Health(const HttpRequest &request)
+{
+    if (!Paired(request.cookies) && request.query.queryItemValue(QStringLiteral("codigo")) != pairingCode_)
+        return NotPaired();
+    QJsonObject health = health_;
+    health.insert(QStringLiteral("telas"), int(screens_.size()));
+    health.insert(QStringLiteral("seq"), store_.LastSeq());
+    return {200, QByteArrayLiteral("application/json"), QJsonDocument(health).toJson(QJsonDocument::Compact), {}};
+}
+
+void KitchenDisplay::Accept(QWebSocket *socket)
+{
+    const QUrlQuery query(socket->requestUrl());
+    const int station = StationOf(query.queryItemValue(QStringLiteral("estacao")));
+    // A browser names the page that opens a socket: only our own pages may.
+    const QUrl origin(socket->origin());
+    const bool ownPage = socket->origin().isEmpty()
+                         || origin.authority().toLatin1() == socket->request().rawHeader("Host");
+    if (!Paired(socket->request().rawHeader("Cookie")) || station < 0 || !ownPage) {
+        socket->close(QWebSocketProtocol::CloseCode(4403), QStringLiteral("não pareado"));
+        socket->deleteLater();
+        return;
+    }
+    screens_.push_back({socket, station});
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &message) {
+        for (Screen &screen : screens_) {
+            if (screen.socket == socket)
+                Act(screen, message.toUtf8());
+        }
+    });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
+    emit ScreensChanged(int(screens_.size()));
+
+    const long long since = query.queryItemValue(QStringLiteral("desde")).toLongLong();
+    try {
+        const bool complete = since <= 0 || since > store_.LastSeq();
+        const QJsonArray cards = complete ? store_.OpenCards(station) : store_.ChangedSince(since, station);
+        Send(screens_.back(), CardsMessage(cards, complete));
+    } catch (const DatabaseError &error) {
+        qCWarning(displayLog).noquote() << "monitor da cozinha: cartões não lidos:" << error.Message().simplified();
+        socket->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection, QStringLiteral("banco indisponível"));
+    }
+}
+
+void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
+{
+    const QJsonObject action = QJsonDocument::fromJson(message).object();
+    const QString what = action.value(QStringLiteral("acao")).toString();
+    const long long id = action.value(QStringLiteral("id")).toInteger();
+    try {
+        long long changed = 0;
+        if (what == QStringLiteral("pronto"))
+            changed = store_.ToggleItemDone(id);
+        else if (what == QStringLiteral("baixar"))
+            changed = store_.Bump(id);
+        else if (what == QStringLiteral("recuperar"))
+            changed = store_.Recall(id);
+        else if (what == QStringLiteral("desfazer"))
+            changed = store_.UndoLastBump(screen.station);
+        else if (what == QStringLiteral("baixados"))
+            Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("baixados")},
+                                     {QStringLiteral("cartoes"), store_.RecentlyBumped(screen.station)}});
+        if (changed != 0)
+            Push(store_.Cards({changed}));
+    } catch (const DatabaseError &error) {
+        qCWarning(displayLog).noquote() << "monitor da cozinha:" << what
+                                        << "não gravado:" << error.Message().simplified();
+        Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("erro")},
+                                 {QStringLiteral("texto"), QStringLiteral("Não gravado: banco indisponível")}});
+    }
+}
+
+QJsonObject KitchenDisplay::CardsMessage(const QJsonArray &cards, bool complete) const
+{
+    return {{QStringLiteral("tipo"), QStringLiteral("cartoes")},
+            {QStringLiteral("completo"), complete},
+            {QStringLiteral("seq"), store_.LastSeq()},
+            {QStringLiteral("agora"), clock_.Now().toMSecsSinceEpoch()},
+            {QStringLiteral("amarelo"), settings_.yellowMinutes},
+            {QStringLiteral("vermelho"), settings_.redMinutes},
+            {QStringLiteral("cartoes"), cards}};
+}
+
+void KitchenDisplay::Push(const QJsonArray &cards)
+{
+    if (cards.isEmpty())
+        return;
+    for (const Screen &screen : screens_) {
+        QJsonArray own;
+        for (const QJsonValue &card : cards) {
+            if (ForScreen(card, screen.station))
+                own.append(card);
+        }
+        if (!own.isEmpty())
+            Send(screen, CardsMessage(own, false));
+    }
+}
+
+void KitchenDisplay::Send(const Screen &screen, const QJsonObject &message)
+{
+    screen.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void KitchenDisplay::Drop(QWebSocket *socket)
+{
+    std::erase_if(screens_, [socket](const Screen &screen) { return screen.socket == socket; });
+    socket->deleteLater();
+    emit ScreensChanged(int(screens_.size()));
+}
+
+} // namespace vantro
