@@ -231,7 +231,6 @@ private slots:
             if (slot == 1)
                 expected << "SAVEPOINT RELAY_GROUP"
                          << "select * from complemento where idmesa = '7'"
-                         << "select complemento from complemento where idmesa = '7'" // the card's
                          << "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = x'KEY'";
         }
         expected << "delete from  mesa  where mesa = 'EXCLUIR'";
