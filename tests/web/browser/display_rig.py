@@ -40,8 +40,15 @@ class Rig:
         self.program = None
         self.servers = None
         self.log = open(os.path.join(self.folder, "program.log"), "ab")
+        try:
+            self._set_up()
+        except BaseException:
+            self.stop()  # the servers must not outlive a failed start
+            raise
+
+    def _set_up(self):
         env_file = os.path.join(self.folder, "servers.env")
-        self.servers = subprocess.Popen([os.path.join(build, "testkit", "vantro-test-servers"), "--env", env_file])
+        self.servers = subprocess.Popen([os.path.join(self.build, "testkit", "vantro-test-servers"), "--env", env_file])
         if not wait_for(lambda: os.path.exists(env_file) and os.path.getsize(env_file) > 0, 60):
             raise RuntimeError("the private servers did not start")
         self.env = dict(os.environ)
@@ -53,8 +60,8 @@ class Rig:
             self.env.pop(name, None)
         self.env["LANG"] = "pt_BR.UTF-8"
         self.env["XDG_RUNTIME_DIR"] = self.folder
-        subprocess.run(["bash", os.path.join(source, "demo", "make_demo_root.sh"), "--root", self.root, "--tools",
-                        os.path.join(build, "demo"), "--server", self.env["VANTRO_DB_SERVER"], "--queues",
+        subprocess.run(["bash", os.path.join(self.source, "demo", "make_demo_root.sh"), "--root", self.root, "--tools",
+                        os.path.join(self.build, "demo"), "--server", self.env["VANTRO_DB_SERVER"], "--queues",
                         "VANTRO_DISPLAY%d_" % os.getpid(), "--web-port", str(free_port())],
                        check=True, env=self.env, stdout=subprocess.DEVNULL)
         self.port = free_port()
