@@ -31,7 +31,7 @@ void LogPrompts::Error(const QString &text)
 
 void LogViewer::Show(const PrintBuffer &buffer)
 {
-    qCWarning(serviceLog).noquote() << "\"Visualizar\" has no screen here; the report follows in the log";
+    qCWarning(serviceLog).noquote() << "\"Visualizar\" não tem tela aqui; o relatório segue no log";
     for (const QString &line : buffer.lines)
         qCInfo(serviceLog).noquote() << "  |" << line;
 }
@@ -50,7 +50,7 @@ bool ServiceHost::StartUp()
         web_.Create();
         ConnectAtStartUp(datasets_, root_, prompts_, [this] { Shutdown(); });
     } catch (const std::exception &error) {
-        qCCritical(serviceLog).noquote() << "start-up failed:" << QString::fromUtf8(error.what()).replace('\n', ' ');
+        qCCritical(serviceLog).noquote() << "início falhou:" << QString::fromUtf8(error.what()).replace('\n', ' ');
         return false;
     }
     // Connected, the relay can work: it makes its own objects when it
@@ -60,28 +60,29 @@ bool ServiceHost::StartUp()
             run();
         } catch (const std::exception &error) {
             qCCritical(serviceLog).noquote()
-                << "start-up:" << what
-                << "failed, relaying goes on:" << QString::fromUtf8(error.what()).replace('\n', ' ');
+                << "início:" << what
+                << "falhou, o repasse continua:" << QString::fromUtf8(error.what()).replace('\n', ' ');
         }
     };
-    step("the schema upgrade", [this] { ReadCompanyAndUpgradeSchema(datasets_, billOptions_); });
+    step("a atualização do esquema", [this] { ReadCompanyAndUpgradeSchema(datasets_, billOptions_); });
     if (!RestorePrinterSettings(root_, settings_))
-        qCWarning(serviceLog).noquote() << "no printer settings in" << root_.Bares(QStringLiteral("ImpPalm.INI"))
-                                        << "- every destination is empty until they are saved from the window";
-    step("the web server's start", [this] { web_.StartUp(); });
-    step("reading the back office's options", [this] { ReadShowTimeOptions(datasets_, billOptions_); });
+        qCWarning(serviceLog).noquote() << "sem configuração de impressão em"
+                                        << root_.Bares(QStringLiteral("ImpPalm.INI"))
+                                        << "- os destinos ficam vazios até serem gravados pela janela";
+    step("a partida do servidor web", [this] { web_.StartUp(); });
+    step("a leitura das opções da retaguarda", [this] { ReadShowTimeOptions(datasets_, billOptions_); });
     RelaySetup setup{root_, printers_, viewer_, clock_, billOptions_, {}};
     relay_ = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(setup, datasets_.Logon, datasets_.LogonP));
     connect(&relay_->Worker(), &RelayWorker::OutageBegan, this, &ServiceHost::AlertOutage);
-    step("the kitchen display", [this] {
+    step("o monitor da cozinha", [this] {
         display_ = std::make_unique<KitchenDisplayHost>(root_, datasets_.Logon, clock_);
         display_->Start(relay_->Worker());
-        qCInfo(serviceLog).noquote() << "kitchen display on" << display_->Address() << "- screens pair at"
+        qCInfo(serviceLog).noquote() << "monitor da cozinha em" << display_->Address() << "- telas pareiam em"
                                      << display_->PairingUrl();
     });
     relay_->HandRouting(MakeRouting(settings_));
     relay_->Start();
-    qCInfo(serviceLog).noquote() << "relaying for" << root_.Root() << "- first poll in 2 s, then every 5 s";
+    qCInfo(serviceLog).noquote() << "repassando para" << root_.Root() << "- primeira leitura em 2 s, depois a cada 5 s";
     return true;
 }
 
@@ -94,12 +95,12 @@ void ServiceHost::Shutdown()
 
 void ServiceHost::SetAddressLabel(const QString &text)
 {
-    qCInfo(serviceLog).noquote() << "web access:" << text.simplified();
+    qCInfo(serviceLog).noquote() << "acesso web:" << text.simplified();
 }
 
 void ServiceHost::SetConnectionCode(const QString &url, const QrMatrix &)
 {
-    qCInfo(serviceLog).noquote() << "phones connect to" << url;
+    qCInfo(serviceLog).noquote() << "celulares conectam em" << url;
 }
 
 void ServiceHost::SetButtonLook(const WebButtonLook &look)
@@ -109,7 +110,7 @@ void ServiceHost::SetButtonLook(const WebButtonLook &look)
 
 void ServiceHost::AlertOutage(const RelayStatus &status)
 {
-    qCCritical(serviceLog).noquote() << "relay stopped working since" << status.since.toString(Qt::ISODate) << "-"
+    qCCritical(serviceLog).noquote() << "repasse parado desde" << status.since.toString(Qt::ISODate) << "-"
                                      << QString(status.error).replace('\n', ' ');
 }
 

@@ -25,7 +25,7 @@ void WindowThreadViewer::Show(const PrintBuffer &buffer)
         Qt::QueuedConnection);
     while (!closed->tryAcquire(1, 100)) {
         if (QThread::currentThread()->isInterruptionRequested()) {
-            qCWarning(lcPrint) << "stopped waiting for the report viewer: the program is closing";
+            qCWarning(lcPrint) << "parou de esperar o visualizador: o programa está fechando";
             return;
         }
     }

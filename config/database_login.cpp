@@ -81,7 +81,7 @@ DatabaseLogin LoadDatabaseLogin(const InstallRoot &root, const QProcessEnvironme
             *from = key;
         }
     }
-    qCInfo(lcLogin).noquote() << "database user" << login.user << "from" << source.user << "- password from"
+    qCInfo(lcLogin).noquote() << "usuário do banco" << login.user << "de" << source.user << "- senha de"
                               << source.password;
     return login;
 }

@@ -22,19 +22,20 @@ QString Reason(const std::exception &error)
 const std::vector<OwnObject> &OwnObjects()
 {
     static const std::vector<OwnObject> objects{
-        {QStringLiteral("MESA.IMPRESSORA"), QStringLiteral("column IMPRESSORA of MESA on the main database"),
-         QStringLiteral("no item can be copied"),
+        {QStringLiteral("MESA.IMPRESSORA"), QStringLiteral("coluna IMPRESSORA de MESA no banco principal"),
+         QStringLiteral("nenhum item pode ser copiado"),
          [](Datasets &d) {
              AddSlotColumn(d);
              d.mainStatement.Close();
          }},
-        {QStringLiteral("FILA_IMPRESSAO"), QStringLiteral("table FILA_IMPRESSAO on the main database"),
-         QStringLiteral("no ticket or bill check can be queued"), CreatePrintQueue},
-        {QStringLiteral("MONITOR_CARTAO"), QStringLiteral("kitchen display tables MONITOR_CARTAO and MONITOR_ITEM"),
-         QStringLiteral("the kitchen display shows no cards"), CreateKitchenCardTables},
+        {QStringLiteral("FILA_IMPRESSAO"), QStringLiteral("tabela FILA_IMPRESSAO no banco principal"),
+         QStringLiteral("nenhum ticket ou conferência entra na fila"), CreatePrintQueue},
+        {QStringLiteral("MONITOR_CARTAO"),
+         QStringLiteral("tabelas MONITOR_CARTAO e MONITOR_ITEM do monitor da cozinha"),
+         QStringLiteral("o monitor da cozinha não mostra cartões"), CreateKitchenCardTables},
         {QString::fromLatin1(kWakeupEvent),
-         QStringLiteral("trigger %1 on the handheld database").arg(QString::fromLatin1(kWakeupEvent)),
-         QStringLiteral("new orders wait for the poll timer"), MakeWakeupTrigger},
+         QStringLiteral("gatilho %1 no banco do palm").arg(QString::fromLatin1(kWakeupEvent)),
+         QStringLiteral("pedidos novos esperam o timer de leitura"), MakeWakeupTrigger},
     };
     return objects;
 }
@@ -48,7 +49,7 @@ QStringList EnsureOwnObjects(Datasets &datasets)
         } catch (const std::exception &error) {
             const QString text = Reason(error);
             qCWarning(databaseLog).noquote()
-                << "no" << object.place + QStringLiteral(",") << object.consequence + QStringLiteral(":") << text;
+                << "sem" << object.place + QStringLiteral(",") << object.consequence + QStringLiteral(":") << text;
             missing << object.name + QStringLiteral(": ") + text;
         }
     }

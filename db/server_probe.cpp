@@ -176,8 +176,7 @@ void ProbeServer(const QString &database, int timeoutSeconds)
     std::lock_guard lock(silentMutex);
     if (outcome.answer == Answer::Silent) {
         silentUntil.insert(key, Clock::now() + std::chrono::seconds(timeoutSeconds));
-        qCWarning(databaseLog).noquote() << "database server" << key << "did not answer within" << timeoutSeconds
-                                         << "s";
+        qCWarning(databaseLog).noquote() << "servidor de banco" << key << "não respondeu em" << timeoutSeconds << "s";
         Unreachable(*server, NoAnswer(timeoutSeconds));
     }
     silentUntil.remove(key);

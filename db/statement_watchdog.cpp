@@ -57,13 +57,14 @@ void StatementWatchdog::Watch()
             raised_ = true;
             deadline_ = Clock::now() + abortAfter_;
             ++connection_.cancels;
-            qCWarning(databaseLog).noquote() << "a call on" << connection_.name << connection_.database
-                                             << "waited more than" << limit_.count() << "ms for the server: cancelled";
+            qCWarning(databaseLog).noquote() << "uma chamada em" << connection_.name << connection_.database
+                                             << "esperou mais de" << limit_.count() << "ms pelo servidor: cancelada";
             connection_.Cancel(Connection::Impl::CancelKind::Raise);
         } else {
             deadline_.reset();
-            qCWarning(databaseLog).noquote() << "the cancelled call on" << connection_.name << "still waited"
-                                             << abortAfter_.count() << "ms later: link cut, the attachment is lost";
+            qCWarning(databaseLog).noquote()
+                << "a chamada cancelada em" << connection_.name << "ainda esperava" << abortAfter_.count()
+                << "ms depois: ligação cortada, a conexão se perdeu";
             connection_.Cancel(Connection::Impl::CancelKind::Abort);
         }
     }

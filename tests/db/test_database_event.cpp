@@ -314,7 +314,7 @@ private slots:
         }
 
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^no trigger VANTRO_PEDIDO .*no permission")));
+                             QRegularExpression(QStringLiteral("^sem gatilho VANTRO_PEDIDO .*no permission")));
         const QStringList missing = EnsureOwnObjects(waiter);
         QVERIFY2(missing.filter(QRegularExpression(QStringLiteral("^VANTRO_PEDIDO: .*no permission"))).size() == 1,
                  qPrintable(missing.join('\n')));

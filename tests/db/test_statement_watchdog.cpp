@@ -113,8 +113,9 @@ private slots:
         const StatementWatchdog watchdog(connection, limit, cutAfter);
         server->Freeze();
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("waited more than 1000 ms for the server: cancelled")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("still waited 1000 ms later: link cut")));
+                             QRegularExpression(QStringLiteral("esperou mais de 1000 ms pelo servidor: cancelada")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("ainda esperava 1000 ms depois: ligação cortada")));
 
         QElapsedTimer clock;
         clock.start();
@@ -150,8 +151,8 @@ private slots:
         connection.Connect();
         const StatementWatchdog watchdog(connection, 500ms, 20s);
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("waited more than 500 ms for the server: cancelled")));
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("link cut")));
+                             QRegularExpression(QStringLiteral("esperou mais de 500 ms pelo servidor: cancelada")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("ligação cortada")));
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
                                  TestDatabases::Rows(connection, QStringLiteral("select count(*) from rdb$fields a, "
                                                                                 "rdb$fields b, rdb$fields c, "
@@ -171,7 +172,7 @@ private slots:
         // cancel can trip it.
         const auto limit = 2000ms;
         const StatementWatchdog watchdog(connection, limit);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("waited more than")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("esperou mais de")));
         for (int round = 0; round < 3; ++round) {
             QCOMPARE(TestDatabases::Rows(connection, QStringLiteral("select count(*) from mesa")), QStringList{"0"});
             QThread::msleep((limit + 200ms).count());
@@ -209,7 +210,7 @@ private slots:
             break;
         case Target::DroppingAddress:
             connection.SetDatabase(dropping.Address() + path);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 2 s")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não respondeu em 2 s")));
             break;
         case Target::ClosedPort:
             connection.SetDatabase(QStringLiteral("127.0.0.1/%1").arg(ClosedPort()) + path);
@@ -242,7 +243,7 @@ private slots:
     void silentAddressIsNotWaitedForTwice()
     {
         test::DroppingAddress dropping;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 3 s")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não respondeu em 3 s")));
         Connection main, handheld;
         for (Connection *connection : {&main, &handheld}) {
             connection->SetDatabase(dropping.Address() + QStringLiteral(":/nenhum.fdb"));

@@ -84,7 +84,7 @@ private slots:
         // Stopping runs the web server's stop script, as closing the window does.
         QVERIFY(WaitFor([&] { return !QFile::exists(root.filePath(QStringLiteral("webserver/webserver.pid"))); }));
         const QString log = QString::fromUtf8(service.readAllStandardError());
-        QVERIFY2(log.contains(QStringLiteral("vantro.service: relaying for ") + root.path()), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("vantro.service: repassando para ") + root.path()), qPrintable(log));
         QVERIFY2(log.contains(QRegularExpression(QStringLiteral("vantro\\.relay: pedido \\S+ repassado"))),
                  qPrintable(log));
     }
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(service.waitForFinished(30000));
         QCOMPARE(service.exitCode(), 1);
         const QString log = QString::fromUtf8(service.readAllStandardError());
-        QVERIFY2(log.contains(QStringLiteral("vantro.service: start-up failed:")) && log.contains(fragment),
+        QVERIFY2(log.contains(QStringLiteral("vantro.service: início falhou:")) && log.contains(fragment),
                  qPrintable(log));
     }
 };

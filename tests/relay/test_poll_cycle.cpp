@@ -498,7 +498,7 @@ private slots:
         relay.Item({1, "000012", 1, 1, "Suco"});
 
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^no table FILA_IMPRESSAO on the main database, .*: ")));
+                             QRegularExpression(QStringLiteral("^sem tabela FILA_IMPRESSAO no banco principal, .*: ")));
         relay.cycle.Run();
         QCOMPARE(relay.relay.missingObjects.size(), qsizetype(1));
         QVERIFY2(relay.relay.missingObjects[0].startsWith(QStringLiteral("FILA_IMPRESSAO: ")),

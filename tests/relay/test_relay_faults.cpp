@@ -269,8 +269,8 @@ private slots:
         AddItem(relay.datasets.LogonP, "'2', '000012', '9', '5', '1', 'Prato 2', '1', 'P2', '10', ''");
         const StatementWatchdog mainWatchdog(relay.datasets.Logon, 1s, 1s);
         const StatementWatchdog handheldWatchdog(relay.datasets.LogonP, 1s, 1s);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("waited more than 1000 ms")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("link cut")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("esperou mais de 1000 ms")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ligação cortada")));
 
         handheldServer->Freeze();
         relay.cycle.Run();
@@ -310,7 +310,7 @@ private slots:
         Relay relay(mainDatabase, handheldDatabase, root);
         const StatementWatchdog mainWatchdog(relay.datasets.Logon, 1s, 1s);
         const StatementWatchdog handheldWatchdog(relay.datasets.LogonP, 1s, 1s);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("waited more than")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("esperou mais de")));
         std::thread thaw;
         relay.onStep = [&](RelayStep step) {
             if (step != RelayStep::Prepared)
@@ -344,7 +344,7 @@ private slots:
         const QString throughDead = QString(handheldDatabase).replace(handheldServer->Address(), dead.Address());
         Relay relay(mainDatabase, throughDead, root);
         relay.datasets.LogonP.SetConnectTimeout(1);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not answer within 1 s")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não respondeu em 1 s")));
         for (int cycle = 1; cycle <= 2; ++cycle) {
             relay.cycle.Run();
             QVERIFY(relay.status.last.failing);
