@@ -61,6 +61,20 @@ class TestPrintQueue : public QObject {
         return condition;
     }
 
+    // Kitchen 1 on the primary, its backup on the other simulated printer.
+    static void RouteWithBackup(RelayFixture &relay, const EscPosPrinter &primary, const EscPosPrinter &backup,
+                                const QString &options)
+    {
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = primary.Uri(options);
+        relay.settings.backupDestinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.backupPortPaths[1] = backup.Uri(options);
+    }
+    static int EnvironmentOr(const char *name, int fallback)
+    {
+        const int value = qEnvironmentVariableIntValue(name);
+        return value > 0 ? value : fallback;
+    }
     static void OneItem(RelayFixture &relay)
     {
         relay.OpenTable(QStringLiteral("12"));
@@ -254,10 +268,7 @@ private slots:
         QFETCH(bool, marked);
         EscPosPrinter primary, backup;
         RelayFixture relay;
-        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
-        relay.settings.portPaths[1] = primary.Uri(QStringLiteral("escpos&timeout=1"));
-        relay.settings.backupDestinations[1] = QStringLiteral("Informar Porta");
-        relay.settings.backupPortPaths[1] = backup.Uri(QStringLiteral("escpos&timeout=1"));
+        RouteWithBackup(relay, primary, backup, QStringLiteral("escpos&timeout=1"));
         relay.settings.failoverSeconds = QStringLiteral("1");
         primary.SetCondition(Fault(fault));
         primary.SetMode(fault == QLatin1String("refused") ? EscPosPrinter::Mode::Refusing : EscPosPrinter::Mode::Ready);
@@ -316,20 +327,12 @@ private slots:
     // (200 and 20 for the full run; see the README).
     void primarySwitchedOffAndOn()
     {
-        const int tickets = qEnvironmentVariableIntValue("VANTRO_FAILOVER_TICKETS") > 0
-                                ? qEnvironmentVariableIntValue("VANTRO_FAILOVER_TICKETS")
-                                : 20;
-        const int toggleMs = 1000
-                             * (qEnvironmentVariableIntValue("VANTRO_FAILOVER_TOGGLE_S") > 0
-                                    ? qEnvironmentVariableIntValue("VANTRO_FAILOVER_TOGGLE_S")
-                                    : 2);
+        const int tickets = EnvironmentOr("VANTRO_FAILOVER_TICKETS", 20);
+        const int toggleMs = 1000 * EnvironmentOr("VANTRO_FAILOVER_TOGGLE_S", 2);
         const int spacingMs = 5 * toggleMs / tickets + 1; // tickets over five switchings
         EscPosPrinter primary, backup;
         RelayFixture relay;
-        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
-        relay.settings.portPaths[1] = primary.Uri(QStringLiteral("escpos"));
-        relay.settings.backupDestinations[1] = QStringLiteral("Informar Porta");
-        relay.settings.backupPortPaths[1] = backup.Uri(QStringLiteral("escpos"));
+        RouteWithBackup(relay, primary, backup, QStringLiteral("escpos"));
         relay.OpenTable(QStringLiteral("12"));
         relay.Waiter(1, QStringLiteral("ANA"));
 
