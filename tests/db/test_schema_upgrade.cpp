@@ -89,12 +89,18 @@ private slots:
                               "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);",
                               kLookup + "'MESA'" + column + "'IMPRESSORA'", kLookup + "'FILA_IMPRESSAO'"}));
         QVERIFY(recorded.main[4].startsWith("CREATE TABLE FILA_IMPRESSAO ("));
-        // Then the kitchen display's card id sequence and tables.
+        // Then the kitchen display's card id sequence, tables and indexes.
         QStringList made;
         for (const QString &sql : Recorder::Changes(recorded.main.mid(5)))
             made << sql.section(QLatin1Char('('), 0, 0).trimmed();
         QCOMPARE(made, QStringList({"CREATE SEQUENCE MONITOR_CARTAO_ID", "CREATE TABLE MONITOR_CARTAO",
-                                    "CREATE TABLE MONITOR_ITEM"}));
+                                    "CREATE TABLE MONITOR_ITEM", "CREATE INDEX MONITOR_ITEM_CARTAO ON MONITOR_ITEM",
+                                    "CREATE INDEX MONITOR_CARTAO_SEQ ON MONITOR_CARTAO",
+                                    "CREATE INDEX MONITOR_CARTAO_CRIADO ON MONITOR_CARTAO",
+                                    "CREATE INDEX MONITOR_CARTAO_ESTADO ON MONITOR_CARTAO"}));
+        QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
+                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
+        QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").last(), QStringLiteral("PRONTO"));
 
         Connection &handheld = db.datasets.LogonP;
         QCOMPARE(Columns(handheld, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
@@ -118,9 +124,30 @@ private slots:
         QCOMPARE(Recorder::Changes(recorded.handheld), QStringList({"UPDATE CONFIG SET MAIOR = 'S'"}));
         QCOMPARE(Recorder::Changes(recorded.main), QStringList());
         // The look-ups of IMPRESSORA (step and own object), of the print
-        // queue and of the kitchen display's sequence and tables.
-        QCOMPARE(recorded.main.size(), 6);
+        // queue and of the kitchen display's sequence, tables and indexes.
+        QCOMPARE(recorded.main.size(), 10);
         QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select maior from config"), QStringList({"S", "S"}));
+    }
+
+    // Tables of an earlier release gain the columns added since, their rows
+    // kept: the print queue's reprint mark and backup, the display's times.
+    void earlierTablesGainLaterColumns()
+    {
+        TestDatabases db;
+        Connection &main = db.datasets.Logon;
+        TestDatabases::Exec(main, "create table FILA_IMPRESSAO (ID integer, ORIGEM varchar(250))");
+        TestDatabases::Exec(main, "create table MONITOR_CARTAO (ID integer not null primary key, ESTACAO integer)");
+        TestDatabases::Exec(main, "create table MONITOR_ITEM (ID integer, CARTAO integer)");
+        TestDatabases::Exec(main, "insert into MONITOR_CARTAO values (7, 2)");
+        TestDatabases::Exec(main, "insert into FILA_IMPRESSAO values (3, 'x')");
+        RunSchemaUpgrade(db.datasets, 0);
+        QCOMPARE(Columns(main, "FILA_IMPRESSAO"), QStringList({"ID", "ORIGEM", "COPIA_POSSIVEL", "RESERVA"}));
+        QCOMPARE(Columns(main, "MONITOR_CARTAO"),
+                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
+        QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO"}));
+        QCOMPARE(TestDatabases::Rows(main, "select ID || ':' || ESTACAO || coalesce(PRONTO, '-') from MONITOR_CARTAO"),
+                 QStringList({"7:2-"}));
+        QCOMPARE(TestDatabases::Rows(main, "select count(*) from FILA_IMPRESSAO"), QStringList({"1"}));
     }
 
     void optionFlagIsBit64_data()
