@@ -124,14 +124,23 @@ bool AddLaterColumns(Datasets &d, const QString &table, const QStringList &colum
     return true;
 }
 
-// Makes the index unless the catalogue lists one of that name.
-void CreateMainIndex(Datasets &d, const QString &name, const QString &definition)
+// Makes the indexes ("NAME ON TABLE (COLUMNS)") the catalogue does not list,
+// looked up together: this runs at every attach.
+void CreateMainIndexes(Datasets &d, const QStringList &definitions)
 {
-    const bool exists = Finds(d.mainStatement,
-                              QStringLiteral("select * from RDB$INDICES where RDB$INDEX_NAME = ") + QuoteSql(name));
+    QStringList names;
+    for (const QString &definition : definitions)
+        names << QuoteSql(definition.section(QLatin1Char(' '), 0, 0));
+    QStringList existing;
+    for (Finds(d.mainStatement, QStringLiteral("select RDB$INDEX_NAME from RDB$INDICES where RDB$INDEX_NAME in (%1)")
+                                    .arg(names.join(QLatin1Char(','))));
+         !d.mainStatement.Eof(); d.mainStatement.Next())
+        existing << d.mainStatement.FieldByName(QStringLiteral("RDB$INDEX_NAME")).AsText().trimmed();
     d.mainStatement.Close();
-    if (!exists)
-        Run(d.mainSchemaChange, {QStringLiteral("CREATE INDEX %1 ON %2").arg(name, definition)});
+    for (const QString &definition : definitions) {
+        if (!existing.contains(definition.section(QLatin1Char(' '), 0, 0)))
+            Run(d.mainSchemaChange, {QStringLiteral("CREATE INDEX ") + definition});
+    }
 }
 
 // Tickets and bill checks wait here, written in the transaction that relays
@@ -207,10 +216,10 @@ void CreateKitchenCardTables(Datasets &d)
     }
     // Months of history: a card's items, the screens' catch-up and the
     // reports' date ranges must not scan it all.
-    CreateMainIndex(d, QStringLiteral("MONITOR_ITEM_CARTAO"), QStringLiteral("MONITOR_ITEM (CARTAO)"));
-    CreateMainIndex(d, QStringLiteral("MONITOR_CARTAO_SEQ"), QStringLiteral("MONITOR_CARTAO (SEQ)"));
-    CreateMainIndex(d, QStringLiteral("MONITOR_CARTAO_CRIADO"), QStringLiteral("MONITOR_CARTAO (CRIADO)"));
-    CreateMainIndex(d, QStringLiteral("MONITOR_CARTAO_ESTADO"), QStringLiteral("MONITOR_CARTAO (ESTADO)"));
+    CreateMainIndexes(d, {QStringLiteral("MONITOR_ITEM_CARTAO ON MONITOR_ITEM (CARTAO)"),
+                          QStringLiteral("MONITOR_CARTAO_SEQ ON MONITOR_CARTAO (SEQ)"),
+                          QStringLiteral("MONITOR_CARTAO_CRIADO ON MONITOR_CARTAO (CRIADO)"),
+                          QStringLiteral("MONITOR_CARTAO_ESTADO ON MONITOR_CARTAO (ESTADO)")});
 }
 
 } // namespace vantro

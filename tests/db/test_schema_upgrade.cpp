@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(Recorder::Changes(recorded.main), QStringList());
         // The look-ups of IMPRESSORA (step and own object), of the print
         // queue and of the kitchen display's sequence, tables and indexes.
-        QCOMPARE(recorded.main.size(), 10);
+        QCOMPARE(recorded.main.size(), 7);
         QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select maior from config"), QStringList({"S", "S"}));
     }
 
