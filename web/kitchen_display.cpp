@@ -90,11 +90,13 @@ bool KitchenDisplay::Start()
     http_->Route(QStringLiteral("/cozinha.css"), [this](const HttpRequest &r) {
         return Page(r, QStringLiteral("cozinha.css"), QByteArrayLiteral("text/css; charset=utf-8"));
     });
+    const QByteArray style = QByteArrayLiteral("text/css; charset=utf-8");
     for (const auto &[path, resource, type] :
          {std::tuple{QStringLiteral("/pronto"), QStringLiteral("pronto.html"), kHtml},
           std::tuple{QStringLiteral("/pronto.js"), QStringLiteral("pronto.js"), script},
-          std::tuple{QStringLiteral("/pronto.css"), QStringLiteral("pronto.css"),
-                     QByteArrayLiteral("text/css; charset=utf-8")}})
+          std::tuple{QStringLiteral("/pronto.css"), QStringLiteral("pronto.css"), style},
+          std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
+          std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
         http_->Route(path, [this, resource, type](const HttpRequest &r) { return Page(r, resource, type); });
     http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
     http_->Route(QStringLiteral("/saude"), [this](const HttpRequest &r) { return Health(r); });

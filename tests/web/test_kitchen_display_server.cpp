@@ -138,7 +138,8 @@ private slots:
         QTest::addColumn<QByteArray>("cookie");
         QTest::addColumn<int>("status");
         const QByteArray paired = "vantro_monitor=" + kCode.toLatin1();
-        for (const char *path : {"/cozinha", "/cozinha/3", "/cozinha.js", "/cozinha.css", "/saude"}) {
+        for (const char *path : {"/cozinha", "/cozinha/3", "/cozinha.js", "/cozinha.css", "/saude", "/pronto",
+                                 "/pronto.js", "/comum.js"}) {
             QTest::addRow("%s without cookie", path) << path << QByteArray() << 403;
             QTest::addRow("%s with another code", path) << path << QByteArray("vantro_monitor=outro") << 403;
             QTest::addRow("%s paired", path) << path << paired << 200;

@@ -11,15 +11,6 @@ let received = false; // the first list after a connection rings nothing
 let audio = null;
 let chime = localStorage.getItem("pronto.som") === "1";
 
-const $ = (id) => document.getElementById(id);
-
-function element(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
-
 function keyOf(order) {
   return JSON.stringify([order.pedido, order.mesa, order.garcom]);
 }
@@ -89,12 +80,6 @@ function connect() {
     received = false;
     setTimeout(connect, 1000);
   };
-}
-
-function showConnected(connected) {
-  const label = $("conexao");
-  label.className = connected ? "ligado" : "desligado";
-  label.textContent = connected ? "Conectado" : "Sem conexão";
 }
 
 // A two-note chime made here: nothing to fetch.

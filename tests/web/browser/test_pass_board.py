@@ -1,18 +1,26 @@
 """The pass board in a real browser: a kitchen screen and two pass boards
 against the real program on a demo installation with private servers.
 Run by ctest: test_pass_board.py BUILD_DIR SOURCE_DIR."""
+import re
 import sys
 import time
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 
 from display_rig import Rig, browser, pair, wait_for
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
 TIMES = ("select c.ID, c.CRIADO, c.MOSTRADO, c.PRONTO, c.BAIXADO, c.ENTREGUE, "
-         "(select list(i.PRONTO, ',') from MONITOR_ITEM i where i.CARTAO = c.ID) from MONITOR_CARTAO c order by c.ID")
+         "(select cast(list(i.PRONTO, ',') as varchar(500)) from MONITOR_ITEM i where i.CARTAO = c.ID) "
+         "from MONITOR_CARTAO c order by c.ID")
+
+
+def stamped(*values):
+    """Each value a timestamp as isql prints it."""
+    return all(re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d+", value) for value in values)
 
 
 def card_ids(driver):
@@ -31,6 +39,23 @@ def board_texts(driver):
 def press(driver, key):
     """A key on whatever has the focus, as a bump bar sends it."""
     ActionChains(driver).send_keys(key).perform()
+
+
+def click(driver, selector, index=0):
+    """A tap on the element; pages redraw what changed, so an element found
+    may be replaced before the tap lands: tapped again, found anew."""
+    def attempt():
+        try:
+            driver.find_elements(By.CSS_SELECTOR, selector)[index].click()
+            return True
+        except (StaleElementReferenceException, IndexError):
+            return False
+    assert wait_for(attempt, 10), "nothing to tap at " + selector
+
+
+def tap(driver, card):
+    """A tap on the order holding this card."""
+    click(driver, ".pedido[data-cartoes='%s']" % card)
 
 
 class TestPassBoard(unittest.TestCase):
@@ -62,7 +87,7 @@ class TestPassBoard(unittest.TestCase):
         return new.pop()
 
     def done(self, card, item):
-        self.kitchen.find_elements(By.CSS_SELECTOR, ".cartao[data-id='%s'] .item" % card)[item].click()
+        click(self.kitchen, ".cartao[data-id='%s'] .item" % card, item)
 
     def bump(self, card):
         self.kitchen.execute_script("send({acao: 'baixar', id: Number(arguments[0])})", card)
@@ -73,8 +98,7 @@ class TestPassBoard(unittest.TestCase):
     def test_1_pairing(self):
         self.first.get(self.rig.base + "/pronto")
         self.assertIn("não foi pareada", self.first.page_source)
-        for driver in self.drivers:
-            pair(driver, self.rig)
+        pair(self.kitchen, self.rig)
         for driver in (self.first, self.second):
             pair(driver, self.rig, "/pronto")
         self.assertEqual(board(self.first), [])
@@ -94,11 +118,11 @@ class TestPassBoard(unittest.TestCase):
         self.assertIn("JOAO", text)
         self.assertIn("0 min", text)
         # A tap on one board delivers it: gone from both.
-        self.first.find_element(By.CSS_SELECTOR, ".pedido[data-cartoes='%s']" % card).click()
+        tap(self.first, card)
         self.assertTrue(self.on_both(card, False))
         self.assertTrue(self.first.find_element(By.ID, "vazio").is_displayed())
         delivered = [row for row in self.rig.main_rows(TIMES) if row[0] == card][0]
-        self.assertNotEqual(delivered[5], "<null>", delivered)
+        self.assertTrue(stamped(*delivered[1:3], delivered[5]), delivered)
 
     def test_3_keys_and_recall(self):
         first, second = self.order(), self.order(table="12", items="1")
@@ -135,8 +159,8 @@ class TestPassBoard(unittest.TestCase):
         self.second.set_window_size(400, 800)
         self.assertTrue(wait_for(lambda: self.second.execute_script(
             "return document.querySelector('.pedido').offsetWidth >= 0.9 * document.documentElement.clientWidth")))
-        self.second.find_element(By.CSS_SELECTOR, ".pedido").click()
-        self.first.find_element(By.CSS_SELECTOR, ".pedido[data-cartoes='%s']" % joao).click()
+        tap(self.second, maria)
+        tap(self.first, joao)
         self.assertTrue(wait_for(lambda: board(self.first) == [] and board(self.second) == []))
         self.second.set_window_size(1280, 900)
         self.second.get(self.rig.base + "/pronto")
@@ -155,7 +179,7 @@ class TestPassBoard(unittest.TestCase):
             self.assertTrue(any(name in text for text in board_texts(driver)))
             self.assertFalse(driver.find_elements(By.CSS_SELECTOR, "#pedidos img, #pedidos script"))
             self.assertIsNone(driver.execute_script("return window.pwned"))
-        self.first.find_element(By.CSS_SELECTOR, ".pedido[data-cartoes='%s']" % card).click()
+        tap(self.first, card)
         self.assertTrue(self.on_both(card, False))
 
     # Every time written before a restart is there after it; a ready order
@@ -165,13 +189,14 @@ class TestPassBoard(unittest.TestCase):
         self.bump(delivered)
         self.done(ready, 0)
         self.assertTrue(self.on_both(delivered) and self.on_both(ready))
-        self.first.find_element(By.CSS_SELECTOR, ".pedido[data-cartoes='%s']" % delivered).click()
+        tap(self.first, delivered)
         self.assertTrue(self.on_both(delivered, False))
         shown = self.first.execute_script("return orders.map(o => [o.cartoes.join(','), o.pronto])")
         before = self.rig.main_rows(TIMES)
         rows = {row[0]: row for row in before}
-        self.assertNotIn("<null>", rows[delivered][1:3] + rows[delivered][4:6], rows[delivered])
-        self.assertNotIn("<null>", rows[ready][1:4] + rows[ready][6:], rows[ready])
+        self.assertTrue(stamped(*rows[delivered][1:3], *rows[delivered][4:6]), rows[delivered])
+        self.assertEqual(rows[delivered][3], "<null>")  # bumped with its item not done
+        self.assertTrue(stamped(*rows[ready][1:4], rows[ready][6]), rows[ready])
         self.rig.stop_program()
         for driver in (self.first, self.second):
             self.assertTrue(wait_for(lambda: driver.execute_script(
