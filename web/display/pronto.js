@@ -7,7 +7,7 @@ const waiter = new URLSearchParams(location.search).get("garcom") || "";
 let orders = []; // as last received
 let clockOffset = 0; // server time minus this screen's time
 let socket = null;
-let received = false; // the first list after a connection rings nothing
+let received = false; // the page's first list rings nothing
 let audio = null;
 let chime = localStorage.getItem("pronto.som") === "1";
 
@@ -77,7 +77,6 @@ function connect() {
   };
   socket.onclose = () => {
     showConnected(false);
-    received = false;
     setTimeout(connect, 1000);
   };
 }

@@ -105,6 +105,15 @@ class TestPassBoard(unittest.TestCase):
         self.assertTrue(self.first.find_element(By.ID, "vazio").is_displayed())
 
     def test_2_fills_and_empties_on_both_boards(self):
+        # Tones played, counted; the chime is off until "Som" is tapped.
+        for driver in (self.first, self.second):
+            driver.execute_script(
+                "window.tones = 0; const make = AudioContext.prototype.createOscillator;"
+                "AudioContext.prototype.createOscillator = function () { tones++; return make.call(this); };")
+            self.assertEqual(driver.find_element(By.ID, "som").get_attribute("aria-pressed"), "false")
+        self.first.find_element(By.ID, "som").click()
+        self.assertEqual(self.first.find_element(By.ID, "som").text, "Som: ligado")
+        self.assertEqual(self.first.execute_script("return tones"), 2)  # the chime, heard as it is chosen
         card = self.order()
         self.assertEqual(board(self.first), [])
         self.done(card, 0)
@@ -117,6 +126,8 @@ class TestPassBoard(unittest.TestCase):
         self.assertIn("Mesa 000012", text)
         self.assertIn("JOAO", text)
         self.assertIn("0 min", text)
+        self.assertEqual(self.first.execute_script("return tones"), 4)
+        self.assertEqual(self.second.execute_script("return tones"), 0)
         # A tap on one board delivers it: gone from both.
         tap(self.first, card)
         self.assertTrue(self.on_both(card, False))
