@@ -1,7 +1,9 @@
 """Kitchen display latency against the real program on private servers:
 phone commit -> card on each of 8 screens (tabs of one headless Chromium),
-bump on one screen -> gone on the 7 others, and the browser's time to apply
-one update while it holds 100 open cards. Run through scripts/bench-display.sh.
+bump on one screen -> gone on the 7 others, the same bump (the order's last
+card, so the order is ready) -> on each of 2 pass boards, and the browser's
+time to apply one update while it holds 100 open cards. Run through
+scripts/bench-display.sh.
 
     python3 bench/display_bench.py BUILD_DIR SOURCE_DIR [SAMPLES]
 """
@@ -17,6 +19,7 @@ from display_rig import Rig, browser, pair, wait_for  # noqa: E402
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
 SAMPLES = int(sys.argv[3]) if len(sys.argv) > 3 else 100
 SCREENS = 8
+BOARDS = 2
 
 # Each screen notes when a card element arrives or leaves, on the shared
 # system clock (milliseconds since the epoch).
@@ -29,6 +32,15 @@ new MutationObserver((changes) => {
     for (const node of change.removedNodes) if (node.dataset && node.dataset.id) left[node.dataset.id] = at;
   }
 }).observe(document.getElementById('cartoes'), {childList: true});
+"""
+
+# Each pass board notes when an order (its cards' ids) is first shown.
+OBSERVE_BOARD = """
+window.shownAt = {};
+new MutationObserver(() => {
+  const at = performance.timeOrigin + performance.now();
+  for (const node of document.querySelectorAll('.pedido')) if (!(node.dataset.cartoes in shownAt)) shownAt[node.dataset.cartoes] = at;
+}).observe(document.getElementById('pedidos'), {childList: true});
 """
 
 
@@ -82,12 +94,17 @@ def main():
             driver.switch_to.new_window("window")
             driver.get(rig.base + "/cozinha")
             handles.append(driver.current_window_handle)
-        for handle in handles:
+        boards = []
+        for _ in range(BOARDS):
+            driver.switch_to.new_window("window")
+            driver.get(rig.base + "/pronto")
+            boards.append(driver.current_window_handle)
+        for handle in handles + boards:
             driver.switch_to.window(handle)
             wait_for(lambda: driver.execute_script("return document.getElementById('conexao').className") == "ligado")
-            driver.execute_script(OBSERVE)
+            driver.execute_script(OBSERVE if handle in handles else OBSERVE_BOARD)
         phone = Phone(rig)
-        arrival, removal = [], []
+        arrival, removal, ready = [], [], []
         for sample in range(SAMPLES):
             driver.switch_to.window(handles[0])
             before = set(driver.execute_script("return Object.keys(arrived)"))
@@ -108,6 +125,14 @@ def main():
                 driver.switch_to.window(handle)
                 gone = wait_for(lambda: driver.execute_script("return left[arguments[0]]", card), 20)
                 removal.append(gone - pressed)
+            for handle in boards:
+                driver.switch_to.window(handle)
+                shown = wait_for(lambda: driver.execute_script("return shownAt[arguments[0]]", card), 20)
+                ready.append(shown - pressed)
+            # Delivered, so the boards hold what a pass holds, not every sample.
+            driver.execute_script("socket.send(JSON.stringify({acao: 'entregar', cartoes: [Number(arguments[0])]}))",
+                                  card)
+            wait_for(lambda: driver.execute_script("return document.querySelectorAll('.pedido').length") == 0, 20)
         phone.close()
 
         # One screen holding 100 open cards: one card's update, layout included.
@@ -134,6 +159,7 @@ def main():
         print("|---|---|---|---|---|")
         print(summary("phone commit -> card on each of %d screens" % SCREENS, arrival))
         print(summary("bump on one screen -> gone on the %d others" % (SCREENS - 1), removal))
+        print(summary("order ready (last card bumped) -> on each of %d pass boards" % BOARDS, ready))
         print(summary("one update applied with 100 open cards", update))
     finally:
         if driver:

@@ -27,6 +27,17 @@ int Setting(const LineFile &file, const QString &path, int line, const char *wha
     return fallback;
 }
 
+// Days of history: fewer than the minimum are raised to it.
+int HistoryDays(const LineFile &file, const QString &path)
+{
+    const int days = Setting(file, path, 3, "dias de histórico", 0, 3650, MonitorSettings{}.historyDays);
+    if (days >= kMinimumHistoryDays)
+        return days;
+    qCWarning(monitorLog).noquote() << "em" << path << days << "dias de histórico é pouco - mantidos"
+                                    << kMinimumHistoryDays;
+    return kMinimumHistoryDays;
+}
+
 } // namespace
 
 QString MonitorSettingsPath(const InstallRoot &root)
@@ -48,6 +59,7 @@ MonitorSettings ReadMonitorSettings(const InstallRoot &root)
         settings.yellowMinutes = MonitorSettings{}.yellowMinutes;
         settings.redMinutes = MonitorSettings{}.redMinutes;
     }
+    settings.historyDays = HistoryDays(file, path);
     return settings;
 }
 

@@ -4,16 +4,21 @@
 //   line 0  the port the display is served on (default 8090)
 //   line 1  minutes after which a card turns yellow (default 5)
 //   line 2  minutes after which a card turns red (default 10)
+//   line 3  days of card history kept (default 120, at least 90: the
+//           reports compare months)
 // A missing line or file gives the default; a wrong value gives the default
 // and a log line.
 #include "config/install_root.h"
 
 namespace vantro {
 
+inline constexpr int kMinimumHistoryDays = 90;
+
 struct MonitorSettings {
     int port = 8090;
     int yellowMinutes = 5;
     int redMinutes = 10;
+    int historyDays = 120;
 };
 
 QString MonitorSettingsPath(const InstallRoot &root);

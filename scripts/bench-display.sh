@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds (when needed) and runs the kitchen display benchmark: the real
-# program on private servers, 8 screens in headless Chromium; prints a table.
+# program on private servers, 8 kitchen screens and 2 pass boards in headless
+# Chromium; prints a table.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh" >/dev/null

@@ -1,5 +1,7 @@
 #include "web/kitchen_card_store.h"
 
+#include "config/text.h"
+
 #include <QHash>
 
 namespace vantro {
@@ -7,6 +9,7 @@ namespace vantro {
 namespace {
 
 const QString kBumped = QStringLiteral("baixado");
+const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
 qint64 Millis(const Field &field)
 {
@@ -52,7 +55,7 @@ void KitchenCardStore::Open()
 
 QString KitchenCardStore::Now() const
 {
-    return clock_.Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return clock_.Now().toString(kStamp);
 }
 
 QList<long long> KitchenCardStore::AnnounceNewCards()
@@ -63,7 +66,8 @@ QList<long long> KitchenCardStore::AnnounceNewCards()
         ids << query_.FieldByName(QStringLiteral("ID")).AsInteger();
     query_.Close();
     for (const long long id : ids)
-        query_.Run(QStringLiteral("update MONITOR_CARTAO set SEQ = ? where ID = ?"), {++seq_, id});
+        query_.Run(QStringLiteral("update MONITOR_CARTAO set SEQ = ?, MOSTRADO = coalesce(MOSTRADO, ?) where ID = ?"),
+                   {++seq_, Now(), id});
     return ids;
 }
 
@@ -85,6 +89,8 @@ QJsonArray KitchenCardStore::Select(const QString &where, const QVariantList &va
                                  {QStringLiteral("estado"), field("ESTADO").AsText()},
                                  {QStringLiteral("alterado"), Millis(field("ALTERADO"))},
                                  {QStringLiteral("seq"), field("SEQ").AsInteger()},
+                                 {QStringLiteral("pronto"), Millis(field("PRONTO"))},
+                                 {QStringLiteral("baixado"), Millis(field("BAIXADO"))},
                                  {QStringLiteral("itens"), QJsonArray()}});
     }
     query_.Close();
@@ -106,7 +112,8 @@ QJsonArray KitchenCardStore::Select(const QString &where, const QVariantList &va
                                  QJsonArray::fromStringList(
                                      complements.isEmpty() ? QStringList() : complements.split(QLatin1Char('\n')))},
                                 {QStringLiteral("nota"), field("NOTA").AsText()},
-                                {QStringLiteral("estado"), field("ESTADO").AsText()}});
+                                {QStringLiteral("estado"), field("ESTADO").AsText()},
+                                {QStringLiteral("pronto"), Millis(field("PRONTO"))}});
         card.insert(QStringLiteral("itens"), list);
         cards[at] = card;
     }
@@ -137,7 +144,7 @@ QJsonArray KitchenCardStore::ChangedSince(long long seq, int station)
 
 QJsonArray KitchenCardStore::RecentlyBumped(int station)
 {
-    QVariantList values{kBumped, clock_.Now().addSecs(-30 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))};
+    QVariantList values{kBumped, clock_.Now().addSecs(-30 * 60).toString(kStamp)};
     const QString filter = StationFilter(station, values);
     query_.Reopen(QStringLiteral("select first 20 ID from MONITOR_CARTAO where ESTADO = ? and ALTERADO >= ?") + filter
                       + QStringLiteral(" order by ALTERADO desc, ID desc"),
@@ -165,12 +172,16 @@ long long KitchenCardStore::ToggleItemDone(long long itemId)
     query_.Close();
     if (card == 0)
         return 0;
-    // Item and card change together: a screen catching up sees both or neither.
+    // Item and card change together: a screen catching up sees both or
+    // neither. The card is ready when no item is left to do.
     query_.Run(QStringLiteral("execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?, "
                               "E varchar(12) = ?) as "
                               "begin "
-                              "update MONITOR_ITEM set ESTADO = :E, ALTERADO = :T where ID = :ITEM; "
-                              "update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
+                              "update MONITOR_ITEM set ESTADO = :E, ALTERADO = :T, "
+                              "PRONTO = case when :E = 'pronto' then :T end where ID = :ITEM; "
+                              "update MONITOR_CARTAO set SEQ = :SEQ, PRONTO = case when exists(select 1 from "
+                              "MONITOR_ITEM where CARTAO = :CARD and ESTADO <> 'pronto') then null else :T end "
+                              "where ID = :CARD; "
                               "end"),
                {itemId, card, ++seq_, Now(), done ? QStringLiteral("novo") : QStringLiteral("pronto")});
     return card;
@@ -178,9 +189,10 @@ long long KitchenCardStore::ToggleItemDone(long long itemId)
 
 long long KitchenCardStore::Bump(long long cardId)
 {
-    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = ?, ALTERADO = ?, SEQ = ? "
+    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = ?, ALTERADO = ?, BAIXADO = ?, SEQ = ? "
                                  "where ID = ? and ESTADO <> ? and SEQ is not null"));
-    query_.Bind({kBumped, Now(), seq_ + 1, cardId, kBumped});
+    const QString now = Now();
+    query_.Bind({kBumped, now, now, seq_ + 1, cardId, kBumped});
     if (query_.ExecuteCountingRows() == 0)
         return 0;
     ++seq_;
@@ -189,8 +201,9 @@ long long KitchenCardStore::Bump(long long cardId)
 
 long long KitchenCardStore::Recall(long long cardId)
 {
-    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = 'recuperado', ALTERADO = ?, SEQ = ? "
-                                 "where ID = ? and ESTADO = ?"));
+    // Taken back by the kitchen: not ready until bumped or done again.
+    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = 'recuperado', ALTERADO = ?, PRONTO = null, "
+                                 "SEQ = ? where ID = ? and ESTADO = ?"));
     query_.Bind({Now(), seq_ + 1, cardId, kBumped});
     if (query_.ExecuteCountingRows() == 0)
         return 0;
@@ -208,6 +221,61 @@ long long KitchenCardStore::UndoLastBump(int station)
     const long long id = query_.Eof() ? 0 : query_.FieldByName(QStringLiteral("ID")).AsInteger();
     query_.Close();
     return id == 0 ? 0 : Recall(id);
+}
+
+QJsonArray KitchenCardStore::Undelivered(const QDateTime &since)
+{
+    return Select(QStringLiteral("CRIADO >= ? and ENTREGUE is null and SEQ is not null order by ID"),
+                  {since.toString(kStamp)});
+}
+
+QList<long long> KitchenCardStore::Deliver(const QList<long long> &cardIds)
+{
+    QList<long long> delivered;
+    const QString now = Now();
+    for (const long long id : cardIds) {
+        query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ENTREGUE = ?, SEQ = ? "
+                                     "where ID = ? and ENTREGUE is null and SEQ is not null"));
+        query_.Bind({now, seq_ + 1, id});
+        if (query_.ExecuteCountingRows() == 0)
+            continue;
+        ++seq_;
+        delivered << id;
+    }
+    return delivered;
+}
+
+std::optional<QString> KitchenCardStore::WaiterName(const QString &code)
+{
+    if (!WholeNumber(code))
+        return std::nullopt;
+    query_.Reopen(QStringLiteral("select NOME from VENDEDOR where CODIGO = ?"), {code});
+    std::optional<QString> name;
+    if (!query_.Eof())
+        name = query_.FieldByName(QStringLiteral("NOME")).AsText();
+    query_.Close();
+    return name;
+}
+
+int KitchenCardStore::RemoveHistory(const QDateTime &cutoff, int limit)
+{
+    query_.Reopen(QStringLiteral(
+                      "execute block (CUTOFF timestamp = ?, LIMIT integer = ?) returns (REMOVED integer) as "
+                      "declare CARD integer; "
+                      "begin "
+                      "REMOVED = 0; "
+                      "for select first (:LIMIT) ID from MONITOR_CARTAO where CRIADO < :CUTOFF into :CARD do "
+                      "begin "
+                      "delete from MONITOR_ITEM where CARTAO = :CARD; "
+                      "delete from MONITOR_CARTAO where ID = :CARD; "
+                      "REMOVED = REMOVED + 1; "
+                      "end "
+                      "suspend; "
+                      "end"),
+                  {cutoff.toString(kStamp), limit});
+    const int removed = int(query_.FieldByName(QStringLiteral("REMOVED")).AsInteger());
+    query_.Close();
+    return removed;
 }
 
 } // namespace vantro

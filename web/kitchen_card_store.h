@@ -4,12 +4,20 @@
 // committed is numbered when announced, every state change takes the next
 // number, so a screen that asks for what came after the number it last saw
 // gets exactly what it missed.
+//
+// History kept per card: CRIADO (relayed), MOSTRADO (first announced to the
+// screens), PRONTO (its last item marked done; cleared when an item is
+// undone or the card recalled), BAIXADO (the last bump: a recalled card keeps
+// it until bumped again, its state says it is open), ENTREGUE (delivered at
+// the pass); per item PRONTO (marked done, cleared when undone).
 #include "config/platform.h"
 #include "db/connection.h"
 #include "db/query.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <optional>
 
 namespace vantro {
 
@@ -38,6 +46,17 @@ public:
     long long Bump(long long cardId);
     long long Recall(long long cardId);
     long long UndoLastBump(int station);
+
+    // Cards not delivered, relayed since `since`, with their items.
+    QJsonArray Undelivered(const QDateTime &since);
+    // Marks the cards delivered; those that were not yet.
+    QList<long long> Deliver(const QList<long long> &cardIds);
+    // The name of the waiter with this code (a whole number); none when
+    // there is no such waiter.
+    std::optional<QString> WaiterName(const QString &code);
+    // Removes at most `limit` cards relayed before `cutoff`, with their
+    // items, in one short transaction; how many it removed.
+    int RemoveHistory(const QDateTime &cutoff, int limit);
 
 private:
     QJsonArray Select(const QString &where, const QVariantList &values);

@@ -1,12 +1,16 @@
 #include "web/kitchen_display.h"
 
 #include "db/database_error.h"
+#include "web/history_pruner.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QUrl>
 #include <QWebSocket>
+
+#include <algorithm>
+#include <tuple>
 
 namespace vantro {
 
@@ -16,6 +20,8 @@ Q_LOGGING_CATEGORY(displayLog, "vantro.monitor")
 
 const QByteArray kCookie = QByteArrayLiteral("vantro_monitor");
 const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
+// Orders relayed longer ago than this are a past service, off the pass boards.
+constexpr int kPassBoardHours = 12;
 
 QByteArray Resource(const QString &name)
 {
@@ -84,6 +90,14 @@ bool KitchenDisplay::Start()
     http_->Route(QStringLiteral("/cozinha.css"), [this](const HttpRequest &r) {
         return Page(r, QStringLiteral("cozinha.css"), QByteArrayLiteral("text/css; charset=utf-8"));
     });
+    const QByteArray style = QByteArrayLiteral("text/css; charset=utf-8");
+    for (const auto &[path, resource, type] :
+         {std::tuple{QStringLiteral("/pronto"), QStringLiteral("pronto.html"), kHtml},
+          std::tuple{QStringLiteral("/pronto.js"), QStringLiteral("pronto.js"), script},
+          std::tuple{QStringLiteral("/pronto.css"), QStringLiteral("pronto.css"), style},
+          std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
+          std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
+        http_->Route(path, [this, resource, type](const HttpRequest &r) { return Page(r, resource, type); });
     http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
     http_->Route(QStringLiteral("/saude"), [this](const HttpRequest &r) { return Health(r); });
     http_->AcceptWebSockets(QStringLiteral("/ws"));
@@ -100,6 +114,7 @@ bool KitchenDisplay::Start()
     }
     qCInfo(displayLog).noquote() << "monitor da cozinha na porta" << settings_.port;
     AnnounceNewCards();
+    (new HistoryPruner(store_, clock_, settings_.historyDays, {}, this))->Start();
     return true;
 }
 
@@ -107,6 +122,7 @@ void KitchenDisplay::AnnounceNewCards()
 {
     try {
         Push(store_.Cards(store_.AnnounceNewCards()));
+        RefreshBoards();
     } catch (const DatabaseError &error) {
         qCWarning(displayLog).noquote() << "monitor da cozinha: cartões novos não lidos:"
                                         << error.Message().simplified();
@@ -177,7 +193,8 @@ void KitchenDisplay::Accept(QWebSocket *socket)
         socket->deleteLater();
         return;
     }
-    screens_.push_back({socket, station});
+    const bool board = query.queryItemValue(QStringLiteral("painel")) == QStringLiteral("pronto");
+    screens_.push_back({socket, station, board, {}, std::nullopt});
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &message) {
         for (Screen &screen : screens_) {
             if (screen.socket == socket)
@@ -189,6 +206,13 @@ void KitchenDisplay::Accept(QWebSocket *socket)
 
     const long long since = query.queryItemValue(QStringLiteral("desde")).toLongLong();
     try {
+        if (board) {
+            const QString waiter = query.queryItemValue(QStringLiteral("garcom"));
+            if (!waiter.isEmpty())
+                screens_.back().filter = {true, store_.WaiterName(waiter)};
+            RefreshBoards();
+            return;
+        }
         const bool complete = since <= 0 || since > store_.LastSeq();
         const QJsonArray cards = complete ? store_.OpenCards(station) : store_.ChangedSince(since, station);
         Send(screens_.back(), CardsMessage(cards, complete));
@@ -204,6 +228,8 @@ void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
     const QString what = action.value(QStringLiteral("acao")).toString();
     const long long id = action.value(QStringLiteral("id")).toInteger();
     try {
+        if (screen.board)
+            return ActOnBoard(action);
         long long changed = 0;
         if (what == QStringLiteral("pronto"))
             changed = store_.ToggleItemDone(id);
@@ -216,13 +242,53 @@ void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
         else if (what == QStringLiteral("baixados"))
             Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("baixados")},
                                      {QStringLiteral("cartoes"), store_.RecentlyBumped(screen.station)}});
-        if (changed != 0)
+        if (changed != 0) {
             Push(store_.Cards({changed}));
+            RefreshBoards();
+        }
     } catch (const DatabaseError &error) {
         qCWarning(displayLog).noquote() << "monitor da cozinha:" << what
                                         << "não gravado:" << error.Message().simplified();
         Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("erro")},
                                  {QStringLiteral("texto"), QStringLiteral("Não gravado: banco indisponível")}});
+    }
+}
+
+// An order delivered at the pass: every card of it, as the board showed it.
+void KitchenDisplay::ActOnBoard(const QJsonObject &action)
+{
+    if (action.value(QStringLiteral("acao")).toString() != QStringLiteral("entregar"))
+        return;
+    QList<long long> ids;
+    for (const QJsonValue &id : action.value(QStringLiteral("cartoes")).toArray())
+        ids << id.toInteger();
+    const QList<long long> delivered = store_.Deliver(ids);
+    if (delivered.isEmpty())
+        return;
+    Push(store_.Cards(delivered));
+    RefreshBoards();
+}
+
+// Each board gets the ready orders it shows when they differ from what it has.
+void KitchenDisplay::RefreshBoards()
+{
+    if (std::none_of(screens_.begin(), screens_.end(), [](const Screen &screen) { return screen.board; }))
+        return;
+    const QDateTime now = clock_.Now();
+    const QJsonArray cards = store_.Undelivered(now.addSecs(-kPassBoardHours * 3600));
+    for (Screen &board : screens_) {
+        if (!board.board)
+            continue;
+        QJsonArray orders = ReadyOrders(cards, board.filter);
+        if (board.shown == orders)
+            continue;
+        board.shown = orders;
+        const PassBoardFilter &filter = board.filter;
+        Send(board, {{QStringLiteral("tipo"), QStringLiteral("prontos")},
+                     {QStringLiteral("agora"), now.toMSecsSinceEpoch()},
+                     {QStringLiteral("garcom"),
+                      filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue()},
+                     {QStringLiteral("pedidos"), orders}});
     }
 }
 
@@ -242,6 +308,8 @@ void KitchenDisplay::Push(const QJsonArray &cards)
     if (cards.isEmpty())
         return;
     for (const Screen &screen : screens_) {
+        if (screen.board)
+            continue;
         QJsonArray own;
         for (const QJsonValue &card : cards) {
             if (ForScreen(card, screen.station))

@@ -4,9 +4,12 @@
 // moment the relay's kitchen transaction commits and the screens' actions
 // (item done, bump, recall, undo) to every other screen. Lives on a thread
 // of its own: it waits on the database and the network, the window never.
+// The pass boards (/pronto) ride on the same sockets: each gets the ready
+// orders again whenever they change.
 #include "config/monitor_settings.h"
 #include "web/http_server.h"
 #include "web/kitchen_card_store.h"
+#include "web/pass_board.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -42,7 +45,10 @@ signals:
 private:
     struct Screen {
         QWebSocket *socket;
-        int station; // 0: every station
+        int station;        // 0: every station
+        bool board = false; // a pass board, not a kitchen screen
+        PassBoardFilter filter;
+        std::optional<QJsonArray> shown; // the board's orders as last sent
     };
 
     bool Paired(const QByteArray &cookies) const;
@@ -51,6 +57,8 @@ private:
     HttpReply Health(const HttpRequest &request);
     void Accept(QWebSocket *socket);
     void Act(Screen &screen, const QByteArray &message);
+    void ActOnBoard(const QJsonObject &action);
+    void RefreshBoards();
     void Push(const QJsonArray &cards);
     void Send(const Screen &screen, const QJsonObject &message);
     QJsonObject CardsMessage(const QJsonArray &cards, bool complete) const;

@@ -58,6 +58,20 @@ struct Screen {
     {
         return QTest::qWaitFor([&] { return messages.size() >= count; }, 5000);
     }
+    // A pass board's orders in its last message: "pedido mesa (card ids)".
+    QStringList Orders() const
+    {
+        QStringList orders;
+        for (const QJsonValue &order : messages.value(messages.size() - 1).value(QStringLiteral("pedidos")).toArray()) {
+            QStringList cards;
+            for (const QJsonValue &id : order[QStringLiteral("cartoes")].toArray())
+                cards << QString::number(id.toInteger());
+            orders << QStringLiteral("%1 %2 (%3)")
+                          .arg(order[QStringLiteral("pedido")].toString(), order[QStringLiteral("mesa")].toString(),
+                               cards.join(QLatin1Char(',')));
+        }
+        return orders;
+    }
 };
 
 } // namespace
@@ -109,7 +123,7 @@ private slots:
         port = FreePort();
         RelayCard(1, 3, QStringLiteral("Pizza"));
         RelayCard(2, 1, QStringLiteral("Suco"));
-        display = std::make_unique<KitchenDisplay>(MonitorSettings{port, 5, 10}, kCode, db->datasets.Logon, clock);
+        display = std::make_unique<KitchenDisplay>(MonitorSettings{port, 5, 10, 120}, kCode, db->datasets.Logon, clock);
         QVERIFY(display->Start());
     }
     void cleanup()
@@ -124,7 +138,8 @@ private slots:
         QTest::addColumn<QByteArray>("cookie");
         QTest::addColumn<int>("status");
         const QByteArray paired = "vantro_monitor=" + kCode.toLatin1();
-        for (const char *path : {"/cozinha", "/cozinha/3", "/cozinha.js", "/cozinha.css", "/saude"}) {
+        for (const char *path : {"/cozinha", "/cozinha/3", "/cozinha.js", "/cozinha.css", "/saude", "/pronto",
+                                 "/pronto.js", "/comum.js"}) {
             QTest::addRow("%s without cookie", path) << path << QByteArray() << 403;
             QTest::addRow("%s with another code", path) << path << QByteArray("vantro_monitor=outro") << 403;
             QTest::addRow("%s paired", path) << path << paired << 200;
@@ -227,6 +242,66 @@ private slots:
         QCOMPARE(back.Cards(3), QStringList{"1 recuperado"});
     }
 
+    // Pass boards: all orders, one waiter's, an unknown waiter's. An order on
+    // two stations is ready when both its cards are; a recall takes it back;
+    // delivered on one board, it leaves every board and the kitchen screens
+    // hear of the change.
+    void passBoards()
+    {
+        TestDatabases::Exec(db->datasets.Logon,
+                            QStringLiteral("insert into VENDEDOR (CODIGO, NOME) values (7, 'ANA')"));
+        TestDatabases::Exec(db->datasets.Logon,
+                            QStringLiteral("insert into VENDEDOR (CODIGO, NOME) values (8, 'BIA')"));
+        TestDatabases::Exec(db->datasets.Logon,
+                            QStringLiteral("update MONITOR_CARTAO set GARCOM = 'BIA' where ID = 2"));
+        RelayCard(3, 1, QStringLiteral("Suco")); // order 3 on stations 1 and 3
+        TestDatabases::Exec(db->datasets.Logon,
+                            QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
+                                           "values (4, '3', '000012', 'ANA', 3, '2026-12-13 19:58:00')"));
+        display->AnnounceNewCards();
+        Screen kitchen(port, QStringLiteral("estacao=0"));
+        Screen board(port, QStringLiteral("painel=pronto"));
+        Screen anas(port, QStringLiteral("painel=pronto&garcom=7"));
+        Screen unknown(port, QStringLiteral("painel=pronto&garcom=99"));
+        QVERIFY(kitchen.WaitFor(1) && board.WaitFor(1) && anas.WaitFor(1) && unknown.WaitFor(1));
+        QCOMPARE(board.Orders(), QStringList{});
+        QCOMPARE(anas.messages[0][QStringLiteral("garcom")].toString(), QStringLiteral("ANA"));
+        QVERIFY(unknown.messages[0][QStringLiteral("garcom")].isNull());
+
+        const auto itemOf = [&](int card) {
+            return TestDatabases::Rows(db->datasets.Logon,
+                                       QStringLiteral("select ID from MONITOR_ITEM where CARTAO = %1").arg(card))
+                .value(0);
+        };
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"pronto","id":%1})").arg(itemOf(1)));
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"baixar","id":2})"));
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"baixar","id":3})")); // order 3 half ready
+        QVERIFY(board.WaitFor(3) && anas.WaitFor(2));
+        QVERIFY(QTest::qWaitFor([&] { return kitchen.messages.size() >= 4; }, 5000));
+        QCOMPARE(board.Orders(), (QStringList{"1 000012 (1)", "2 000012 (2)"}));
+        QCOMPARE(anas.Orders(), QStringList{"1 000012 (1)"});
+        QCOMPARE(anas.messages.size(), 2); // order 2 is not Ana's: nothing new for her
+
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"baixar","id":4})"));
+        QVERIFY(board.WaitFor(4) && anas.WaitFor(3));
+        QCOMPARE(anas.Orders(), (QStringList{"1 000012 (1)", "3 000012 (3,4)"}));
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"recuperar","id":3})"));
+        QVERIFY(anas.WaitFor(4));
+        QCOMPARE(anas.Orders(), QStringList{"1 000012 (1)"});
+
+        board.socket.sendTextMessage(QStringLiteral(R"({"acao":"entregar","cartoes":[1]})"));
+        QVERIFY(board.WaitFor(6) && anas.WaitFor(5));
+        QCOMPARE(board.Orders(), QStringList{"2 000012 (2)"});
+        QCOMPARE(anas.Orders(), QStringList{});
+        QVERIFY(
+            QTest::qWaitFor([&] { return kitchen.Cards(kitchen.messages.size() - 1) == QStringList{"1 novo"}; }, 5000));
+        QCOMPARE(unknown.messages.size(), 1);
+        QVERIFY(
+            !TestDatabases::Rows(db->datasets.Logon, QStringLiteral("select ENTREGUE from MONITOR_CARTAO where ID = 1"))
+                 .value(0)
+                 .isEmpty());
+    }
+
     // Numbers survive a restart of the display: a screen's last number still
     // means the same changes.
     void restartKeepsNumbers()
@@ -238,7 +313,7 @@ private slots:
         first.socket.close();
         display.reset();
         RelayCard(5, 1, QStringLiteral("Bolo")); // committed while the display was down
-        display = std::make_unique<KitchenDisplay>(MonitorSettings{port, 5, 10}, kCode, db->datasets.Logon, clock);
+        display = std::make_unique<KitchenDisplay>(MonitorSettings{port, 5, 10, 120}, kCode, db->datasets.Logon, clock);
         QVERIFY(display->Start());
         Screen again(port, QStringLiteral("estacao=0&desde=%1").arg(seen));
         QVERIFY(again.WaitFor(1));

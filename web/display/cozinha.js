@@ -12,15 +12,6 @@ let selected = 0; // index among the cards shown
 let socket = null;
 let audio = null;
 
-const $ = (id) => document.getElementById(id);
-
-function element(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
-
 function now() {
   return Date.now() + clockOffset;
 }
@@ -139,12 +130,6 @@ function connect() {
     showConnected(false);
     setTimeout(connect, 1000);
   };
-}
-
-function showConnected(connected) {
-  const label = $("conexao");
-  label.className = connected ? "ligado" : "desligado";
-  label.textContent = connected ? "Conectado" : "Sem conexão";
 }
 
 function panel(title, lines) {

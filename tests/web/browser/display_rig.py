@@ -96,12 +96,26 @@ class Rig:
         subprocess.run([os.path.join(self.build, "demo", "vantro-waiter"), "--root", self.root, "--once",
                         *arguments], check=True, env=self.env, stdout=subprocess.DEVNULL)
 
+    def _isql(self, file, sql, stdout=subprocess.DEVNULL):
+        database = "%s:%s" % (self.env["VANTRO_DB_SERVER"], os.path.join(self.root, "bares", file))
+        env = dict(self.env, ISC_USER="SYSDBA", ISC_PASSWORD="qelvorint")
+        return subprocess.run(["isql-fb", "-q", database], input=sql + ";\ncommit;\n", text=True, check=True,
+                              env=env, stdout=stdout).stdout
+
     def handheld_sql(self, sql):
         """A statement on the handheld database, as a phone would write it."""
-        database = "%s:%s" % (self.env["VANTRO_DB_SERVER"], os.path.join(self.root, "bares", "QORVPALMS.FDB"))
-        env = dict(self.env, ISC_USER="SYSDBA", ISC_PASSWORD="qelvorint")
-        subprocess.run(["isql-fb", "-q", database], input=sql + ";\ncommit;\n", text=True, check=True, env=env,
-                       stdout=subprocess.DEVNULL)
+        self._isql("QORVPALMS.FDB", sql)
+
+    def main_rows(self, sql):
+        """The rows of a select on the main database, each a tuple of its
+        values as isql prints them (list mode; NULL as "<null>")."""
+        out = self._isql("QORVVANTRO26.FDB", "set list on;\n" + sql, subprocess.PIPE)
+        rows = []
+        for block in out.strip().split("\n\n"):
+            if block.strip():
+                rows.append(tuple(line.split(None, 1)[1] if " " in line.strip() else ""
+                                  for line in block.strip().splitlines()))
+        return rows
 
     def stop(self):
         try:
