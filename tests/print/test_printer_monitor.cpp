@@ -59,10 +59,13 @@ private slots:
         PrinterMonitor monitor;
         std::atomic<int> changes{0};
         monitor.OnChange([&] { ++changes; });
-        monitor.Watch({destination, MakeDestination(QStringLiteral("Visualizar"), {})}, kInterval);
-        QTRY_VERIFY_WITH_TIMEOUT(monitor.States().contains(key), kSeenWithinMs);
-        QCOMPARE(monitor.States(), (QHash<QString, QString>{{key, QString()}})); // the viewer is not a printer
         stateLines = 0;
+        monitor.Watch({destination, MakeDestination(QStringLiteral("Visualizar"), {})}, kInterval);
+        // The first check is told too: a list of printers can show them ready.
+        QTRY_COMPARE_WITH_TIMEOUT(changes.load(), 1, kSeenWithinMs);
+        QCOMPARE(monitor.States(), (QHash<QString, QString>{{key, QString()}})); // the viewer is not a printer
+        QCOMPARE(stateLines.load(), 0); // ready from the start is no change to log
+        changes = 0;
 
         EscPosPrinter::Condition condition;
         condition.paperOut = fault == QLatin1String("paper out");
