@@ -8,6 +8,7 @@
 #include "config/regional.h"
 #include "main_window_start.h"
 #include "testkit/escpos_printer.h"
+#include "testkit/log_lines.h"
 #include "testkit/temp_files.h"
 
 #include <QElapsedTimer>
@@ -21,22 +22,10 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 
-#include <atomic>
-
 using namespace vantro;
 using namespace vantro::test;
 
 namespace {
-
-std::atomic<int> stateLines{0};
-QtMessageHandler previousHandler = nullptr;
-
-void CountStateLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.startsWith(QStringLiteral("impressora ")) && !message.endsWith(QStringLiteral(": pronta")))
-        ++stateLines;
-    previousHandler(type, context, message);
-}
 
 // The kitchen display's /saude, as a screen of the kitchen asks for it.
 QJsonObject Health(const QString &root)
@@ -68,12 +57,7 @@ QString PrinterStateInHealth(const QString &root, const QString &port)
 class PrinterStatesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        Regional::Override(QStringLiteral("pt_BR"));
-        previousHandler = qInstallMessageHandler(CountStateLines);
-    }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void initTestCase() { Regional::Override(QStringLiteral("pt_BR")); }
 
     // Kitchen 1 on a simulated ESC/POS printer, the other selectors print
     // nowhere. The fault comes right after a check: the worst case, a whole
@@ -107,6 +91,8 @@ private slots:
         QFETCH(int, withinMs);
         QFETCH(bool, databaseFrozen);
         EscPosPrinter printer;
+        // Outlives the window and its printer monitor's thread.
+        const LogLineCounter stateLines(QStringLiteral("impressora "), QStringLiteral(": pronta"));
         Start start;
         const QString port = printer.Uri(QStringLiteral("escpos"));
         // Up again whatever happens: the other rows share the server.
@@ -123,7 +109,6 @@ private slots:
         }
         // A poll as the program's own: a state must not wait for a cycle.
         start.timing = RelayTiming{};
-        stateLines = 0;
         start.Run();
         QSignalSpy reports(&start.form->Relay()->Worker(), &RelayWorker::Reported);
 
@@ -162,7 +147,7 @@ private slots:
         QVERIFY2(seenMs < withinMs, qPrintable(QString::number(seenMs)));
         TestDatabases::Server().Thaw();
         QTRY_COMPARE_WITH_TIMEOUT(PrinterStateInHealth(start.db.Root(), port), state, 5000);
-        QCOMPARE(stateLines.load(), 1);
+        QCOMPARE(stateLines.Count(), 1);
 
         // Nothing was sent, nothing failed: the state came before any ticket.
         if (reports.isEmpty())
