@@ -124,12 +124,7 @@ private slots:
 
         if (databaseFrozen)
             TestDatabases::Server().Freeze();
-        EscPosPrinter::Condition condition;
-        condition.paperOut = fault == QLatin1String("paper out");
-        condition.coverOpen = fault == QLatin1String("cover open");
-        printer.SetCondition(condition);
-        if (fault == QLatin1String("off"))
-            printer.SetMode(EscPosPrinter::Mode::Refusing);
+        printer.Inflict(fault);
         QElapsedTimer elapsed;
         elapsed.start();
         auto *list = start.Find<QListWidget>("PrintQueueDestinations");

@@ -51,12 +51,7 @@ private slots:
         QCOMPARE(stateLines.Count(), 0); // ready from the start is no change to log
         changes = 0;
 
-        EscPosPrinter::Condition condition;
-        condition.paperOut = fault == QLatin1String("paper out");
-        condition.stopsReadingAfterStatus = fault == QLatin1String("stalled");
-        printer.SetCondition(condition);
-        if (fault == QLatin1String("off"))
-            printer.SetMode(EscPosPrinter::Mode::Refusing);
+        printer.Inflict(fault);
         QTRY_COMPARE_WITH_TIMEOUT(monitor.States().value(key), state, kSeenWithinMs);
         QCOMPARE(changes.load(), 1);
 
