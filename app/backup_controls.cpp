@@ -1,5 +1,7 @@
 #include "app/backup_controls.h"
 
+#include "app/main_window_controls.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,11 +45,9 @@ BackupControls BuildBackupControls(QWidget *form)
     for (int n = 0; n < 5; ++n) {
         const int top = 24 + n * 50;
         (new QLabel(kRowLabels[n], c.panel))->setGeometry(8, top, 80, 22);
-        auto *selector = Named(new QComboBox(c.panel), QStringLiteral("BackupSelector%1").arg(n + 1),
-                               QRect(88, top, 126, 22));
-        selector->setEditable(true);
-        selector->setInsertPolicy(QComboBox::NoInsert);
-        c.selectors << selector;
+        c.selectors << DestinationSelector(c.panel, QStringLiteral("BackupSelector%1").arg(n + 1),
+                                           QRect(88, top, 112, 22));
+        c.marks << DestinationMark(c.panel, QStringLiteral("BackupMark%1").arg(n + 1), QPoint(202, top + 3));
         c.portFields << Named(new QLineEdit(c.panel), QStringLiteral("BackupPort%1").arg(n + 1),
                               QRect(88, top + 24, 126, 22));
         c.portFields.back()->setPlaceholderText(QStringLiteral("porta"));

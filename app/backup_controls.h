@@ -5,6 +5,7 @@
 #include <QList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
@@ -15,6 +16,7 @@ struct BackupControls {
     QWidget *panel = nullptr;           // "BackupPanel", hidden until opened
     QToolButton *openButton = nullptr;  // "BackupButton"
     QList<QComboBox *> selectors;       // BackupSelector1..5, beside ComboBox1..5
+    QList<QLabel *> marks;              // BackupMark1..5, beside a backup that cannot be used
     QList<QLineEdit *> portFields;      // BackupPort1..5
     QLineEdit *failoverField = nullptr; // "BackupAfter": seconds before failing over
     QLineEdit *checkField = nullptr;    // "PrinterCheckEvery": seconds between printer checks

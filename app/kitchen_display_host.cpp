@@ -3,7 +3,7 @@
 #include "config/monitor_pairing.h"
 #include "web/server_address.h"
 
-#include <QJsonArray>
+#include <algorithm>
 
 namespace vantro {
 
@@ -31,6 +31,10 @@ void KitchenDisplayHost::Start(RelayWorker &relay)
     connect(&relay, &RelayWorker::Reported, display_, [display = display_](const RelayReport &report) {
         display->SetHealth(HealthOf(report, QDateTime::currentDateTime()));
     });
+    connect(&relay, &RelayWorker::PrinterStatesChanged, display_,
+            [display = display_](const QHash<QString, QString> &states) {
+                display->SetHealth({{QStringLiteral("impressoras"), PrinterHealth(states)}});
+            });
     thread_.start();
     QMetaObject::invokeMethod(display_, &KitchenDisplay::Start, Qt::QueuedConnection);
 }
@@ -73,6 +77,21 @@ QJsonObject HealthOf(const RelayReport &report, const QDateTime &at)
         health.insert(QStringLiteral("filaImpressao"), queue);
     }
     return health;
+}
+
+QJsonArray PrinterHealth(const QHash<QString, QString> &states)
+{
+    QStringList keys = states.keys();
+    std::sort(keys.begin(), keys.end());
+    QJsonArray printers;
+    for (const QString &key : keys) {
+        const std::pair<QString, QString> parts = PrinterMonitor::KeyParts(key);
+        const QString state = states.value(key);
+        printers.append(QJsonObject{{QStringLiteral("destino"), parts.first},
+                                    {QStringLiteral("porta"), parts.second},
+                                    {QStringLiteral("estado"), state.isEmpty() ? QStringLiteral("pronta") : state}});
+    }
+    return printers;
 }
 
 } // namespace vantro

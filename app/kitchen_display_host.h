@@ -9,6 +9,7 @@
 #include "relay/relay_worker.h"
 #include "web/kitchen_display.h"
 
+#include <QJsonArray>
 #include <QObject>
 #include <QThread>
 
@@ -45,5 +46,9 @@ private:
 
 // What /saude says of the relay, its print queue and set-aside orders.
 QJsonObject HealthOf(const RelayReport &report, const QDateTime &at);
+// What /saude says of each printer in use (PrinterMonitor::Key to state):
+// its destination, port path and state, "pronta" when ready; in the order of
+// their destinations.
+QJsonArray PrinterHealth(const QHash<QString, QString> &states);
 
 } // namespace vantro

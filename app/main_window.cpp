@@ -111,6 +111,7 @@ void MainWindow::StartRelay()
     relay_ = std::make_unique<RelayThread>(std::make_unique<RelayWorker>(setup, datasets_.Logon, datasets_.LogonP));
     RelayWorker &worker = relay_->Worker();
     connect(&worker, &RelayWorker::Reported, this, &MainWindow::ShowRelayReport);
+    connect(&worker, &RelayWorker::PrinterStatesChanged, printQueuePanel_, &PrintQueuePanel::ShowPrinterStates);
     connect(&worker, &RelayWorker::OutageBegan, relayPanel_, &RelayStatusPanel::AlertOutage);
     connect(&worker, &RelayWorker::ActionFailed, this,
             [this](const QString &title, const QString &message) { QMessageBox::critical(this, title, message); });

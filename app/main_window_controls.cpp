@@ -133,18 +133,10 @@ void BuildSettingsArea(QWidget *form, MainWindowControls &c)
     for (int n = 0; n < 5; ++n) {
         const int top = 54 + n * 38;
         Caption(form, kSelectorLabels[n], QRect(482, top, 198, 14))->setFont(ArialFont(11, true));
-        auto *selector = Place(new QComboBox(form), QStringLiteral("ComboBox%1").arg(n + 1),
-                               QRect(482, top + 14, 198, 22));
-        selector->setEditable(true);
-        selector->setInsertPolicy(QComboBox::NoInsert);
-        // Completion must not change the case of what is typed: destinations compare exactly.
-        selector->completer()->setCaseSensitivity(Qt::CaseSensitive);
-        c.selectors << selector;
-        auto *mark = Place(new QLabel(form), QStringLiteral("DestinationMark%1").arg(n + 1),
-                           QRect(681, top + 17, 14, 16));
-        mark->setPixmap(form->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
-        mark->hide();
-        c.destinationMarks << mark;
+        c.selectors << DestinationSelector(form, QStringLiteral("ComboBox%1").arg(n + 1),
+                                           QRect(482, top + 14, 198, 22));
+        c.destinationMarks << DestinationMark(form, QStringLiteral("DestinationMark%1").arg(n + 1),
+                                              QPoint(681, top + 17));
     }
     c.groupItemsBox = Place(new QCheckBox(QStringLiteral("Agrupar itens"), form), QStringLiteral("CheckBox1"),
                             QRect(482, 246, 198, 20));
@@ -190,6 +182,24 @@ MainWindowControls BuildMainWindowControls(QWidget *form)
     c.saveButton = PaintedButton(form, QStringLiteral("SpeedButton2"), QStringLiteral("Confirmar/Gravar"),
                                  QRect(489, 395, 185, 37));
     return c;
+}
+
+QComboBox *DestinationSelector(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *selector = Place(new QComboBox(parent), name, geometry);
+    selector->setEditable(true);
+    selector->setInsertPolicy(QComboBox::NoInsert);
+    // Completion must not change the case of what is typed: destinations compare exactly.
+    selector->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    return selector;
+}
+
+QLabel *DestinationMark(QWidget *parent, const QString &name, const QPoint &at)
+{
+    auto *mark = Place(new QLabel(parent), name, QRect(at, QSize(14, 16)));
+    mark->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
+    mark->hide();
+    return mark;
 }
 
 } // namespace vantro

@@ -8,6 +8,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPoint;
+class QRect;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -45,5 +47,11 @@ struct MainWindowControls {
 // Creates every control on the 695 × 463 form, with the port panel and the
 // address boxes hidden.
 MainWindowControls BuildMainWindowControls(QWidget *form);
+
+// An editable selector of destinations that keeps the case of what is typed.
+QComboBox *DestinationSelector(QWidget *parent, const QString &name, const QRect &geometry);
+// A hidden warning sign, 14 × 16, beside a selector whose destination is
+// amiss; its tooltip says why.
+QLabel *DestinationMark(QWidget *parent, const QString &name, const QPoint &at);
 
 } // namespace vantro

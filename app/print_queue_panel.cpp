@@ -59,23 +59,39 @@ PrintQueuePanel::PrintQueuePanel(QWidget *parent)
 
 void PrintQueuePanel::Show(const std::vector<QueuedDestination> &queue)
 {
+    queue_ = queue;
+    unreadable_.clear();
+    Render();
+}
+
+void PrintQueuePanel::ShowUnreadable(const QString &error)
+{
+    queue_.clear();
+    unreadable_ = error;
+    Render();
+}
+
+void PrintQueuePanel::ShowPrinterStates(const QHash<QString, QString> &states)
+{
+    printerStates_ = states;
+    Render();
+}
+
+void PrintQueuePanel::Render()
+{
+    std::vector<QueuedDestination> shown = queue_;
+    ApplyPrinterStates(shown, printerStates_);
     const int selected = destinations_->currentRow();
     destinations_->clear();
-    for (const QueuedDestination &queued : queue) {
+    if (!unreadable_.isEmpty())
+        destinations_->addItem(QStringLiteral("Fila de impressão indisponível: %1").arg(unreadable_));
+    for (const QueuedDestination &queued : shown) {
         auto *item = new QListWidgetItem(DestinationText(queued), destinations_);
         item->setData(DestinationRole, queued.destination);
         item->setData(PortRole, queued.portPath);
         if (queued.waiting > 0 || !queued.printerState.isEmpty())
             item->setForeground(QColor(0xb0, 0, 0));
     }
-    KeepSelection(selected);
-}
-
-void PrintQueuePanel::ShowUnreadable(const QString &error)
-{
-    const int selected = destinations_->currentRow();
-    destinations_->clear();
-    destinations_->addItem(QStringLiteral("Fila de impressão indisponível: %1").arg(error));
     KeepSelection(selected);
 }
 

@@ -4,6 +4,7 @@
 // confirmation), reprint the last ticket.
 #include "relay/print_queue.h"
 
+#include <QHash>
 #include <QWidget>
 #include <vector>
 
@@ -17,8 +18,12 @@ class PrintQueuePanel final : public QWidget {
 public:
     explicit PrintQueuePanel(QWidget *parent);
     void Show(const std::vector<QueuedDestination> &queue);
-    // Shown in place of the list when the queue could not be read.
+    // Shown in place of the list when the queue could not be read; printers
+    // in trouble are listed all the same.
     void ShowUnreadable(const QString &error);
+    // The printer monitor's latest states (PrinterMonitor::Key to state):
+    // they stand over those read with the queue, which may be older.
+    void ShowPrinterStates(const QHash<QString, QString> &states);
 
 signals:
     void SendNowRequested();
@@ -27,6 +32,7 @@ signals:
     void ReprintRequested(const QString &destination, const QString &portPath);
 
 private:
+    void Render();
     void DiscardSelected();
     void ReprintSelected();
     void KeepSelection(int row);
@@ -35,6 +41,9 @@ private:
     QPushButton *retryButton_;
     QPushButton *discardButton_;
     QPushButton *reprintButton_;
+    std::vector<QueuedDestination> queue_;
+    QString unreadable_; // why the queue could not be read; empty when it was
+    QHash<QString, QString> printerStates_;
 };
 
 } // namespace vantro

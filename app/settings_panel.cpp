@@ -150,10 +150,14 @@ void SettingsPanel::Finished()
 void SettingsPanel::ShowMarks()
 {
     const Routing routing = CurrentRouting();
+    const auto show = [](QLabel *mark, const QString &text) {
+        mark->setToolTip(text);
+        mark->setVisible(!text.isEmpty());
+    };
     for (int n = 0; n < 5; ++n) {
-        const QString text = MarkText(routing.destinations[n], installedPrinters_);
-        c_.destinationMarks[n]->setToolTip(text);
-        c_.destinationMarks[n]->setVisible(!text.isEmpty());
+        show(c_.destinationMarks[n], MarkText(routing.destinations[n], installedPrinters_));
+        const std::optional<Destination> &backup = routing.backups[std::size_t(n)];
+        show(backup_.marks[n], backup ? MarkText(*backup, installedPrinters_) : QString());
     }
 }
 

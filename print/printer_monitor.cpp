@@ -46,6 +46,11 @@ QString PrinterMonitor::Key(const QString &destination, const QString &portPath)
     return destination + KeySeparator + portPath;
 }
 
+std::pair<QString, QString> PrinterMonitor::KeyParts(const QString &key)
+{
+    return {key.section(KeySeparator, 0, 0), key.section(KeySeparator, 1)};
+}
+
 void PrinterMonitor::Watch(const std::vector<Destination> &destinations, std::chrono::milliseconds every)
 {
     std::vector<Destination> watched;
@@ -90,7 +95,6 @@ void PrinterMonitor::Run()
 
 void PrinterMonitor::CheckAll(const std::vector<Destination> &destinations)
 {
-    bool changed = false;
     QHash<QString, QString> states;
     for (const Destination &destination : destinations) {
         const QString key = Key(destination.text, destination.portText);
@@ -109,19 +113,22 @@ void PrinterMonitor::CheckAll(const std::vector<Destination> &destinations)
         const std::lock_guard lock(mutex_);
         if (states_.value(key) == state)
             continue;
-        changed = true;
         if (state.isEmpty())
             qCInfo(lcPrint).noquote() << QStringLiteral("impressora %1: pronta").arg(Name(destination));
         else
             qCWarning(lcPrint).noquote() << QStringLiteral("impressora %1: %2").arg(Name(destination), state);
     }
+    // A printer checked for the first time or no longer watched changes
+    // the list too, though not its log.
     std::function<void()> onChange;
     {
         const std::lock_guard lock(mutex_);
+        if (states_ == states)
+            return;
         states_ = states;
         onChange = onChange_;
     }
-    if (changed && onChange)
+    if (onChange)
         onChange();
 }
 

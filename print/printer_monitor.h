@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vantro {
@@ -26,12 +27,15 @@ public:
     // The destinations to watch (those that print: ports and printers) and
     // how often; the thread starts with the first. Cheap when unchanged.
     void Watch(const std::vector<Destination> &destinations, std::chrono::milliseconds every);
-    // Called on the monitor's thread after a state changed.
+    // Called on the monitor's thread after States() changed: a state, a
+    // printer's first check, a printer no longer watched.
     void OnChange(std::function<void()> callback);
     // The latest state per destination, keyed by Key; empty when ready.
     QHash<QString, QString> States() const;
     // The destination's text and port path, joined by KeySeparator.
     static QString Key(const QString &destination, const QString &portPath);
+    // A Key's destination text and port path.
+    static std::pair<QString, QString> KeyParts(const QString &key);
     static constexpr QChar KeySeparator{0x1f};
 
 private:

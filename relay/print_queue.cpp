@@ -289,12 +289,7 @@ void CheckFailedPrimaries(const Routing &routing, PrintFailover &failover)
 
 void DeliverPrintQueue(CycleContext &context)
 {
-    std::vector<Destination> inUse(context.routing.destinations.begin(), context.routing.destinations.end());
-    for (const std::optional<Destination> &backup : context.routing.backups) {
-        if (backup)
-            inUse.push_back(*backup);
-    }
-    context.relay.printerMonitor.Watch(inUse, context.routing.checkEvery);
+    context.relay.WatchPrinters(context.routing);
     if (!context.relay.printQueueMayHoldJobs)
         return;
     PrintFailover &failover = context.relay.printFailover;
@@ -384,18 +379,22 @@ std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteAr
             entry.lastError = error;
         entry.standsFor = rows.FieldByName(QStringLiteral("RESERVA")).AsText();
     }
-    if (!monitor)
-        return summary;
-    const QHash<QString, QString> states = monitor->States();
-    for (auto state = states.begin(); state != states.end(); ++state) {
-        if (state.value().isEmpty())
-            continue;
-        const QString destination = state.key().section(PrinterMonitor::KeySeparator, 0, 0);
-        const QString portPath = state.key().section(PrinterMonitor::KeySeparator, 1);
-        QueuedDestination &entry = EntryFor(summary, destination, portPath);
-        entry.printerState = state.value();
-    }
+    if (monitor)
+        ApplyPrinterStates(summary, monitor->States());
     return summary;
+}
+
+void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const QHash<QString, QString> &states)
+{
+    for (auto state = states.begin(); state != states.end(); ++state) {
+        const std::pair<QString, QString> parts = PrinterMonitor::KeyParts(state.key());
+        const QString &destination = parts.first, &portPath = parts.second;
+        const bool listed = std::any_of(queue.begin(), queue.end(), [&](const QueuedDestination &d) {
+            return d.destination == destination && d.portPath == portPath;
+        });
+        if (listed || !state.value().isEmpty())
+            EntryFor(queue, destination, portPath).printerState = state.value();
+    }
 }
 
 int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)

@@ -55,6 +55,9 @@ struct QueuedDestination {
 // when nothing waits for it.
 std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner,
                                                  const PrinterMonitor *monitor = nullptr);
+// Sets each listed destination's printer state to the one in states (keyed
+// by PrinterMonitor::Key) and lists each printer in trouble not listed yet.
+void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const QHash<QString, QString> &states);
 // Drops the jobs waiting for one destination; returns how many.
 int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath);
 // Queues the last job sent to one destination again, marked as a reprint.

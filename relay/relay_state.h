@@ -3,6 +3,7 @@
 // the order counter: its name in limbo transactions, the groups set aside,
 // the orders that cannot go out, the program's objects it could not make,
 // the widths of the back office's text columns, and a hook at each step.
+#include "config/routing.h"
 #include "print/printer_monitor.h"
 #include "relay/print_failover.h"
 #include "relay/set_aside.h"
@@ -27,10 +28,14 @@ enum class RelayStep {
 };
 
 struct RelayState {
-    // A printer's new state reaches the window with the print queue's next reading.
+    // A printer's new state is read again with the print queue and told at once.
     explicit RelayState(QByteArray owner = {}) : owner(std::move(owner))
     {
-        printerMonitor.OnChange([this] { printQueueMayHoldJobs = true; });
+        printerMonitor.OnChange([this] {
+            printQueueMayHoldJobs = true;
+            if (onPrinterStates)
+                onPrinterStates(printerMonitor.States());
+        });
     }
 
     // Begins the description of every transaction this relay prepares;
@@ -62,8 +67,15 @@ struct RelayState {
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;
 
+    // Called on the printer monitor's thread with every printer's state
+    // (PrinterMonitor::States) after one changed; set before WatchPrinters.
+    std::function<void(const QHash<QString, QString> &)> onPrinterStates;
+
     // The printers in use, checked while idle. Last, so it stops first.
     PrinterMonitor printerMonitor;
+
+    // Watches the routing's printers, backups included, from now on.
+    void WatchPrinters(const Routing &routing);
 
     void Step(RelayStep step) const
     {

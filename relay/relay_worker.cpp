@@ -31,6 +31,7 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     qRegisterMetaType<RelayStatus>();
     qRegisterMetaType<PhoneSettingOutcome>();
     relay_.onKitchenCardsCommitted = [this] { emit KitchenCardsCommitted(); };
+    relay_.onPrinterStates = [this](const QHash<QString, QString> &states) { emit PrinterStatesChanged(states); };
     UseSameDatabase(datasets_.Logon, main);
     UseSameDatabase(datasets_.LogonP, handheld);
     pollTimer_->setObjectName(QStringLiteral("pollTimer"));
@@ -76,6 +77,9 @@ void RelayWorker::StopRelaying()
 void RelayWorker::SetRouting(const Routing &routing)
 {
     routing_ = routing;
+    // Checked from now on, not from the first cycle: that may wait on a
+    // database that does not answer.
+    relay_.WatchPrinters(routing);
     for (const Destination &destination : routing.destinations) {
         if (destination.Refused() && !loggedRefusals_.contains(destination.refusal)) {
             loggedRefusals_.insert(destination.refusal);

@@ -102,6 +102,10 @@ signals:
     void PhoneSettingWritten(const vantro::PhoneSettingOutcome &outcome);
     // Kitchen display: the kitchen transaction that wrote new cards committed.
     void KitchenCardsCommitted();
+    // Emitted on the printer monitor's thread as soon as a printer's state
+    // changed, whatever the cycle is doing: every watched printer's state by
+    // PrinterMonitor::Key, empty when ready.
+    void PrinterStatesChanged(const QHash<QString, QString> &states);
 
 private:
     void RunCycle();

@@ -139,6 +139,17 @@ void EscPosPrinter::SetCondition(const Condition &condition)
     condition_ = condition;
 }
 
+void EscPosPrinter::Inflict(const QString &fault)
+{
+    Condition condition;
+    condition.paperOut = fault == QLatin1String("paper out");
+    condition.coverOpen = fault == QLatin1String("cover open");
+    condition.stopsReadingAfterStatus = fault == QLatin1String("stalled");
+    SetCondition(condition);
+    if (fault == QLatin1String("off"))
+        SetMode(Mode::Refusing);
+}
+
 QList<EscPosPrinter::Job> EscPosPrinter::Jobs() const
 {
     const std::lock_guard lock(mutex_);

@@ -61,6 +61,9 @@ public:
     // Takes effect before it returns.
     void SetMode(Mode mode);
     void SetCondition(const Condition &condition);
+    // A fault named as test tables name it: "paper out", "cover open",
+    // "stalled" (reads nothing after the status), "off" (refuses connections).
+    void Inflict(const QString &fault);
 
     // Connections the client has closed, in order.
     QList<Job> Jobs() const;

@@ -1,5 +1,7 @@
 #include "testkit/private_firebird.h"
 
+#include "testkit/free_port.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,18 +88,6 @@ sockaddr_in Loopback(int port)
     return address;
 }
 
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        Fail(QStringLiteral("no free port"));
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 bool Accepts(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -127,7 +117,7 @@ PrivateFirebird::PrivateFirebird(const QString &mode, const QString &system) : s
 {
     if (!folder_.isValid())
         Fail(QStringLiteral("no temporary folder"));
-    port_ = FreePort();
+    port_ = FreeLoopbackPort();
     WriteConfiguration();
     SetMode(mode);
     CreateSecurityDatabase();

@@ -2,6 +2,7 @@
 
 #include "db/schema_upgrade.h"
 #include "db/sql_script.h"
+#include "testkit/free_port.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,6 +67,7 @@ TestDatabases::TestDatabases(Schema schema)
     if (!folder_.isValid())
         throw std::runtime_error("cannot create a temporary folder for the test databases");
     QDir(folder_.path()).mkpath(QStringLiteral("bares"));
+    UseFreeMonitorPort(folder_.path());
     // The program started on Root() finds the server as an installation does.
     QFile setup(folder_.path() + QStringLiteral("/bares/SetupRede.Ini"));
     if (!setup.open(QIODevice::WriteOnly) || setup.write(Server().Address().toLatin1() + "\r\n") < 0)

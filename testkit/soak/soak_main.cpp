@@ -10,6 +10,7 @@
 #include "config/install_root.h"
 #include "db/connections.h"
 #include "testkit/escpos_printer.h"
+#include "testkit/free_port.h"
 #include "testkit/private_cups.h"
 #include "testkit/private_firebird.h"
 #include "testkit/run_and_wait.h"
@@ -261,6 +262,7 @@ void MakeInstallation(const QString &root, const test::PrivateFirebird &server, 
     lines << receipts.Uri(QStringLiteral("escpos")) << kitchen1.Uri(QStringLiteral("escpos"))
           << kitchen2.Uri(QStringLiteral("escpos")) << none << none; // port paths
     WriteLines(root + QStringLiteral("/bares/ImpPalm.INI"), lines);
+    test::UseFreeMonitorPort(root);
 }
 
 ServicePlan PlanFor(double minutes, int phones)

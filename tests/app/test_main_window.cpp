@@ -1,12 +1,10 @@
 // The main window against real databases: start-up, the settings panel's
 // rules, the save step and the close handler.
-#include "app/main_window.h"
 #include "app/radio_group.h"
 #include "app/relay_status_panel.h"
 #include "config/regional.h"
-#include "testkit/fakes.h"
+#include "main_window_start.h"
 #include "testkit/temp_files.h"
-#include "testkit/test_databases.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,56 +26,6 @@
 
 using namespace vantro;
 using namespace vantro::test;
-
-namespace {
-
-// Bounds that only keep a lost event from hanging the test, generous enough
-// for a sanitizer build on a busy two-core machine: the panel's 400 ms rule
-// timer, a relay cycle.
-constexpr int kTimerWaitMs = 10000;
-constexpr int kCycleWaitMs = 20000;
-
-// A program start on fresh databases, with recorded prompts and scripts.
-struct Start {
-    explicit Start(TestDatabases::Schema schema = TestDatabases::Schema::AsCreated) : db(schema) {}
-
-    void Run()
-    {
-        QApplication::setApplicationDisplayName(QStringLiteral("Interface Vantro 22 plus"));
-        form = std::make_unique<MainWindow>(
-            AppServices{InstallRoot(db.Root()), printers, prompts, shell, clock, timing});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    template <typename T>
-    T *Find(const QString &name) const
-    {
-        auto *found = form->findChild<T *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    // On the round indicator: a radio button takes clicks on its indicator and text only.
-    void ClickRadio(const QString &name) const
-    {
-        auto *item = Find<QWidget>(name);
-        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
-    }
-    QComboBox *Selector(int n) const { return Find<QComboBox>(QStringLiteral("ComboBox%1").arg(n)); }
-    QString Bares(const QString &file) const { return db.Root() + QStringLiteral("/bares/") + file; }
-    QStringList Rows(const QString &sql) { return TestDatabases::Rows(db.datasets.LogonP, sql); }
-
-    TestDatabases db;
-    RecordingPrinters printers{{QStringLiteral("CAIXA 01"), QStringLiteral("COZINHA QUENTE")}};
-    RecordingPrompts prompts;
-    RecordingShell shell;
-    FixedClock clock;
-    // The first cycle at once, then a short poll: tests wait for cycles, not for the clock.
-    RelayTiming timing{std::chrono::milliseconds(0), std::chrono::milliseconds(200)};
-    std::unique_ptr<MainWindow> form;
-};
-
-} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -650,35 +598,70 @@ private slots:
         QCOMPARE(start.printers.jobs.size(), 0);
     }
 
-    // Beside each selector: a mark when its destination cannot be used or
-    // names no installed printer, set once the edit is finished.
+    // Beside each selector, primary or backup: a mark when its destination
+    // cannot be used (its port path included) or names no installed
+    // printer, set once the edit is finished.
     void destinationMarks_data()
     {
+        QTest::addColumn<QString>("selector");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("mark"); // a word of the tooltip; empty: no mark
-        QTest::addRow("installed, other case") << "caixa 01"
-                                               << "";
-        QTest::addRow("not installed") << "CAIXA 02"
-                                       << "não instalada";
-        QTest::addRow("port without a path") << "Informar Porta"
-                                             << "inválida";
-        QTest::addRow("fixed destination") << "Nao Imprimir"
-                                           << "";
+        const QString tooLong = QStringLiteral("/tmp/") + QString(300, QLatin1Char('x'));
+        for (const char *selector : {"ComboBox3", "BackupSelector3"}) {
+            QTest::addRow("%s installed, other case", selector) << selector << "caixa 01"
+                                                                << ""
+                                                                << "";
+            QTest::addRow("%s not installed", selector) << selector << "CAIXA 02"
+                                                        << ""
+                                                        << "não instalada";
+            QTest::addRow("%s port without a path", selector) << selector << "Informar Porta"
+                                                              << ""
+                                                              << "inválida";
+            QTest::addRow("%s fixed destination", selector) << selector << "Nao Imprimir"
+                                                            << ""
+                                                            << "";
+        }
+        QTest::addRow("backup port too long") << "BackupSelector3"
+                                              << "Informar Porta" << tooLong << "mais de 300";
+        QTest::addRow("backup port with a control character") << "BackupSelector3"
+                                                              << "Informar Porta"
+                                                              << "/tmp/cozinha\x01.txt"
+                                                              << "controle";
+        QTest::addRow("backup port with an unknown option") << "BackupSelector3"
+                                                            << "Informar Porta"
+                                                            << "socket://127.0.0.1:9100?escpos&zumbido=2"
+                                                            << "Opção inválida";
+        QTest::addRow("backup port usable") << "BackupSelector3"
+                                            << "Informar Porta"
+                                            << "/tmp/cozinha.txt"
+                                            << "";
     }
     void destinationMarks()
     {
+        QFETCH(QString, selector);
         QFETCH(QString, text);
+        QFETCH(QString, port);
         QFETCH(QString, mark);
+        const bool backup = selector.startsWith(QStringLiteral("Backup"));
         Start start;
         start.Run();
-        QLineEdit *field = start.Selector(3)->lineEdit();
-        auto *shown = start.Find<QLabel>("DestinationMark3");
+        if (backup)
+            QTest::mouseClick(start.Find<QToolButton>("BackupButton"), Qt::LeftButton);
+        auto *chosen = start.Find<QComboBox>(selector);
+        auto *shown = start.Find<QLabel>(backup ? QStringLiteral("BackupMark3") : QStringLiteral("DestinationMark3"));
+        if (!port.isEmpty()) {
+            auto *portField = start.Find<QLineEdit>(QStringLiteral("BackupPort3"));
+            portField->setText(port);
+            QTest::keyClick(portField, Qt::Key_Return);
+        }
+        QLineEdit *field = chosen->lineEdit();
         field->clear();
         QTest::keyClicks(field, text);
-        QVERIFY(!shown->isVisibleTo(start.form.get())); // not while typing
+        QVERIFY(shown->isHidden()); // not while typing
         QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(start.Find<QComboBox>("ComboBox3")->currentText(), text);
-        QCOMPARE(shown->isVisibleTo(start.form.get()), !mark.isEmpty());
+        QCOMPARE(chosen->currentText(), text);
+        QCOMPARE(!shown->isHidden(), !mark.isEmpty());
         QVERIFY2(shown->toolTip().contains(mark), qPrintable(shown->toolTip()));
     }
 

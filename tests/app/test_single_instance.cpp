@@ -2,6 +2,7 @@
 // information box and exits 0 without touching anything; after the first
 // one dies a new start may run.
 #include "app/single_instance.h"
+#include "testkit/free_port.h"
 #include "testkit/test_databases.h"
 #include "x_display.h"
 
@@ -77,6 +78,7 @@ private slots:
         QVERIFY(setup.open(QIODevice::WriteOnly));
         setup.write(TestDatabases::Server().Address().toLatin1() + "\r\n");
         setup.close();
+        UseFreeMonitorPort(firstRoot.path());
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(VANTRO_INTERFACE), {QStringLiteral("--root"), firstRoot.path()});

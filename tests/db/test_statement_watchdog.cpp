@@ -10,6 +10,7 @@
 #include "db/sql_script.h"
 #include "db/statement_watchdog.h"
 #include "testkit/dropping_address.h"
+#include "testkit/free_port.h"
 #include "testkit/private_firebird.h"
 #include "testkit/test_databases.h"
 
@@ -59,20 +60,6 @@ enum class Target { FrozenServer, SilentPort, DroppingAddress, ClosedPort };
 
 // What a sanitizer build on two busy cores may add to a bounded call.
 constexpr auto kLoadAllowance = 10s;
-
-// A loopback port nobody listens on (connections are refused).
-int ClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 } // namespace
 
@@ -213,7 +200,8 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não respondeu em 2 s")));
             break;
         case Target::ClosedPort:
-            connection.SetDatabase(QStringLiteral("127.0.0.1/%1").arg(ClosedPort()) + path);
+            // Nobody listens there: connections are refused.
+            connection.SetDatabase(QStringLiteral("127.0.0.1/%1").arg(test::FreeLoopbackPort()) + path);
             break;
         }
         connection.SetConnectTimeout(timeoutSeconds);

@@ -2,6 +2,7 @@
 // What the end-to-end tests share: a demo installation on the test process's
 // own Firebird server and CUPS scheduler.
 #include "testkit/cups_queue.h"
+#include "testkit/free_port.h"
 #include "testkit/run_and_wait.h"
 #include "testkit/test_databases.h"
 
@@ -15,6 +16,7 @@ namespace vantro::test {
 inline bool MakeDemoInstallation(const QString &root, const QString &queues)
 {
     PrivateCups::ForThisProcess();
+    UseFreeMonitorPort(root);
     return Run(QStringLiteral("bash"),
                {QStringLiteral(VANTRO_MAKE_DEMO_ROOT), QStringLiteral("--root"), root, QStringLiteral("--tools"),
                 QStringLiteral(VANTRO_DEMO_TOOLS), QStringLiteral("--server"), TestDatabases::Server().Address(),

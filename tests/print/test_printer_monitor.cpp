@@ -4,6 +4,7 @@
 // table of test_port_parsing.)
 #include "print/printer_monitor.h"
 #include "testkit/escpos_printer.h"
+#include "testkit/log_lines.h"
 
 #include <QTest>
 
@@ -11,20 +12,6 @@
 
 using namespace vantro;
 using namespace vantro::test;
-
-namespace {
-
-std::atomic<int> stateLines{0};
-QtMessageHandler previousHandler = nullptr;
-
-void CountStateLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.startsWith(QStringLiteral("impressora ")))
-        ++stateLines;
-    previousHandler(type, context, message);
-}
-
-} // namespace
 
 class TestPrinterMonitor : public QObject {
     Q_OBJECT
@@ -34,9 +21,6 @@ class TestPrinterMonitor : public QObject {
     static constexpr int kSeenWithinMs = 500 + 2000;
 
 private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(CountStateLines); }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
-
     void stateSeenWithinOneInterval_data()
     {
         QTest::addColumn<QString>("fault");
@@ -56,27 +40,25 @@ private slots:
         const QString port = printer.Uri(QStringLiteral("escpos&timeout=1"));
         const Destination destination = MakeDestination(QStringLiteral("Informar Porta"), port);
         const QString key = PrinterMonitor::Key(destination.text, destination.portText);
+        const LogLineCounter stateLines(QStringLiteral("impressora ")); // outlives the monitor's thread
         PrinterMonitor monitor;
         std::atomic<int> changes{0};
         monitor.OnChange([&] { ++changes; });
         monitor.Watch({destination, MakeDestination(QStringLiteral("Visualizar"), {})}, kInterval);
-        QTRY_VERIFY_WITH_TIMEOUT(monitor.States().contains(key), kSeenWithinMs);
+        // The first check is told too: a list of printers can show them ready.
+        QTRY_COMPARE_WITH_TIMEOUT(changes.load(), 1, kSeenWithinMs);
         QCOMPARE(monitor.States(), (QHash<QString, QString>{{key, QString()}})); // the viewer is not a printer
-        stateLines = 0;
+        QCOMPARE(stateLines.Count(), 0); // ready from the start is no change to log
+        changes = 0;
 
-        EscPosPrinter::Condition condition;
-        condition.paperOut = fault == QLatin1String("paper out");
-        condition.stopsReadingAfterStatus = fault == QLatin1String("stalled");
-        printer.SetCondition(condition);
-        if (fault == QLatin1String("off"))
-            printer.SetMode(EscPosPrinter::Mode::Refusing);
+        printer.Inflict(fault);
         QTRY_COMPARE_WITH_TIMEOUT(monitor.States().value(key), state, kSeenWithinMs);
         QCOMPARE(changes.load(), 1);
 
         // Unchanged over more checks: logged once.
         QTest::qWait(int(2 * kInterval.count()) + 200);
         QCOMPARE(monitor.States().value(key), state);
-        QCOMPARE(stateLines.load(), 1);
+        QCOMPARE(stateLines.Count(), 1);
         QCOMPARE(changes.load(), 1);
         QList<EscPosPrinter::Job> printed = printer.Jobs();
         printed.removeIf([](const EscPosPrinter::Job &job) { return job.lines.isEmpty(); });
