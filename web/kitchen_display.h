@@ -7,6 +7,7 @@
 #include "config/monitor_settings.h"
 #include "web/http_server.h"
 #include "web/kitchen_card_store.h"
+#include "web/kitchen_times_report.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -60,6 +61,7 @@ private:
     QString pairingCode_;
     const Clock &clock_;
     KitchenCardStore store_;
+    KitchenTimesReport timesReport_;
     HttpServer *http_ = nullptr;
     std::vector<Screen> screens_;
     QJsonObject health_;
