@@ -111,8 +111,8 @@ class TestTimesReport(unittest.TestCase):
             database = "%s:%s" % (cls.rig.env["VANTRO_DB_SERVER"],
                                   os.path.join(cls.rig.root, "bares", "QORVVANTRO26.FDB"))
             env = dict(cls.rig.env, ISC_USER="SYSDBA", ISC_PASSWORD="qelvorint")
-            # The tables hold Windows-1252, as the program writes them.
-            subprocess.run(["isql-fb", "-q", database], input=history_sql(cards).encode("cp1252"), check=True,
+            # Sent as UTF-8 and stored by the server in the tables' Windows-1252.
+            subprocess.run(["isql-fb", "-q", "-ch", "UTF8", database], input=history_sql(cards).encode(), check=True,
                            env=env, stdout=subprocess.DEVNULL)
             cls.expected = expected_rows(cards)
             cls.driver = browser()
