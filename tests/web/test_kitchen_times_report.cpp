@@ -329,6 +329,26 @@ private slots:
         QVERIFY(!body.contains("<b>Pudim"));
     }
 
+    // Clients that leave before their report is ready get nothing written to
+    // their closed sockets; the next one gets its report.
+    void clientGoneBeforeTheAnswer()
+    {
+        // Reports run one at a time: the later ones are still waiting when
+        // their clients leave.
+        QNetworkAccessManager network;
+        std::vector<std::unique_ptr<QNetworkReply>> gone;
+        for (int n = 0; n < 6; ++n) {
+            QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/tempos?dias=30").arg(port)));
+            request.setRawHeader("Cookie", kCookie);
+            gone.emplace_back(network.get(request));
+        }
+        QTest::qWait(15);
+        for (const auto &reply : gone)
+            reply->abort();
+        QTest::qWait(500);
+        QCOMPARE(Get(QStringLiteral("/tempos.csv?dias=7"), kCookie), 200);
+    }
+
     // A database that cannot be read gives a page saying so, and the
     // display itself goes on.
     void unreadableDatabase()
