@@ -7,6 +7,7 @@
 //
 //   times_bench [ROUNDS]   (scripts/bench-times.sh)
 #include "config/regional.h"
+#include "db/query.h"
 #include "testkit/fakes.h"
 #include "testkit/test_databases.h"
 #include "web/kitchen_display.h"
@@ -168,6 +169,39 @@ int main(int argc, char **argv)
         items = read.size();
     }
 
+    // Other shapes of the same read, each timed alone on the same
+    // attachment: what the server's join costs by itself, and what letting
+    // the server group, or reading cards and items apart, would cost.
+    const QString in = QStringLiteral("'%1' and c.CRIADO < '%2'")
+                           .arg(range.first.toString(Qt::ISODate), range.last.addDays(1).toString(Qt::ISODate));
+    const QString join = "from MONITOR_CARTAO c join MONITOR_ITEM i on i.CARTAO = c.ID where c.CRIADO >= " + in;
+    const QString millis = QStringLiteral("datediff(millisecond from c.CRIADO to coalesce(i.PRONTO, c.PRONTO, "
+                                          "c.BAIXADO))");
+    const QString since = QStringLiteral("datediff(millisecond from timestamp '2026-01-01 00:00:00' to ");
+    const std::vector<std::pair<const char *, QString>> shapes{
+        {"  join alone: count(*)", "select count(*) " + join},
+        {"  grouped: station, hour, ms -> count",
+         "select c.ESTACAO, extract(hour from c.CRIADO), " + millis + ", count(*) " + join + " group by 1, 2, 3"},
+        {"  grouped: product, ms -> count", "select i.PRODUTO, " + millis + ", count(*) " + join + " group by 1, 2"},
+        {"  cards alone: id, station, hour, relay, done",
+         "select c.ID, c.ESTACAO, extract(hour from c.CRIADO), " + since + "c.CRIADO), " + since
+             + "coalesce(c.PRONTO, c.BAIXADO)) from MONITOR_CARTAO c where c.CRIADO >= " + in},
+        {"  items alone: card, product, done", "select CARTAO, PRODUTO, " + since
+                                                   + "PRONTO) from MONITOR_ITEM where CARTAO between 1 and "
+                                                   + QString::number(kDays * kCardsPerDay)},
+    };
+    std::vector<std::vector<double>> shapeTimes(shapes.size());
+    std::vector<int> shapeRows(shapes.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t shape = 0; shape < shapes.size(); ++shape) {
+            Query select(reader, QStringLiteral("Forma"));
+            timer.start();
+            select.Reopen(shapes[shape].second);
+            shapeTimes[shape].push_back(double(timer.nsecsElapsed()) / 1e6);
+            shapeRows[shape] = select.RecordCount();
+        }
+    }
+
     // The display on a thread of its own, as the program runs it.
     FixedClock clock{QDateTime(kToday, QTime(20, 0))};
     const int port = FreePort();
@@ -212,6 +246,9 @@ int main(int argc, char **argv)
     std::printf("%zu items in range, %d rounds; page %lld bytes, CSV %lld bytes\n", items, rounds, pageBytes, csvBytes);
     row("read (select over 90 days)", reads);
     row("sum (medians, 90th percentiles, slowest)", sums);
+    for (size_t shape = 0; shape < shapes.size(); ++shape)
+        row(qPrintable(QStringLiteral("%1 (%2 rows)").arg(QLatin1String(shapes[shape].first)).arg(shapeRows[shape])),
+            shapeTimes[shape]);
     row("GET /tempos, 90 days (goal <= 1000 ms)", pages);
     row("GET /tempos.csv, 90 days", csvs);
     row("display thread: longest /saude, idle", idle);
