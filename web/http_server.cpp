@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QPointer>
 #include <QTcpServer>
 #include <QWebSocket>
 #include <QtGlobal>
@@ -63,6 +64,31 @@ void HttpServer::Route(const QString &path, Handler handler)
                    [handler = std::move(handler)](const QHttpServerRequest &request) {
                        return ToResponse(handler(ToRequest(request)));
                    });
+}
+
+void HttpServer::RouteAsync(const QString &path, AsyncHandler handler)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    server_->route(path, QHttpServerRequest::Method::Get,
+                   [handler = std::move(handler)](const QHttpServerRequest &request) {
+                       return handler(ToRequest(request)).then([](const HttpReply &reply) {
+                           return ToResponse(reply);
+                       });
+                   });
+#else
+    // This version would answer a future on a socket that may be gone by
+    // then; the responder is kept instead and used only while its socket is.
+    server_->route(path, QHttpServerRequest::Method::Get,
+                   [this, handler = std::move(handler)](const QHttpServerRequest &request,
+                                                        QHttpServerResponder &&responder) {
+                       const QPointer<QTcpSocket> socket = responder.socket();
+                       auto kept = std::make_shared<QHttpServerResponder>(std::move(responder));
+                       handler(ToRequest(request)).then(this, [socket, kept](const HttpReply &reply) {
+                           if (socket && socket->isOpen())
+                               ToResponse(reply).write(std::move(*kept));
+                       });
+                   });
+#endif
 }
 
 void HttpServer::AcceptWebSockets(const QString &path)

@@ -3,6 +3,7 @@
 // that uses the HTTP server library: its API changed between the Qt of
 // Debian 12 and later ones, so the rest of the program sees plain values.
 #include <QByteArray>
+#include <QFuture>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -33,12 +34,18 @@ class HttpServer final : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<HttpReply(const HttpRequest &)>;
+    // Called on the server's thread; the work behind the future runs
+    // elsewhere, so a slow answer holds up no other request or socket.
+    using AsyncHandler = std::function<QFuture<HttpReply>(const HttpRequest &)>;
 
     explicit HttpServer(QObject *parent = nullptr);
     ~HttpServer() override;
 
     // GET of exactly this path.
     void Route(const QString &path, Handler handler);
+    // GET of exactly this path, answered when the future has its reply;
+    // nothing is written to a client that went away meanwhile.
+    void RouteAsync(const QString &path, AsyncHandler handler);
     // WebSocket upgrades on this path reach WebSocketOpened.
     void AcceptWebSockets(const QString &path);
     // The port listened on; 0 when it could not listen.

@@ -62,7 +62,8 @@ KitchenDisplay::KitchenDisplay(MonitorSettings settings, QString pairingCode, co
       settings_(settings),
       pairingCode_(std::move(pairingCode)),
       clock_(clock),
-      store_(mainDatabase, clock)
+      store_(mainDatabase, clock),
+      timesReport_(mainDatabase, clock)
 {
 }
 
@@ -100,6 +101,8 @@ bool KitchenDisplay::Start()
         http_->Route(path, [this, resource, type](const HttpRequest &r) { return Page(r, resource, type); });
     http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
     http_->Route(QStringLiteral("/saude"), [this](const HttpRequest &r) { return Health(r); });
+    timesReport_.Serve(
+        *http_, [this](const HttpRequest &r) { return Paired(r.cookies); }, NotPaired());
     http_->AcceptWebSockets(QStringLiteral("/ws"));
     connect(http_, &HttpServer::WebSocketOpened, this, &KitchenDisplay::Accept);
     if (http_->Listen(QHostAddress::Any, quint16(settings_.port)) == 0) {

@@ -10,6 +10,7 @@
 #include "web/http_server.h"
 #include "web/kitchen_card_store.h"
 #include "web/pass_board.h"
+#include "web/kitchen_times_report.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -68,6 +69,7 @@ private:
     QString pairingCode_;
     const Clock &clock_;
     KitchenCardStore store_;
+    KitchenTimesReport timesReport_;
     HttpServer *http_ = nullptr;
     std::vector<Screen> screens_;
     QJsonObject health_;
