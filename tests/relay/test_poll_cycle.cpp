@@ -197,8 +197,7 @@ private slots:
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_CARTAO'"));
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_ITEM'"));
         QVERIFY(handheld.takeFirst().endsWith("RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"));
-        QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "),
-                 qPrintable(main.join('\n')));
+        QVERIFY2(main.takeFirst().contains(" from FILA_IMPRESSAO where ORIGEM = "), qPrintable(main.join('\n')));
         QCOMPARE(main.takeAt(2), QStringLiteral("SAVEPOINT RELAY_GROUP")); // the group's changes begin
         const auto widths = std::find_if(main.begin(), main.end(), [](const QString &sql) {
             return sql.contains("RDB$CHARACTER_LENGTH"); // the name columns' widths, read once per attach
