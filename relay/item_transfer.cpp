@@ -4,6 +4,7 @@
 #include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text.h"
+#include "db/database_error.h"
 #include "db/sql_text.h"
 #include "relay/kitchen_slots.h"
 #include "relay/relay_log.h"
@@ -33,15 +34,6 @@ struct ItemValues {
     {
     }
 };
-
-long long DrawItemId(Query &statement)
-{
-    statement.SetSql(QStringLiteral("SELECT GEN_ID(MESA,1) AS teste FROM GeraID "));
-    statement.Open();
-    const long long id = statement.FieldByName(QStringLiteral("teste")).AsInteger();
-    statement.Close();
-    return id;
-}
 
 // Character widths of the back office's name columns, read once per attach.
 const QHash<QString, int> &ColumnWidths(CycleContext &context, Query &columns)
@@ -105,12 +97,23 @@ void InsertCopy(CycleContext &context, Query &statement, const ItemValues &item,
 
 } // namespace
 
-void TransferItem(CycleContext &context, KitchenTransaction &transaction, const GroupRow &item, const QString &tableKey,
-                  int slot, const Destination &firstDestination)
+long long DrawItemIds(Query &statement, int count)
+{
+    statement.Reopen(QStringLiteral("SELECT GEN_ID(MESA, cast(? as bigint)) AS teste FROM GeraID "), {count});
+    if (statement.Eof()) // every copy would share one id
+        throw DatabaseError(
+            QStringLiteral("a tabela GeraID do banco principal não tem linha: sem id novo para os itens"));
+    const long long last = statement.FieldByName(QStringLiteral("teste")).AsInteger();
+    statement.Close();
+    return last - count + 1;
+}
+
+void TransferItem(CycleContext &context, KitchenTransaction &transaction, const GroupRow &item, long long itemId,
+                  const QString &tableKey, int slot, const Destination &firstDestination)
 {
     const ItemValues values(item);
     Query &main = transaction.Main();
-    const QString newId = QString::number(DrawItemId(main));
+    const QString newId = QString::number(itemId);
 
     const std::optional<int> second = SlotSecondSelector(slot);
     if (second && IsMonitor(context.routing.destinations[*second]))
@@ -136,6 +139,7 @@ void DeleteMarkedRows(CycleContext &context)
     if (!context.relay.marksToDelete)
         return;
     Query statement(context.datasets.LogonP, QStringLiteral("exclusão das linhas repassadas"));
+    statement.KeepPrepared();
     statement.Run(QStringLiteral("delete from  mesa  where mesa = ") + QuoteSql(RelayedMark()));
     context.relay.marksToDelete = false;
 }

@@ -13,6 +13,9 @@ namespace vantro {
 namespace {
 
 const QString PartMarker = QStringLiteral("##");
+// Items whose complements one statement reads (a branch each): its texts
+// stay few, so each is prepared once.
+const qsizetype kComplementReadItems = 10;
 
 // The text after the first part marker, as the name walk continues with it.
 QString AfterMarker(const QString &text, qsizetype marker)
@@ -122,18 +125,37 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
     return orderNumber;
 }
 
-QStringList ReadComplements(KitchenTransaction &transaction, const GroupRow &item)
+std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const std::vector<GroupRow> &items)
 {
-    const QString id = item.id.AsText();
-    if (id.isEmpty())
-        return {};
-    Query &complements = transaction.Handheld();
-    complements.Reopen(QStringLiteral("select * from complemento where idmesa = ?"), {id});
-    QStringList texts;
-    for (; !complements.Eof(); complements.Next())
-        texts << complements.FieldByName(QStringLiteral("complemento")).AsText();
-    complements.Close();
-    return texts;
+    std::vector<QStringList> complements(items.size());
+    std::vector<size_t> asked; // the items of the statement's branches, in order
+    QVariantList ids;
+    const auto read = [&] {
+        QStringList branches;
+        for (qsizetype branch = 0; branch < ids.size(); ++branch)
+            branches << QStringLiteral("select %1 as ITEM, complemento from complemento where idmesa = ?").arg(branch);
+        Query &query = transaction.Handheld();
+        query.Reopen(branches.join(QStringLiteral(" union all ")), ids);
+        for (; !query.Eof(); query.Next()) {
+            complements[asked[size_t(query.FieldByName(QStringLiteral("ITEM")).AsInteger())]]
+                << query.FieldByName(QStringLiteral("complemento")).AsText();
+        }
+        query.Close();
+        asked.clear();
+        ids.clear();
+    };
+    for (size_t item = 0; item < items.size(); ++item) {
+        const QString id = items[item].id.AsText();
+        if (id.isEmpty())
+            continue;
+        asked.push_back(item);
+        ids << id;
+        if (ids.size() == kComplementReadItems)
+            read();
+    }
+    if (!ids.isEmpty())
+        read();
+    return complements;
 }
 
 void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements)

@@ -196,6 +196,8 @@ private slots:
         QVERIFY(main.takeFirst().endsWith("RDB$GENERATOR_NAME = 'MONITOR_CARTAO_ID'"));
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_CARTAO'"));
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_ITEM'"));
+        for (int index = 0; index < 4; ++index) // the kitchen display's history indexes
+            QVERIFY(main.takeFirst().startsWith("select * from RDB$INDICES where RDB$INDEX_NAME = "));
         QVERIFY(handheld.takeFirst().endsWith("RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"));
         QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "),
                  qPrintable(main.join('\n')));
@@ -207,13 +209,14 @@ private slots:
         main.erase(widths);
         // Last, the kitchen display's card of the group: its id, the card, its item.
         QVERIFY2(main.size() == 8, qPrintable(main.join('\n')));
-        QCOMPARE(main.takeAt(5), QStringLiteral("select gen_id(MONITOR_CARTAO_ID, 1) as ID from rdb$database"));
+        QCOMPARE(main.takeAt(5),
+                 QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(1 as bigint)) as ID from rdb$database"));
         QVERIFY(main.takeAt(5).startsWith("insert into MONITOR_CARTAO "));
         QVERIFY(main.takeAt(5).startsWith("insert into MONITOR_ITEM "));
         QCOMPARE(main, (QStringList{
                            "select * from CabMesa ",
                            "select * from vendedor ",
-                           "SELECT GEN_ID(MESA,1) AS teste FROM GeraID ",
+                           "SELECT GEN_ID(MESA, cast(1 as bigint)) AS teste FROM GeraID ",
                            "Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values(\n"
                            "GEN_ID(COZINHA2,1),\n'1',\n'10/12/2025 14:03:22',\n'000012',\n'1',\n'0',\n'Suco d''uva',\n"
                            "'2.000',\n'Sem gelo')",
@@ -230,7 +233,7 @@ private slots:
                        .arg(slot);
             if (slot == 1)
                 expected << "SAVEPOINT RELAY_GROUP"
-                         << "select * from complemento where idmesa = '7'"
+                         << "select 0 as ITEM, complemento from complemento where idmesa = '7'"
                          << "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = x'KEY'";
         }
         expected << "delete from  mesa  where mesa = 'EXCLUIR'";
@@ -435,11 +438,11 @@ private slots:
 
         QCOMPARE(billPhases, 1);
         // Each: the limbo look-up of the first cycle and the look-ups of the
-        // program's own objects (five on the main database, one on the
-        // handheld); then the pending items, the open tables (an item is
-        // pending) and the first cycle's delete; the main database also the
-        // print jobs a previous run left.
-        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 8);
+        // program's own objects (nine on the main database, one on the
+        // handheld); then the pending items, the open tables and waiters (an
+        // item is pending) and the first cycle's delete; the main database
+        // also the print jobs a previous run left.
+        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 12);
         QCOMPARE(relay.datasets.LogonP.StatementCount() - handheldBefore, 4);
         QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));
