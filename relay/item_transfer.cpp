@@ -6,6 +6,7 @@
 #include "config/text.h"
 #include "db/database_error.h"
 #include "db/sql_text.h"
+#include "relay/batches.h"
 #include "relay/kitchen_slots.h"
 #include "relay/relay_log.h"
 #include "relay/set_aside.h"
@@ -125,12 +126,30 @@ void TransferItem(CycleContext &context, KitchenTransaction &transaction, const 
     context.relay.Step(RelayStep::BeforeCopy);
     InsertCopy(context, main, values, newId, slot, vend);
     context.relay.Step(RelayStep::CopyWritten);
+}
 
-    // The row the group query read and locked, whatever its id holds (NULL,
-    // or shared with another row).
-    transaction.Handheld().Run(QStringLiteral("update  mesa set mesa = ") + QuoteSql(RelayedMark())
-                                   + QStringLiteral(" where rdb$db_key = ?"),
-                               {item.handheld.dbKey});
+void MarkRelayed(CycleContext &context, KitchenTransaction &transaction, const std::vector<GroupRow> &items)
+{
+    std::vector<QByteArray> keys;
+    for (const GroupRow &item : items)
+        keys.push_back(item.handheld.dbKey);
+    ForEachBatch(keys, [&](std::span<const QByteArray> batch) {
+        // The rows the group query read and locked, whatever their ids hold
+        // (NULL, or shared with another row), in one round trip.
+        QStringList keyMarks, updates;
+        QVariantList values;
+        for (const QByteArray &key : batch) {
+            const QString name = QStringLiteral("K%1").arg(values.size());
+            keyMarks << name + QStringLiteral(" varchar(64) character set octets = ?");
+            updates << QStringLiteral("update  mesa set mesa = ") + QuoteSql(RelayedMark())
+                           + QStringLiteral(" where rdb$db_key = :") + name + QLatin1Char(';');
+            values << key;
+        }
+        transaction.Handheld().Run(QStringLiteral("execute block (") + keyMarks.join(QStringLiteral(", "))
+                                       + QStringLiteral(") as begin ") + updates.join(QLatin1Char(' '))
+                                       + QStringLiteral(" end"),
+                                   values);
+    });
     context.relay.marksToDelete = true;
 }
 

@@ -5,6 +5,7 @@
 #include "config/regional.h"
 #include "config/text.h"
 #include "config/text_codec.h"
+#include "relay/batches.h"
 
 #include <QFileInfo>
 
@@ -13,9 +14,6 @@ namespace vantro {
 namespace {
 
 const QString PartMarker = QStringLiteral("##");
-// Items whose complements one statement reads (a branch each): its texts
-// stay few, so each is prepared once.
-const qsizetype kComplementReadItems = 10;
 
 // The text after the first part marker, as the name walk continues with it.
 QString AfterMarker(const QString &text, qsizetype marker)
@@ -127,34 +125,28 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
 
 std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const std::vector<GroupRow> &items)
 {
+    std::vector<std::pair<size_t, QString>> ids; // of the items that have one
+    for (size_t item = 0; item < items.size(); ++item) {
+        if (const QString id = items[item].id.AsText(); !id.isEmpty())
+            ids.emplace_back(item, id);
+    }
     std::vector<QStringList> complements(items.size());
-    std::vector<size_t> asked; // the items of the statement's branches, in order
-    QVariantList ids;
-    const auto read = [&] {
-        QStringList branches;
-        for (qsizetype branch = 0; branch < ids.size(); ++branch)
-            branches << QStringLiteral("select %1 as ITEM, complemento from complemento where idmesa = ?").arg(branch);
+    ForEachBatch(ids, [&](std::span<const std::pair<size_t, QString>> batch) {
+        QStringList branches; // each item's look-up as it ran alone
+        QVariantList values;
+        for (const auto &[item, id] : batch) {
+            branches << QStringLiteral("select %1 as ITEM, complemento from complemento where idmesa = ?")
+                            .arg(branches.size());
+            values << id;
+        }
         Query &query = transaction.Handheld();
-        query.Reopen(branches.join(QStringLiteral(" union all ")), ids);
+        query.Reopen(branches.join(QStringLiteral(" union all ")), values);
         for (; !query.Eof(); query.Next()) {
-            complements[asked[size_t(query.FieldByName(QStringLiteral("ITEM")).AsInteger())]]
+            complements[batch[size_t(query.FieldByName(QStringLiteral("ITEM")).AsInteger())].first]
                 << query.FieldByName(QStringLiteral("complemento")).AsText();
         }
         query.Close();
-        asked.clear();
-        ids.clear();
-    };
-    for (size_t item = 0; item < items.size(); ++item) {
-        const QString id = items[item].id.AsText();
-        if (id.isEmpty())
-            continue;
-        asked.push_back(item);
-        ids << id;
-        if (ids.size() == kComplementReadItems)
-            read();
-    }
-    if (!ids.isEmpty())
-        read();
+    });
     return complements;
 }
 

@@ -111,6 +111,7 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
             card.items.push_back(CardItemOf(row, complements[item]));
         TransferItem(context, transaction, row, itemId++, group.tableKey, group.slot, group.firstDestination);
     }
+    MarkRelayed(context, transaction, rows);
     if (!stations.empty()) {
         WriteKitchenCards(transaction.Main(), card, stations);
         relayed.hasCard = true;

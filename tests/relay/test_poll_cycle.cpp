@@ -234,11 +234,79 @@ private slots:
             if (slot == 1)
                 expected << "SAVEPOINT RELAY_GROUP"
                          << "select 0 as ITEM, complemento from complemento where idmesa = '7'"
-                         << "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = x'KEY'";
+                         << "execute block (K0 varchar(64) character set octets = x'KEY') as begin "
+                            "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = :K0; end";
         }
         expected << "delete from  mesa  where mesa = 'EXCLUIR'";
         handheld.replaceInStrings(QRegularExpression(QStringLiteral("x'[0-9a-f]{16}'")), QStringLiteral("x'KEY'"));
         QCOMPARE(handheld, expected);
+    }
+
+    // A ticket group reads its items' complements, draws their new ids and
+    // marks its rows in one statement each; the kitchen's statements are
+    // prepared once per attachment and afresh on a new one.
+    void groupStatementsPreparedOnce()
+    {
+        RelayFixture relay;
+        relay.Main("set generator MESA to 40");
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        int next = 1;
+        const auto order = [&] { // three items, complements on the first and the last
+            const int first = next;
+            for (; next < first + 3; ++next)
+                relay.Item({next, "000012", 1, 1, QStringLiteral("Prato %1").arg(next)});
+            for (const auto &[item, text] :
+                 {std::pair{first, "Sem sal"}, {first + 2, "Bem passado"}, {first + 2, "Sem molho"}})
+                relay.Handheld(QStringLiteral("insert into complemento (idmesa, complemento) values (%1, '%2')")
+                                   .arg(item)
+                                   .arg(QLatin1String(text)));
+        };
+        QStringList main, handheld;
+        order();
+        relay.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(handheld.filter("from complemento").size(), 1);
+        QCOMPARE(main.filter("GEN_ID(MESA").size(), 1);
+        QCOMPARE(relay.MainRows("select id, idmesa, nomep from mesa order by id"),
+                 (QStringList{"41|41|Prato 1", "42|42|Prato 2", "43|43|Prato 3"}));
+        const auto body = [](int first) {
+            QStringList lines;
+            for (int item = first; item < first + 3; ++item) {
+                lines << "" << QStringLiteral("PRATO %1").arg(item) << "QTD: 1     COD:1";
+                if (item == first)
+                    lines << "   Sem sal";
+                if (item == first + 2)
+                    lines << "   Bem passado"
+                          << "   Sem molho";
+                lines << Separator << "";
+            }
+            return lines << "."; // the feed line
+        };
+        QCOMPARE(relay.viewer.shown[0].lines.mid(5), body(1));
+
+        for (const bool newAttachment : {false, true}) {
+            if (newAttachment)
+                relay.datasets.LogonP.Reconnect();
+            order();
+            handheld.clear();
+            const long long before = relay.datasets.LogonP.PrepareCount();
+            relay.cycle.Run();
+            QCOMPARE(relay.status.errors, QStringList{});
+            // The pending work, the group query, its savepoint, the
+            // complements, the marks and the delete: on a new attachment
+            // each is prepared once more.
+            QCOMPARE(handheld.size(), 6);
+            QCOMPARE(relay.datasets.LogonP.PrepareCount() - before, newAttachment ? 6 : 0);
+        }
+        QCOMPARE(relay.MainRows("select first 3 skip 6 id, nomep from mesa order by id"),
+                 (QStringList{"47|Prato 7", "48|Prato 8", "49|Prato 9"}));
+        QCOMPARE(relay.viewer.shown[2].lines.mid(5), body(7));
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
     }
 
     // Comma locale, apostrophes and accents: the statements hold, the text
