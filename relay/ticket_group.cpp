@@ -106,13 +106,16 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
                                           ? std::vector<int>{}
                                           : MonitorStations(group.slot, group.firstDestination, context.routing);
     KitchenCard card{relayed.orderNumber, group.tableKey, group.waiterName, context.clock.Now(), {}};
-    for (const GroupRow &row : rows) {
-        const QStringList complements = ReadComplements(transaction, row);
-        AppendItemBlock(context.buffer, row, complements);
+    const std::vector<QStringList> complements = ReadComplements(transaction, rows);
+    long long itemId = DrawItemIds(transaction.Main(), int(rows.size()));
+    for (size_t item = 0; item < rows.size(); ++item) {
+        const GroupRow &row = rows[item];
+        AppendItemBlock(context.buffer, row, complements[item]);
         if (!stations.empty())
-            card.items.push_back(CardItemOf(row, complements));
-        TransferItem(context, transaction, row, group.tableKey, group.slot, group.firstDestination);
+            card.items.push_back(CardItemOf(row, complements[item]));
+        TransferItem(context, transaction, row, itemId++, group.tableKey, group.slot, group.firstDestination);
     }
+    MarkRelayed(context, transaction, rows);
     if (!stations.empty()) {
         WriteKitchenCards(transaction.Main(), card, stations);
         relayed.hasCard = true;
