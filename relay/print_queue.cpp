@@ -125,6 +125,7 @@ private:
     bool ReadText(QueuedJob &job)
     {
         Query text(main_, QStringLiteral("FilaImpressao"));
+        text.KeepPrepared();
         text.Reopen(QStringLiteral("select FONTE, TAMANHO, TEXTO from FILA_IMPRESSAO where ID = ?"), {job.id});
         if (text.Eof())
             return false;
@@ -140,6 +141,7 @@ private:
     bool Claim(QueuedJob &job)
     {
         Query claim(main_, QStringLiteral("FilaImpressao"));
+        claim.KeepPrepared();
         claim.SetSql(
             QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = ?, COPIA_POSSIVEL = ?, RESERVA = ?, DESTINO = ?, "
                            "PORTA = ? where ID = ? and ESTADO = ? and TENTATIVAS = ?"));
@@ -229,6 +231,7 @@ std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, con
     // marked, as a claim of its own before the send would; without the
     // statement that claim costs before every ticket.
     Query insert(context.datasets.Logon, QStringLiteral("FilaImpressao"));
+    insert.KeepPrepared();
     insert.Reopen(
         QStringLiteral(
             "execute block (ORIGEM type of column FILA_IMPRESSAO.ORIGEM = ?, "
@@ -272,6 +275,7 @@ void CheckFailedPrimaries(const Routing &routing, PrintFailover &failover)
 std::vector<QueuedJob> ReadQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed)
 {
     Query waiting(context.datasets.Logon, QStringLiteral("FilaImpressao"));
+    waiting.KeepPrepared();
     waiting.Reopen(QStringLiteral("select ID, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, ESTADO, IMPRESSORA, "
                                   "TRABALHO, TENTATIVAS, COPIA_POSSIVEL, RESERVA, ERRO from FILA_IMPRESSAO where "
                                   "ORIGEM = ? and ESTADO in (?, ?) order by ID"),

@@ -29,9 +29,7 @@ void QueueOutcomes::Note(const QueuedJob &job)
     Row row{job.id,
             job.printed,
             {job.state, job.attempts, FlagText(job.copyMayExist), Nullable(job.error), Nullable(job.printer),
-             job.job > 0 ? QVariant(job.job) : QVariant(), Nullable(job.standsFor), job.destination, job.portPath},
-            job.destination,
-            job.portPath};
+             job.job > 0 ? QVariant(job.job) : QVariant(), Nullable(job.standsFor), job.destination, job.portPath}};
     const auto same = std::find_if(rows_.begin(), rows_.end(), [&](const Row &r) { return r.id == job.id; });
     if (same != rows_.end())
         rows_.erase(same);
@@ -45,28 +43,30 @@ void QueueOutcomes::Write(Connection &main, const QByteArray &owner)
         QStringList parameters{QStringLiteral("OWNER type of column FILA_IMPRESSAO.ORIGEM = ?")};
         QStringList statements;
         QVariantList values{QString::fromUtf8(owner)};
-        for (std::size_t n = first; n < last; ++n) {
-            const Row &row = rows_[n];
+        for (std::size_t n = 0; n < last - first; ++n) {
+            const Row &row = rows_[first + n];
             QStringList assignments;
             for (const QString &column : Columns) {
                 parameters << QStringLiteral("%1%2 type of column FILA_IMPRESSAO.%1 = ?").arg(column).arg(n);
                 assignments << QStringLiteral("%1 = :%1%2").arg(column).arg(n);
             }
-            parameters << QStringLiteral("ID%1 integer = ?").arg(n);
-            values << row.values << row.id;
+            parameters << QStringLiteral("ID%1 integer = ?, PRINTED%1 smallint = ?").arg(n);
+            values << row.values << row.id << int(row.printed);
             statements << QStringLiteral("update FILA_IMPRESSAO set %1 where ID = :ID%2;")
                               .arg(assignments.join(QStringLiteral(", ")))
+                              .arg(n)
+                       << QStringLiteral(
+                              "if (PRINTED%2 = 1) then delete from FILA_IMPRESSAO where ORIGEM = :OWNER "
+                              "and ESTADO = %1 and DESTINO = :DESTINO%2 and PORTA = :PORTA%2 and ID < :ID%2;")
+                              .arg(QuoteSql(QueuePrinted))
                               .arg(n);
-            if (row.printed)
-                statements << QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = :OWNER and ESTADO = %1 and "
-                                             "DESTINO = :DESTINO%2 and PORTA = :PORTA%2 and ID < :ID%2;")
-                                  .arg(QuoteSql(QueuePrinted))
-                                  .arg(n);
         }
-        Query(main, QStringLiteral("FilaImpressao"))
-            .Run(QStringLiteral("execute block (%1) as begin\n%2\nend")
-                     .arg(parameters.join(QStringLiteral(", ")), statements.join(QLatin1Char('\n'))),
-                 values);
+        // Its text depends only on the number of jobs: kept prepared.
+        Query outcomes(main, QStringLiteral("FilaImpressao"));
+        outcomes.KeepPrepared();
+        outcomes.Run(QStringLiteral("execute block (%1) as begin\n%2\nend")
+                         .arg(parameters.join(QStringLiteral(", ")), statements.join(QLatin1Char('\n'))),
+                     values);
     }
     rows_.clear();
 }

@@ -25,7 +25,6 @@ private:
         int id;
         bool printed;
         QVariantList values; // in the order of the update's marks
-        QString destination, portPath;
     };
     std::vector<Row> rows_;
 };
