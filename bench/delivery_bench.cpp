@@ -1,10 +1,11 @@
 // Cost per relayed item of one poll cycle with N pending items (five per open
-// table, one waiter, slot 1), against the local Firebird server. Built from
-// this tree and from the tree before exactly-once delivery, so both ways of
-// committing run the same workload: scripts/bench-delivery.sh runs them in
-// turns and prints the ratios.
+// table, one waiter, slot 1), against a Firebird server on 127.0.0.1. Built
+// from this tree and from earlier ones (the autocommit walk, exactly-once
+// before statements were kept prepared), so every way runs the same
+// workload: scripts/bench-delivery.sh runs them in turns and prints ratios.
 //
-//   delivery_bench ITEMS ROUNDS   ->  "ITEMS statements transactions ms_per_item"
+//   delivery_bench ITEMS ROUNDS
+//     ->  "ITEMS statements prepares transactions ms_per_item"
 #include "config/regional.h"
 #include "testkit/relay_fixture.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 struct Counters {
     long long statements = 0;
+    long long prepares = 0;
     long long transactions = 0;
 };
 
@@ -29,6 +31,11 @@ Counters Count(const Datasets &data)
     Counters counters;
     for (const Connection *connection : {&data.Logon, &data.LogonP}) {
         counters.statements += connection->StatementCount();
+#if __has_include("db/statement_cache.h")
+        counters.prepares += connection->PrepareCount();
+#else
+        counters.prepares += connection->StatementCount();     // each statement prepared for its run
+#endif
 #if __has_include("db/two_phase_transaction.h")
         counters.transactions += connection->TransactionCount();
 #else
@@ -73,11 +80,13 @@ int main(int argc, char **argv)
         relay.cycle.Run();
         perItem.push_back(clock.nsecsElapsed() / 1e6 / items);
         const Counters after = Count(relay.datasets);
-        used = {after.statements - before.statements, after.transactions - before.transactions};
+        used = {after.statements - before.statements, after.prepares - before.prepares,
+                after.transactions - before.transactions};
         if (!relay.HandheldRows(QStringLiteral("select id from mesa")).isEmpty())
             qFatal("the cycle left items pending");
     }
     std::sort(perItem.begin(), perItem.end());
-    std::printf("%d %lld %lld %.3f\n", items, used.statements, used.transactions, perItem[perItem.size() / 2]);
+    std::printf("%d %lld %lld %lld %.3f\n", items, used.statements, used.prepares, used.transactions,
+                perItem[perItem.size() / 2]);
     return 0;
 }

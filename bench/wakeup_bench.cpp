@@ -5,6 +5,8 @@
 //              configuration at random moments: the relay woken by the
 //              new-order event (poll timer 5 s as safety net) against the
 //              timer alone (the same relay on a database without the trigger).
+//   event N    the event-woken relay alone, one "sample MS" line per sample,
+//              for runs of two builds in turns (scripts/bench-wakeup.sh).
 //   stall      the longest stall of the window's event loop while a cycle
 //              relays 1,000 items, while the server is frozen for 10 s
 //              (SIGSTOP of a private server) and while the server's address
@@ -167,6 +169,21 @@ void Latency(int samples)
     std::printf("latency ratio timer/event  p50 %.0fx  p95 %.0fx\n",
                 Percentile(timerMs, 0.5) / Percentile(eventMs, 0.5),
                 Percentile(timerMs, 0.95) / Percentile(eventMs, 0.95));
+}
+
+// The event-woken relay alone, each item 200 to 700 ms after the previous
+// ticket: the cycle that printed it has ended by then.
+void EventSamples(int samples)
+{
+    Relay event(true);
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> pause(200, 700);
+    for (int n = 1; n <= samples; ++n) {
+        QThread::msleep(pause(random));
+        const qint64 before = event.reader->Arrived();
+        const qint64 committed = event.Commit(n);
+        std::printf("sample %.3f\n", double(event.reader->WaitPast(before) - committed) / 1e6);
+    }
 }
 
 // The longest gap between two turns of this thread's event loop while run()
@@ -366,8 +383,11 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Regional::Override(QStringLiteral("pt_BR"));
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("latency");
+    const int samples = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 100;
     if (mode == QStringLiteral("latency"))
-        Latency(argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 100);
+        Latency(samples);
+    else if (mode == QStringLiteral("event"))
+        EventSamples(samples);
     else
         Stall();
     return 0;

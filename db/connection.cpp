@@ -160,6 +160,7 @@ void Connection::Impl::Create()
 
 void Connection::Impl::Detach() noexcept
 {
+    statementCache.Clear();
     if (attachment && !fb::Quietly([this](auto *status) { attachment->detach(status); }))
         attachment->release();
     attachment = nullptr;
@@ -171,6 +172,7 @@ void Connection::Impl::Sever() noexcept
     if (!attachment)
         return;
     fb::Quietly([this](auto *status) { attachment->cancelOperation(status, fb_cancel_abort); });
+    statementCache.Clear(); // the link is cut: nothing waits on the server
     SetCancelTarget(nullptr);
     attachment->release();
     attachment = nullptr;
@@ -229,34 +231,62 @@ auto Connection::Impl::InTransaction(const QString &sql, const QVariantList &val
     });
 }
 
-ResultSet Connection::Impl::Select(const QString &sql, const QVariantList &values)
+template <typename Run>
+auto Connection::Impl::WithKept(Firebird::ITransaction *transaction, const QByteArray &text, Run run)
+{
+    Firebird::IStatement *statement = statementCache.Get(attachment, transaction, text, kDialect);
+    try {
+        return run(statement);
+    } catch (...) {
+        statementCache.Forget(text);
+        throw;
+    }
+}
+
+ResultSet Connection::Impl::Select(const QString &sql, const QVariantList &values, Preparation preparation)
 {
     return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
         StatementParameters input(values, attachment, transaction);
-        Handle<Firebird::IResultSet> cursor(attachment->openCursor(&status, transaction, text.size(), text.constData(),
-                                                                   kDialect, input.Metadata(), input.Buffer(), nullptr,
-                                                                   nullptr, 0));
-        Handle<Firebird::IMessageMetadata> metadata(cursor->getMetadata(&status));
-        ColumnReader reader(metadata.get(), attachment, transaction);
-        ResultSet result;
-        result.names = reader.Names();
-        std::vector<unsigned char> buffer(metadata->getMessageLength(&status));
-        while (cursor->fetchNext(&status, buffer.data()) == Firebird::IStatus::RESULT_OK)
-            result.rows.push_back(reader.Row(buffer.data()));
-        cursor->close(&status);
-        cursor.release(); // close released the interface
-        return result;
+        const auto read = [&](Firebird::IResultSet *opened) {
+            Handle<Firebird::IResultSet> cursor(opened);
+            Handle<Firebird::IMessageMetadata> metadata(cursor->getMetadata(&status));
+            ColumnReader reader(metadata.get(), attachment, transaction);
+            ResultSet result;
+            result.names = reader.Names();
+            std::vector<unsigned char> buffer(metadata->getMessageLength(&status));
+            while (cursor->fetchNext(&status, buffer.data()) == Firebird::IStatus::RESULT_OK)
+                result.rows.push_back(reader.Row(buffer.data()));
+            cursor->close(&status);
+            cursor.release(); // close released the interface
+            return result;
+        };
+        if (preparation == Preparation::Kept) {
+            return WithKept(transaction, text, [&](Firebird::IStatement *statement) {
+                return read(statement->openCursor(&status, transaction, input.Metadata(), input.Buffer(), nullptr, 0));
+            });
+        }
+        ++prepares;
+        return read(attachment->openCursor(&status, transaction, text.size(), text.constData(), kDialect,
+                                           input.Metadata(), input.Buffer(), nullptr, nullptr, 0));
     });
 }
 
-unsigned Connection::Impl::Execute(const QString &sql, bool countRows, const QVariantList &values)
+unsigned Connection::Impl::Execute(const QString &sql, bool countRows, const QVariantList &values,
+                                   Preparation preparation)
 {
     return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
         StatementParameters input(values, attachment, transaction);
+        const auto run = [&](Firebird::IStatement *statement) {
+            statement->execute(&status, transaction, input.Metadata(), input.Buffer(), nullptr, nullptr);
+            return countRows ? unsigned(statement->getAffectedRecords(&status)) : 0u;
+        };
+        if (preparation == Preparation::Kept)
+            return WithKept(transaction, text, run);
+        ++prepares;
         if (!countRows) {
             attachment->execute(&status, transaction, text.size(), text.constData(), kDialect, input.Metadata(),
                                 input.Buffer(), nullptr, nullptr);
@@ -264,8 +294,7 @@ unsigned Connection::Impl::Execute(const QString &sql, bool countRows, const QVa
         }
         Handle<Firebird::IStatement> statement(
             attachment->prepare(&status, transaction, text.size(), text.constData(), kDialect, 0));
-        statement->execute(&status, transaction, input.Metadata(), input.Buffer(), nullptr, nullptr);
-        return unsigned(statement->getAffectedRecords(&status));
+        return run(statement.get());
     });
 }
 
@@ -337,6 +366,10 @@ void Connection::Reconnect()
 long long Connection::StatementCount() const
 {
     return impl_->statements;
+}
+long long Connection::PrepareCount() const
+{
+    return impl_->prepares + impl_->statementCache.Prepares();
 }
 long long Connection::TransactionCount() const
 {

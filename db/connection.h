@@ -51,6 +51,9 @@ public:
     // Statements prepared and run on this connection since it was made
     // (benchmarks count them).
     long long StatementCount() const;
+    // Statements prepared on the server: each run of a statement, but a kept
+    // one once per attachment (db/query.h, KeepPrepared).
+    long long PrepareCount() const;
     // Transactions started on this connection (a two-phase one counts on both).
     long long TransactionCount() const;
     // Attaches tried where a server answered the connection, made or failed.

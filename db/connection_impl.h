@@ -3,6 +3,7 @@
 // statement runs on it, each in its own read-committed transaction.
 #include "db/connection.h"
 #include "db/firebird_client.h"
+#include "db/statement_cache.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,10 @@ struct ResultSet {
     int ColumnIndex(const QString &name) const;
 };
 
+// How a statement's text is prepared: afresh for this run, or once per
+// attachment and kept (the program's fixed texts, values bound to ? marks).
+enum class Preparation { EachRun, Kept };
+
 struct Connection::Impl {
     QString name;
     QString database;
@@ -34,11 +39,13 @@ struct Connection::Impl {
     Firebird::ITransaction *sharedTransaction = nullptr;
     long long statements = 0;
     long long transactions = 0;
+    long long prepares = 0; // of statements not kept; the cache counts its own
     StatementObserver observer;
     long long attachments = 0;          // made so far: state kept per attachment tells a new one
     long long attachAttempts = 0;       // that reached a server, made or failed
     std::atomic<long long> cancels = 0; // calls the watchdog cancelled
     StatementWatchdog *watchdog = nullptr;
+    StatementCache statementCache; // of the current attachment
 
     ~Impl() { Detach(); }
     void Connect();
@@ -55,10 +62,12 @@ struct Connection::Impl {
 
     // The values go to the statement's ? marks in order: QString as text,
     // integers, QByteArray as binary, an invalid QVariant as NULL.
-    ResultSet Select(const QString &sql, const QVariantList &values = {});
+    ResultSet Select(const QString &sql, const QVariantList &values = {},
+                     Preparation preparation = Preparation::EachRun);
     // Runs a statement without rows and commits it. With countRows, returns
     // the number of rows it changed (one more round trip), otherwise 0.
-    unsigned Execute(const QString &sql, bool countRows = false, const QVariantList &values = {});
+    unsigned Execute(const QString &sql, bool countRows = false, const QVariantList &values = {},
+                     Preparation preparation = Preparation::EachRun);
 
 private:
     void Attach(bool create);
@@ -66,6 +75,10 @@ private:
     void Begin(const QString &sql, const QVariantList &values);
     template <typename Run>
     auto InTransaction(const QString &sql, const QVariantList &values, Run run);
+    // Runs the text's kept statement, prepared in the transaction if need
+    // be; a failed run forgets it.
+    template <typename Run>
+    auto WithKept(Firebird::ITransaction *transaction, const QByteArray &text, Run run);
 
     // Cancel's own reference to the attachment, so that another thread never
     // reaches one that is being released.

@@ -10,6 +10,7 @@ struct Query::Impl {
     QString name;
     QStringList lines;
     QVariantList values;
+    Preparation preparation = Preparation::EachRun;
     bool open = false;
     ResultSet result;
     size_t current = 0;
@@ -57,11 +58,16 @@ void Query::Bind(const QVariantList &values)
     impl_->values = values;
 }
 
+void Query::KeepPrepared()
+{
+    impl_->preparation = Preparation::Kept;
+}
+
 void Query::Open()
 {
     if (impl_->open)
         return;
-    impl_->result = impl_->connection.Internals().Select(Sql(), impl_->values);
+    impl_->result = impl_->connection.Internals().Select(Sql(), impl_->values, impl_->preparation);
     impl_->open = true;
     impl_->current = 0;
 }
@@ -94,7 +100,7 @@ void Query::Close()
 
 void Query::Execute()
 {
-    impl_->connection.Internals().Execute(Sql(), false, impl_->values);
+    impl_->connection.Internals().Execute(Sql(), false, impl_->values, impl_->preparation);
 }
 
 void Query::Reopen(const QString &text, const QVariantList &values)
@@ -112,7 +118,7 @@ void Query::Run(const QString &text, const QVariantList &values)
 }
 unsigned Query::ExecuteCountingRows()
 {
-    return impl_->connection.Internals().Execute(Sql(), true, impl_->values);
+    return impl_->connection.Internals().Execute(Sql(), true, impl_->values, impl_->preparation);
 }
 
 int Query::RecordCount() const

@@ -34,6 +34,11 @@ public:
     // by the server as a literal of it would be), integers, QByteArray as
     // binary, an invalid QVariant as NULL. Closes an open query.
     void Bind(const QVariantList &values);
+    // The texts this query runs are the program's own, fixed, their values
+    // bound to ? marks: each is prepared once per attachment and kept for
+    // the next run, in whichever transaction; a new attachment prepares it
+    // afresh. A text with values written in would only crowd the others out.
+    void KeepPrepared();
 
     void Open(); // nothing happens when already open
     bool IsOpen() const;

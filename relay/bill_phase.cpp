@@ -28,6 +28,7 @@ struct BillRequest {
 std::vector<BillRequest> ReadBillRequests(Connection &handheld)
 {
     Query requests(handheld, QStringLiteral("pedidos de conta"));
+    requests.KeepPrepared();
     requests.Reopen(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = ")
                     + QuoteSql(CozinhaText(HandheldRequest::Bill)));
     std::vector<BillRequest> read;
@@ -97,6 +98,8 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const BillR
     TwoPhaseTransaction transaction(data.Logon, data.LogonP, context.relay.lockTimeoutSeconds);
     Query main(data.Logon, QStringLiteral("conta (principal)"));
     Query handheld(data.LogonP, QStringLiteral("conta (palm)"));
+    main.KeepPrepared();
+    handheld.KeepPrepared();
     if (!ClaimRequest(handheld, request.rowKey))
         return;
 

@@ -4,7 +4,9 @@
 #include "config/numbers.h"
 #include "config/regional.h"
 #include "config/text.h"
+#include "db/database_error.h"
 #include "db/sql_text.h"
+#include "relay/batches.h"
 #include "relay/kitchen_slots.h"
 #include "relay/relay_log.h"
 #include "relay/set_aside.h"
@@ -33,15 +35,6 @@ struct ItemValues {
     {
     }
 };
-
-long long DrawItemId(Query &statement)
-{
-    statement.SetSql(QStringLiteral("SELECT GEN_ID(MESA,1) AS teste FROM GeraID "));
-    statement.Open();
-    const long long id = statement.FieldByName(QStringLiteral("teste")).AsInteger();
-    statement.Close();
-    return id;
-}
 
 // Character widths of the back office's name columns, read once per attach.
 const QHash<QString, int> &ColumnWidths(CycleContext &context, Query &columns)
@@ -105,12 +98,23 @@ void InsertCopy(CycleContext &context, Query &statement, const ItemValues &item,
 
 } // namespace
 
-void TransferItem(CycleContext &context, KitchenTransaction &transaction, const GroupRow &item, const QString &tableKey,
-                  int slot, const Destination &firstDestination)
+long long DrawItemIds(Query &statement, int count)
+{
+    statement.Reopen(QStringLiteral("SELECT GEN_ID(MESA, cast(? as bigint)) AS teste FROM GeraID "), {count});
+    if (statement.Eof()) // every copy would share one id
+        throw DatabaseError(
+            QStringLiteral("a tabela GeraID do banco principal não tem linha: sem id novo para os itens"));
+    const long long last = statement.FieldByName(QStringLiteral("teste")).AsInteger();
+    statement.Close();
+    return last - count + 1;
+}
+
+void TransferItem(CycleContext &context, KitchenTransaction &transaction, const GroupRow &item, long long itemId,
+                  const QString &tableKey, int slot, const Destination &firstDestination)
 {
     const ItemValues values(item);
     Query &main = transaction.Main();
-    const QString newId = QString::number(DrawItemId(main));
+    const QString newId = QString::number(itemId);
 
     const std::optional<int> second = SlotSecondSelector(slot);
     if (second && IsMonitor(context.routing.destinations[*second]))
@@ -122,12 +126,30 @@ void TransferItem(CycleContext &context, KitchenTransaction &transaction, const 
     context.relay.Step(RelayStep::BeforeCopy);
     InsertCopy(context, main, values, newId, slot, vend);
     context.relay.Step(RelayStep::CopyWritten);
+}
 
-    // The row the group query read and locked, whatever its id holds (NULL,
-    // or shared with another row).
-    transaction.Handheld().Run(QStringLiteral("update  mesa set mesa = ") + QuoteSql(RelayedMark())
-                                   + QStringLiteral(" where rdb$db_key = ?"),
-                               {item.handheld.dbKey});
+void MarkRelayed(CycleContext &context, KitchenTransaction &transaction, const std::vector<GroupRow> &items)
+{
+    std::vector<QByteArray> keys;
+    for (const GroupRow &item : items)
+        keys.push_back(item.handheld.dbKey);
+    ForEachBatch(keys, [&](std::span<const QByteArray> batch) {
+        // The rows the group query read and locked, whatever their ids hold
+        // (NULL, or shared with another row), in one round trip.
+        QStringList keyMarks, updates;
+        QVariantList values;
+        for (const QByteArray &key : batch) {
+            const QString name = QStringLiteral("K%1").arg(values.size());
+            keyMarks << name + QStringLiteral(" varchar(64) character set octets = ?");
+            updates << QStringLiteral("update  mesa set mesa = ") + QuoteSql(RelayedMark())
+                           + QStringLiteral(" where rdb$db_key = :") + name + QLatin1Char(';');
+            values << key;
+        }
+        transaction.Handheld().Run(QStringLiteral("execute block (") + keyMarks.join(QStringLiteral(", "))
+                                       + QStringLiteral(") as begin ") + updates.join(QLatin1Char(' '))
+                                       + QStringLiteral(" end"),
+                                   values);
+    });
     context.relay.marksToDelete = true;
 }
 
@@ -136,6 +158,7 @@ void DeleteMarkedRows(CycleContext &context)
     if (!context.relay.marksToDelete)
         return;
     Query statement(context.datasets.LogonP, QStringLiteral("exclusão das linhas repassadas"));
+    statement.KeepPrepared();
     statement.Run(QStringLiteral("delete from  mesa  where mesa = ") + QuoteSql(RelayedMark()));
     context.relay.marksToDelete = false;
 }

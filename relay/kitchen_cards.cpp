@@ -13,12 +13,14 @@ bool IsMonitor(const Destination &destination)
     return destination.kind == DestinationKind::KitchenMonitor;
 }
 
-long long DrawCardId(Query &statement)
+// The first of `count` consecutive card ids, drawn in one step.
+long long DrawCardIds(Query &statement, int count)
 {
-    statement.Reopen(QStringLiteral("select gen_id(MONITOR_CARTAO_ID, 1) as ID from rdb$database"));
-    const long long id = statement.FieldByName(QStringLiteral("ID")).AsInteger();
+    statement.Reopen(QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(? as bigint)) as ID from rdb$database"),
+                     {count});
+    const long long last = statement.FieldByName(QStringLiteral("ID")).AsInteger();
     statement.Close();
-    return id;
+    return last - count + 1;
 }
 
 // A half-and-half dish as the ticket names it ("1/2 Calabresa / 1/2
@@ -64,8 +66,10 @@ KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements)
 
 void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vector<int> &stations)
 {
+    if (stations.empty())
+        return;
+    long long id = DrawCardIds(statement, int(stations.size()));
     for (const int station : stations) {
-        const long long id = DrawCardId(statement);
         statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
                                      "values (?, ?, ?, ?, ?, ?)"),
                       {id, card.orderNumber.left(20), card.tableKey.left(30), card.waiter.left(60), station,
@@ -77,6 +81,7 @@ void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vec
                           {id, ++position, item.quantity.left(20), item.product.left(250),
                            item.complements.join(QLatin1Char('\n')).left(2000), item.note.left(500)});
         }
+        ++id;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "config/regional.h"
 #include "config/text.h"
 #include "config/text_codec.h"
+#include "relay/batches.h"
 
 #include <QFileInfo>
 
@@ -122,18 +123,31 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
     return orderNumber;
 }
 
-QStringList ReadComplements(KitchenTransaction &transaction, const GroupRow &item)
+std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const std::vector<GroupRow> &items)
 {
-    const QString id = item.id.AsText();
-    if (id.isEmpty())
-        return {};
-    Query &complements = transaction.Handheld();
-    complements.Reopen(QStringLiteral("select * from complemento where idmesa = ?"), {id});
-    QStringList texts;
-    for (; !complements.Eof(); complements.Next())
-        texts << complements.FieldByName(QStringLiteral("complemento")).AsText();
-    complements.Close();
-    return texts;
+    std::vector<std::pair<size_t, QString>> ids; // of the items that have one
+    for (size_t item = 0; item < items.size(); ++item) {
+        if (const QString id = items[item].id.AsText(); !id.isEmpty())
+            ids.emplace_back(item, id);
+    }
+    std::vector<QStringList> complements(items.size());
+    ForEachBatch(ids, [&](std::span<const std::pair<size_t, QString>> batch) {
+        QStringList branches; // each item's look-up as it ran alone
+        QVariantList values;
+        for (const auto &[item, id] : batch) {
+            branches << QStringLiteral("select %1 as ITEM, complemento from complemento where idmesa = ?")
+                            .arg(branches.size());
+            values << id;
+        }
+        Query &query = transaction.Handheld();
+        query.Reopen(branches.join(QStringLiteral(" union all ")), values);
+        for (; !query.Eof(); query.Next()) {
+            complements[batch[size_t(query.FieldByName(QStringLiteral("ITEM")).AsInteger())].first]
+                << query.FieldByName(QStringLiteral("complemento")).AsText();
+        }
+        query.Close();
+    });
+    return complements;
 }
 
 void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements)

@@ -10,9 +10,10 @@ namespace vantro {
 // font size, draws the order number and writes the five header lines;
 // returns the order number.
 QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const QString &waiterName);
-// The complements the phone wrote for the item (none when it has no id),
-// read in the transaction.
-QStringList ReadComplements(KitchenTransaction &transaction, const GroupRow &item);
+// The complements the phone wrote for each item (none when it has no id),
+// read in the transaction, a few items per statement; each item's in the
+// order its own look-up by id would return them.
+std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const std::vector<GroupRow> &items);
 // The item's lines: its name, quantity and code, complements and note.
 void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements);
 

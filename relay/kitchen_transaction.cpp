@@ -9,6 +9,8 @@ KitchenTransaction::KitchenTransaction(CycleContext &context)
       main_(context.datasets.Logon, QStringLiteral("cozinha (principal)")),
       handheld_(context.datasets.LogonP, QStringLiteral("cozinha (palm)"))
 {
+    main_.KeepPrepared();
+    handheld_.KeepPrepared();
 }
 
 KitchenTransaction::~KitchenTransaction() = default;

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/two_phase_transaction.h"
 #include "relay/cycle_context.h"
+#include "relay/print_queue.h"
 
 #include <memory>
 #include <vector>
@@ -21,8 +22,9 @@ struct RelayedGroup {
     QString waiterCode;
     int slot = 0;
     int items = 0;
-    QStringList destinations; // the texts of the destinations its ticket was queued for
-    bool hasCard = false;     // the kitchen display's card was written with it
+    QStringList destinations;             // the texts of the destinations its ticket was queued for
+    bool hasCard = false;                 // the kitchen display's card was written with it
+    std::vector<ClaimedPrintJob> tickets; // its ticket's jobs, sent once the transaction commits
 };
 
 class KitchenTransaction {

@@ -43,6 +43,7 @@ void NoteStranded(CycleContext &context, const std::vector<PendingItem> &items, 
 PendingWork ReadPendingWork(Connection &handheld)
 {
     Query rows(handheld, QStringLiteral("pendentes"));
+    rows.KeepPrepared();
     rows.Reopen(QStringLiteral("select mesa, vend, imp, cozinha, nomep, rdb$db_key as RELAY_KEY from mesa where "
                                "COZINHA in (")
                 + QuoteSql(CozinhaText(HandheldRequest::KitchenItem)) + QStringLiteral(", ")
@@ -65,12 +66,11 @@ void WalkPendingGroups(CycleContext &context, KitchenTransaction &transaction, c
 {
     if (pending.items.empty())
         return;
-    const std::vector<QString> tableKeys = ReadTableKeys(context.datasets.Logon);
+    const auto [tableKeys, waiters] = ReadOpenRoom(context.datasets.Logon);
     if (tableKeys.empty()) {
         NoteStranded(context, pending.items, {}, {});
         return;
     }
-    const std::vector<Waiter> waiters = ReadWaiters(context.datasets.Logon);
     std::vector<QString> waiterCodes;
     for (const Waiter &waiter : waiters)
         waiterCodes.push_back(waiter.code);

@@ -88,14 +88,16 @@ void PollCycle::RunKitchenPhase(const PendingWork &pending)
         return;
     // What this cycle relayed is lasting from here on.
     bool cards = false;
+    std::vector<ClaimedPrintJob> tickets;
     for (const RelayedGroup &group : transaction.Relayed()) {
         LogRelayed(group);
         cards = cards || group.hasCard;
+        tickets.insert(tickets.end(), group.tickets.begin(), group.tickets.end());
     }
     // Kitchen display: its screens hear of the new cards at once.
     if (cards && context_.relay.onKitchenCardsCommitted)
         context_.relay.onKitchenCardsCommitted();
-    DeliverPrintQueue(context_);
+    DeliverPrintQueue(context_, tickets); // from the values the cycle holds
 }
 
 void PollCycle::Recover()
@@ -151,6 +153,8 @@ void PollCycle::Succeeded()
 void PollCycle::Failed(const QString &error, bool serverSick)
 {
     needsRecovery_ = true;
+    // Tickets committed claimed may have missed their delivery: the queue is read.
+    context_.relay.printQueueMayHoldJobs = true;
     const QDateTime now = context_.clock.Now();
     if (serverSick)
         backoff_.Failed(now);

@@ -4,6 +4,7 @@
 #include "db/sql_text.h"
 #include "print/print_log.h"
 #include "print/printer_check.h"
+#include "relay/queue_outcomes.h"
 
 #include <QSet>
 
@@ -11,17 +12,14 @@ namespace vantro {
 
 namespace {
 
-const QString Waiting = QStringLiteral("FILA");
-const QString AtPrinter = QStringLiteral("CUPS"); // a printer's job, followed until it prints
-const QString Printed = QStringLiteral("IMPRESSO");
+const QString &Waiting = QueueWaiting;
+const QString &AtPrinter = QueueAtPrinter;
+const QString &Printed = QueuePrinted;
 
 // TIPO: who queued the job.
-const QString BillType = QStringLiteral("B");
-const QString KitchenType = QStringLiteral("C");
-
 QString TypeText(Sender sender)
 {
-    return sender == Sender::Bill ? BillType : KitchenType;
+    return sender == Sender::Bill ? QStringLiteral("B") : QStringLiteral("C");
 }
 
 // A failed-over primary is asked whether it answers at most this long per cycle.
@@ -32,114 +30,15 @@ QVariant Owner(const QByteArray &owner)
     return QString::fromUtf8(owner);
 }
 
-QString DestinationKey(const QString &destination, const QString &portPath)
-{
-    return PrinterMonitor::Key(destination, portPath);
-}
-
 // One destination's rows: its two values follow those of the marks before.
 const QString SameDestination = QStringLiteral(" and DESTINO = ? and PORTA = ?");
-
-void Run(Connection &main, const QString &sql, const QVariantList &values)
-{
-    Query(main, QStringLiteral("FilaImpressao")).Run(sql, values);
-}
-
-// One row of the queue as the delivery reads it.
-struct QueuedJob {
-    int id = 0;
-    Sender sender = Sender::Kitchen;
-    int selector = -1;
-    QString destination, portPath, orderNumber, table, state, printer;
-    Destination target; // where destination and portPath lead
-    int job = 0;
-    int attempts = 0;
-    // An earlier attempt may have put a copy out: bytes reached the port, a
-    // printer accepted the job, or the program stopped while sending. Rows
-    // from before the column: any attempt.
-    bool copyMayExist = false;
-    // On the selector's backup: the primary it stands in for, as the ticket
-    // names it; empty on the primary.
-    QString standsFor;
-    PrintBuffer buffer;
-
-    explicit QueuedJob(const Query &row)
-        : id(int(row.FieldByName(QStringLiteral("ID")).AsInteger())),
-          sender(row.FieldByName(QStringLiteral("TIPO")).AsText() == BillType ? Sender::Bill : Sender::Kitchen),
-          selector(row.FieldByName(QStringLiteral("SELETOR")).IsNull()
-                       ? -1
-                       : int(row.FieldByName(QStringLiteral("SELETOR")).AsInteger())),
-          destination(row.FieldByName(QStringLiteral("DESTINO")).AsText()),
-          portPath(row.FieldByName(QStringLiteral("PORTA")).AsText()),
-          orderNumber(row.FieldByName(QStringLiteral("PEDIDO")).AsText()),
-          table(row.FieldByName(QStringLiteral("MESA")).AsText()),
-          state(row.FieldByName(QStringLiteral("ESTADO")).AsText()),
-          printer(row.FieldByName(QStringLiteral("IMPRESSORA")).AsText()),
-          job(int(row.FieldByName(QStringLiteral("TRABALHO")).AsInteger())),
-          attempts(int(row.FieldByName(QStringLiteral("TENTATIVAS")).AsInteger()))
-    {
-        const Field copy = row.FieldByName(QStringLiteral("COPIA_POSSIVEL"));
-        copyMayExist = copy.IsNull() ? attempts > 0 : FlagSet(copy.AsText());
-        standsFor = row.FieldByName(QStringLiteral("RESERVA")).AsText();
-        buffer.fontFamily = row.FieldByName(QStringLiteral("FONTE")).AsText();
-        buffer.fontSize = int(row.FieldByName(QStringLiteral("TAMANHO")).AsInteger());
-        buffer.lines = row.FieldByName(QStringLiteral("TEXTO")).AsText().split(QLatin1Char('\n'));
-        target = MakeDestination(destination, portPath);
-    }
-
-    // Where it goes now: its selector's current destination when that one
-    // prints, else where it was meant to go.
-    void FollowSelector(const Routing &routing)
-    {
-        if (selector < 0 || selector >= int(routing.destinations.size()))
-            return;
-        if (Sends(routing.destinations[selector], sender)) {
-            target = routing.destinations[selector];
-            destination = target.text;
-            portPath = target.portText;
-        }
-    }
-
-    // Its selector's backup while the selector is failed over; a job that may
-    // have come out of the backup stays there, so no ticket prints on both.
-    void Route(const Routing &routing, const PrintFailover &failover)
-    {
-        if (!HasBackup(routing) || !(failover.OnBackup(selector) || (!standsFor.isEmpty() && copyMayExist))) {
-            standsFor.clear();
-            FollowSelector(routing);
-            return;
-        }
-        const Destination &primary = routing.destinations[selector];
-        standsFor = primary.port ? primary.port->Display() : primary.text;
-        target = *routing.backups[selector];
-        destination = target.text;
-        portPath = target.portText;
-    }
-
-    QString Key() const { return DestinationKey(destination, portPath); }
-    QString Where() const
-    {
-        return QStringLiteral("%1%2").arg(destination,
-                                          portPath.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(portPath));
-    }
-    bool HasBackup(const Routing &routing) const
-    {
-        return selector >= 0 && selector < int(routing.backups.size()) && routing.backups[selector]
-               && Sends(*routing.backups[selector], sender);
-    }
-
-    QString Describe() const
-    {
-        const QString what = sender == Sender::Bill ? QStringLiteral("conferência")
-                                                    : QStringLiteral("cupom do pedido %1,").arg(orderNumber);
-        return QStringLiteral("%1 mesa %2, destino \"%3\"%4")
-            .arg(what, table, Where(), standsFor.isEmpty() ? QString() : QStringLiteral(" reserva de ") + standsFor);
-    }
-};
 
 // How a send ended; a destination that failed keeps its later jobs waiting.
 enum class Outcome { Taken, FailedNothingSent, FailedCopyMayExist, Skipped };
 
+// Sends jobs and notes what became of them; the rows learn it in one
+// statement once the sends are done (Finish). A claim, where a job needs
+// one, is written on its own before its send.
 class QueueDelivery {
 public:
     explicit QueueDelivery(CycleContext &context) : context_(context), main_(context.datasets.Logon) {}
@@ -147,30 +46,30 @@ public:
     // Jobs a printer has and that are followed again next time.
     int AtPrinters() const { return atPrinters_; }
 
-    // Keeps the job's attempts and copy flag as the row now holds them.
     Outcome Send(QueuedJob &job)
     {
         if (job.state == AtPrinter)
             return Follow(job) ? Outcome::Taken : Outcome::FailedCopyMayExist;
         // Logged once when the relay took the settings; never tried, so never a reprint.
         if (job.target.Refused()) {
-            RecordError(job, job.target.refusal);
+            job.error = job.target.refusal;
+            outcomes_.Note(job);
             return Outcome::FailedNothingSent;
         }
-        // Claimed by counting the attempt and recording that a copy may come
-        // out, before the send: should the program stop while sending, the
-        // next send is a reprint. A failure that sent nothing takes it back.
-        Query claim(main_, QStringLiteral("FilaImpressao"));
-        claim.SetSql(
-            QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = TENTATIVAS + 1, COPIA_POSSIVEL = ?, "
-                           "RESERVA = ?, DESTINO = ?, PORTA = ? where ID = ? and ESTADO = ? and TENTATIVAS = ?"));
-        claim.Bind(
-            {FlagText(true), Nullable(job.standsFor), job.destination, job.portPath, job.id, Waiting, job.attempts});
-        if (claim.ExecuteCountingRows() != 1)
+        if (!job.buffer && !ReadText(job))
+            return Outcome::Taken; // gone meanwhile: discarded from the window
+        // Counting the attempt and recording that a copy may come out is
+        // durable before the send: should the program stop while sending,
+        // the next send is a reprint. A job queued in this cycle's
+        // transaction holds that claim already, for the route it was queued
+        // for; a failure that sent nothing takes it back.
+        if (job.claimedRoute != job.RouteKey() && !Claim(job))
             return Outcome::Taken;
+        job.claimedRoute.reset();
         ++job.attempts;
-        PrintBuffer buffer = job.buffer;
-        if (job.copyMayExist)
+        const bool reprint = job.copyMayExist;
+        PrintBuffer buffer = *job.buffer;
+        if (reprint)
             buffer.lines.prepend(ReprintLine);
         if (!job.standsFor.isEmpty())
             buffer.lines = QStringList{BackupLine, QStringLiteral("Principal: ") + job.standsFor} + buffer.lines;
@@ -179,79 +78,123 @@ public:
             sent = SendToDestination(job.target, buffer, job.sender, context_.printers, context_.viewer);
         } catch (const PrintError &error) {
             job.copyMayExist = job.copyMayExist || error.MayHavePrinted();
-            Fail(job, QString::fromUtf8(error.what()), job.copyMayExist);
+            job.error = QString::fromUtf8(error.what());
+            outcomes_.Note(job);
+            qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << job.error
+                                         << (job.copyMayExist ? "(pode ter saído: reenvio marcado)"
+                                                              : "(nada impresso)");
             return error.MayHavePrinted() ? Outcome::FailedCopyMayExist : Outcome::FailedNothingSent;
         }
         context_.relay.Step(RelayStep::TicketSent);
+        job.copyMayExist = true; // it went out: a later send is a reprint
         if (!sent.warning.isEmpty())
             qCWarning(lcPrint).noquote() << job.Describe() << "-" << sent.warning;
+        job.error = sent.warning;
         if (sent.job > 0) {
-            Run(main_,
-                QStringLiteral("update FILA_IMPRESSAO set ESTADO = ?, IMPRESSORA = ?, TRABALHO = ?, ERRO = ? "
-                               "where ID = ?"),
-                {AtPrinter, sent.printer, sent.job, Nullable(sent.warning), job.id});
+            job.state = AtPrinter;
+            job.printer = sent.printer;
+            job.job = sent.job;
+            outcomes_.Note(job);
             qCInfo(lcPrint).noquote() << job.Describe() << "- aceito pela impressora" << sent.printer << "trabalho"
-                                      << sent.job << (job.copyMayExist ? "(reimpressão)" : "");
+                                      << sent.job << (reprint ? "(reimpressão)" : "");
             ++atPrinters_;
             return Outcome::Taken;
         }
-        MarkPrinted(job, sent.warning, job.copyMayExist);
+        MarkPrinted(job, reprint);
         return Outcome::Taken;
     }
 
-private:
-    static QVariant Nullable(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text.left(1000)); }
+    // A claim written with the job that no attempt used is taken back.
+    void Unclaim(const QueuedJob &job)
+    {
+        if (job.claimedRoute)
+            outcomes_.Note(job);
+    }
 
-    bool Follow(const QueuedJob &job)
+    // Writes what the sends did; also when a send failed on the database,
+    // so what went out is not sent again.
+    void Finish()
+    {
+        if (outcomes_.Empty())
+            return;
+        outcomes_.Write(main_, context_.relay.owner);
+        context_.relay.printQueueChanged = true;
+    }
+
+private:
+    bool ReadText(QueuedJob &job)
+    {
+        Query text(main_, QStringLiteral("FilaImpressao"));
+        text.KeepPrepared();
+        text.Reopen(QStringLiteral("select FONTE, TAMANHO, TEXTO from FILA_IMPRESSAO where ID = ?"), {job.id});
+        if (text.Eof())
+            return false;
+        PrintBuffer buffer;
+        buffer.fontFamily = text.FieldByName(QStringLiteral("FONTE")).AsText();
+        buffer.fontSize = int(text.FieldByName(QStringLiteral("TAMANHO")).AsInteger());
+        buffer.lines = text.FieldByName(QStringLiteral("TEXTO")).AsText().split(QLatin1Char('\n'));
+        job.buffer = std::move(buffer);
+        return true;
+    }
+
+    // False when another delivery took the job first.
+    bool Claim(QueuedJob &job)
+    {
+        Query claim(main_, QStringLiteral("FilaImpressao"));
+        claim.KeepPrepared();
+        claim.SetSql(
+            QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = ?, COPIA_POSSIVEL = ?, RESERVA = ?, DESTINO = ?, "
+                           "PORTA = ? where ID = ? and ESTADO = ? and TENTATIVAS = ?"));
+        claim.Bind({job.attempts + 1, FlagText(true), job.standsFor.isEmpty() ? QVariant() : QVariant(job.standsFor),
+                    job.destination, job.portPath, job.id, Waiting, job.rowAttempts});
+        if (claim.ExecuteCountingRows() != 1)
+            return false;
+        job.rowAttempts = job.attempts + 1;
+        context_.relay.printQueueChanged = true;
+        return true;
+    }
+
+    bool Follow(QueuedJob &job)
     {
         const PrintSystem::JobState state = context_.printers.Follow(job.printer, job.job);
         switch (state.phase) {
         case PrintSystem::JobState::Phase::Printed:
-            MarkPrinted(job, {}, false); // logged as a reprint when the printer took it
+            job.error.clear();
+            MarkPrinted(job, false); // logged as a reprint when the printer took it
             return true;
         case PrintSystem::JobState::Phase::Failed:
-            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = ?, ERRO = ? where ID = ?"),
-                {Waiting, Nullable(state.reason), job.id});
+            job.state = Waiting;
+            job.error = state.reason;
+            outcomes_.Note(job);
             qCWarning(lcPrint).noquote() << job.Describe() << "- falhou na impressora:" << state.reason;
             return false;
         case PrintSystem::JobState::Phase::Waiting:
-            Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = ? where ID = ?"),
-                {Nullable(state.printerStopped ? state.reason : QString()), job.id});
+            job.error = state.printerStopped ? state.reason : QString();
+            outcomes_.Note(job);
             ++atPrinters_;
             return true;
         }
         return true;
     }
 
-    void Fail(const QueuedJob &job, const QString &error, bool copyMayExist)
+    void MarkPrinted(QueuedJob &job, bool reprint)
     {
-        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = ?, COPIA_POSSIVEL = ? where ID = ?"),
-            {Nullable(error), FlagText(copyMayExist), job.id});
-        qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << error
-                                     << (copyMayExist ? "(pode ter saído: reenvio marcado)" : "(nada impresso)");
-    }
-
-    void RecordError(const QueuedJob &job, const QString &error)
-    {
-        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ERRO = ? where ID = ?"), {Nullable(error), job.id});
-    }
-
-    // The last job of each destination stays for a reprint.
-    void MarkPrinted(const QueuedJob &job, const QString &warning, bool reprint)
-    {
-        Run(main_, QStringLiteral("update FILA_IMPRESSAO set ESTADO = ?, ERRO = ? where ID = ?"),
-            {Printed, Nullable(warning), job.id});
-        Run(main_,
-            QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = ? and ESTADO = ?%1 and ID < ?")
-                .arg(SameDestination),
-            {Owner(context_.relay.owner), Printed, job.destination, job.portPath, job.id});
+        job.state = Printed;
+        job.printed = true;
+        outcomes_.Note(job);
         qCInfo(lcPrint).noquote() << job.Describe() << "- entregue" << (reprint ? "(reimpressão)" : "");
     }
 
     CycleContext &context_;
     Connection &main_;
+    QueueOutcomes outcomes_;
     int atPrinters_ = 0;
 };
+
+QString JobText(const PrintJob &job)
+{
+    return job.buffer.lines.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -259,13 +202,55 @@ void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
 {
     if (!Sends(job.destination, job.sender))
         return;
-    Run(context.datasets.Logon,
-        QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
-                       "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (?,?,?,?,?,?,?,?,?,?,?)"),
-        {Owner(context.relay.owner), TypeText(job.sender), job.selector, job.destination.text, job.destination.portText,
-         job.orderNumber, job.table, job.buffer.fontFamily, job.buffer.fontSize,
-         job.buffer.lines.join(QLatin1Char('\n')), Waiting});
+    Query(context.datasets.Logon, QStringLiteral("FilaImpressao"))
+        .Run(QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
+                            "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (?,?,?,?,?,?,?,?,?,?,?)"),
+             {Owner(context.relay.owner), TypeText(job.sender), job.selector, job.destination.text,
+              job.destination.portText, job.orderNumber, job.table, job.buffer.fontFamily, job.buffer.fontSize,
+              JobText(job), Waiting});
     context.relay.printQueueMayHoldJobs = true;
+    context.relay.printQueueChanged = true;
+}
+
+std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, const PrintJob &job)
+{
+    if (!Sends(job.destination, job.sender))
+        return std::nullopt;
+    if (job.destination.Refused()) {
+        EnqueuePrintJob(context, job); // waits, never tried, until the selector is corrected
+        return std::nullopt;
+    }
+    ClaimedPrintJob claimed{0, job, job.destination, {}};
+    QueuedJob routed(claimed);
+    routed.Route(context.routing, context.relay.printFailover);
+    claimed.target = routed.target;
+    claimed.standsFor = routed.standsFor;
+    // The claim travels with the job: its transaction commits it, and only
+    // the delivery right after that commit sends it. So a stop anywhere
+    // after the commit, the send included, leaves a job that is sent again
+    // marked, as a claim of its own before the send would; without the
+    // statement that claim costs before every ticket.
+    Query insert(context.datasets.Logon, QStringLiteral("FilaImpressao"));
+    insert.KeepPrepared();
+    insert.Reopen(
+        QStringLiteral(
+            "execute block (ORIGEM type of column FILA_IMPRESSAO.ORIGEM = ?, "
+            "TIPO type of column FILA_IMPRESSAO.TIPO = ?, SELETOR integer = ?, "
+            "DESTINO type of column FILA_IMPRESSAO.DESTINO = ?, PORTA type of column FILA_IMPRESSAO.PORTA = ?, "
+            "RESERVA type of column FILA_IMPRESSAO.RESERVA = ?, PEDIDO type of column FILA_IMPRESSAO.PEDIDO = ?, "
+            "MESA type of column FILA_IMPRESSAO.MESA = ?, FONTE type of column FILA_IMPRESSAO.FONTE = ?, "
+            "TAMANHO integer = ?, TEXTO blob sub_type text = ?, ESTADO type of column FILA_IMPRESSAO.ESTADO = ?, "
+            "COPIA type of column FILA_IMPRESSAO.COPIA_POSSIVEL = ?) returns (ID integer) as begin "
+            "insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, RESERVA, PEDIDO, MESA, FONTE, "
+            "TAMANHO, TEXTO, ESTADO, TENTATIVAS, COPIA_POSSIVEL) values (:ORIGEM, :TIPO, :SELETOR, :DESTINO, "
+            ":PORTA, :RESERVA, :PEDIDO, :MESA, :FONTE, :TAMANHO, :TEXTO, :ESTADO, 1, :COPIA) returning ID "
+            "into :ID; suspend; end"),
+        {Owner(context.relay.owner), TypeText(job.sender), job.selector, claimed.target.text, claimed.target.portText,
+         claimed.standsFor.isEmpty() ? QVariant() : QVariant(claimed.standsFor), job.orderNumber, job.table,
+         job.buffer.fontFamily, job.buffer.fontSize, JobText(job), Waiting, FlagText(true)});
+    claimed.id = int(insert.FieldByName(QStringLiteral("ID")).AsInteger());
+    context.relay.printQueueChanged = true;
+    return claimed;
 }
 
 namespace {
@@ -285,22 +270,46 @@ void CheckFailedPrimaries(const Routing &routing, PrintFailover &failover)
     }
 }
 
+// This relay's waiting jobs and those at printers, oldest first, without
+// their texts: only those sent need them. Jobs just queued come with theirs.
+std::vector<QueuedJob> ReadQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed)
+{
+    Query waiting(context.datasets.Logon, QStringLiteral("FilaImpressao"));
+    waiting.KeepPrepared();
+    waiting.Reopen(QStringLiteral("select ID, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, ESTADO, IMPRESSORA, "
+                                  "TRABALHO, TENTATIVAS, COPIA_POSSIVEL, RESERVA, ERRO from FILA_IMPRESSAO where "
+                                  "ORIGEM = ? and ESTADO in (?, ?) order by ID"),
+                   {Owner(context.relay.owner), Waiting, AtPrinter});
+    std::vector<QueuedJob> jobs;
+    for (; !waiting.Eof(); waiting.Next()) {
+        const int id = int(waiting.FieldByName(QStringLiteral("ID")).AsInteger());
+        const auto held = std::find_if(claimed.begin(), claimed.end(),
+                                       [id](const ClaimedPrintJob &c) { return c.id == id; });
+        if (held != claimed.end())
+            jobs.emplace_back(*held);
+        else
+            jobs.emplace_back(waiting);
+    }
+    return jobs;
+}
+
 } // namespace
 
-void DeliverPrintQueue(CycleContext &context)
+void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed)
 {
     context.relay.WatchPrinters(context.routing);
-    if (!context.relay.printQueueMayHoldJobs)
+    // Only jobs left from before need the queue read.
+    const bool readQueue = context.relay.printQueueMayHoldJobs;
+    if (!readQueue && claimed.empty())
         return;
     PrintFailover &failover = context.relay.printFailover;
     CheckFailedPrimaries(context.routing, failover);
-    Query waiting(context.datasets.Logon, QStringLiteral("FilaImpressao"));
-    waiting.SetSql(QStringLiteral("select * from FILA_IMPRESSAO where ORIGEM = ? and ESTADO in (?, ?) order by ID"));
-    waiting.Bind({Owner(context.relay.owner), Waiting, AtPrinter});
-    waiting.Open();
     std::vector<QueuedJob> jobs;
-    for (; !waiting.Eof(); waiting.Next())
-        jobs.emplace_back(waiting);
+    if (readQueue)
+        jobs = ReadQueue(context, claimed);
+    else
+        for (const ClaimedPrintJob &job : claimed)
+            jobs.emplace_back(job);
 
     QueueDelivery delivery(context);
     QSet<QString> failed;
@@ -315,26 +324,41 @@ void DeliverPrintQueue(CycleContext &context)
             failed.insert(job.Key());
         return outcome;
     };
-    for (QueuedJob &job : jobs) {
-        const bool waited = job.state == Waiting;
-        Outcome outcome = send(job);
-        const bool onPrimary = waited && job.standsFor.isEmpty();
-        if (onPrimary && outcome == Outcome::Taken)
-            failover.PrimaryTook(job.selector);
-        // The primary failing now sends this job, and those after it, to the backup.
-        if (onPrimary && (outcome == Outcome::FailedNothingSent || outcome == Outcome::FailedCopyMayExist)
-            && job.HasBackup(context.routing)
-            && failover.PrimaryFailed(job.selector, outcome == Outcome::FailedNothingSent,
-                                      context.routing.failoverAfter, PrintFailover::Clock::now())) {
-            const QString primary = job.Where();
-            outcome = send(job);
-            qCWarning(lcPrint).noquote()
-                << QStringLiteral("destino \"%1\" falhou: cupons vão para a reserva \"%2\"").arg(primary, job.Where());
+    try {
+        for (QueuedJob &job : jobs) {
+            const bool waited = job.state == Waiting;
+            Outcome outcome = send(job);
+            const bool onPrimary = waited && job.standsFor.isEmpty();
+            if (onPrimary && outcome == Outcome::Taken)
+                failover.PrimaryTook(job.selector);
+            // The primary failing now sends this job, and those after it, to the backup.
+            if (onPrimary && (outcome == Outcome::FailedNothingSent || outcome == Outcome::FailedCopyMayExist)
+                && job.HasBackup(context.routing)
+                && failover.PrimaryFailed(job.selector, outcome == Outcome::FailedNothingSent,
+                                          context.routing.failoverAfter, PrintFailover::Clock::now())) {
+                const QString primary = job.Where();
+                outcome = send(job);
+                qCWarning(lcPrint).noquote()
+                    << QStringLiteral("destino \"%1\" falhou: cupons vão para a reserva \"%2\"")
+                           .arg(primary, job.Where());
+            }
+            if (outcome != Outcome::Taken)
+                ++left;
+            delivery.Unclaim(job);
         }
-        if (outcome != Outcome::Taken)
-            ++left;
+    } catch (...) {
+        try {
+            delivery.Finish();
+        } catch (const std::exception &error) {
+            qCWarning(lcPrint).noquote() << "fila de impressão não pôde registrar os envios:"
+                                         << QString::fromUtf8(error.what()).simplified();
+        }
+        throw;
     }
-    context.relay.printQueueMayHoldJobs = left + delivery.AtPrinters() > 0;
+    delivery.Finish();
+    const bool jobsLeft = left + delivery.AtPrinters() > 0;
+    if (readQueue || jobsLeft)
+        context.relay.printQueueMayHoldJobs = jobsLeft;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "print/printer_monitor.h"
 #include "relay/cycle_context.h"
 
+#include <optional>
 #include <vector>
 
 namespace vantro {
@@ -32,14 +33,31 @@ struct PrintJob {
 };
 
 // Writes the job in the open transaction of the main database; nothing for a
-// destination that takes no tickets (the kitchen monitor, nowhere).
+// destination that takes no tickets (the kitchen monitor, nowhere). It waits
+// for the next delivery.
 void EnqueuePrintJob(CycleContext &context, const PrintJob &job);
+
+// A job queued claimed for the delivery right after its transaction commits:
+// its row's id and what that delivery sends without reading the row again.
+struct ClaimedPrintJob {
+    int id = 0;
+    PrintJob job;
+    Destination target; // where the claim routed it: the selector's, or its backup
+    QString standsFor;  // on the backup, the primary as the ticket names it
+};
+// The same, claimed in the same transaction, routed to the backup while its
+// selector is failed over; the caller hands it to DeliverPrintQueue once the
+// transaction has committed. Nothing is returned where nothing was queued or
+// the destination is refused (the job waits with EnqueuePrintJob's rule).
+std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, const PrintJob &job);
 
 // Sends this relay's waiting jobs, oldest first per destination, and follows
 // the printer jobs sent earlier. A destination that fails keeps its jobs, in
 // order, for the next try; the others go on. A refused destination fails
-// without a try, its jobs waiting with the reason. Runs only when jobs may wait.
-void DeliverPrintQueue(CycleContext &context);
+// without a try, its jobs waiting with the reason. The queue is read only
+// when jobs may wait from before; jobs just claimed are sent from the values
+// given, in their place in that order.
+void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed = {});
 
 // What the window shows per destination.
 struct QueuedDestination {

@@ -57,6 +57,8 @@ struct RelayState {
     // is queued, and while jobs wait or print; the window sets it to have a
     // job sent now.
     std::atomic<bool> printQueueMayHoldJobs = true;
+    // The queue's rows changed since the window's list was last read.
+    std::atomic<bool> printQueueChanged = true;
     // Which selectors send to their backup printer.
     PrintFailover printFailover;
     // Kitchen display: called once a kitchen transaction that wrote cards

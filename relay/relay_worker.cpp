@@ -103,7 +103,8 @@ void RelayWorker::RunCycle()
     const bool queueMayHaveChanged = relay_.printQueueMayHoldJobs;
     cycle_.Run();
     wakeup_->Rearm();
-    Report(queueMayHaveChanged || relay_.printQueueMayHoldJobs);
+    const bool queueChanged = relay_.printQueueChanged.exchange(false);
+    Report(queueChanged || queueMayHaveChanged || relay_.printQueueMayHoldJobs);
 }
 
 void RelayWorker::Report(bool readPrintQueue)

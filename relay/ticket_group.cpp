@@ -66,22 +66,25 @@ std::vector<GroupRow> RowsToRelay(CycleContext &context, std::vector<GroupRow> c
     return claimed;
 }
 
-// The ticket, queued for each of the slot's destinations that prints; the
-// texts of the destinations it was queued for.
-QStringList QueueTicket(CycleContext &context, const TicketGroup &group, const QString &orderNumber)
+// The ticket, queued for each of the slot's destinations that prints and
+// claimed for the delivery after the commit.
+void QueueTicket(CycleContext &context, const TicketGroup &group, RelayedGroup &relayed)
 {
     AppendFeedLines(context.routing, context.buffer);
-    PrintJob job{Sender::Kitchen, SlotFirstSelector(group.slot), group.firstDestination, orderNumber, group.tableKey,
-                 context.buffer};
-    EnqueuePrintJob(context, job);
-    QStringList destinations{group.firstDestination.text};
+    PrintJob job{Sender::Kitchen,        SlotFirstSelector(group.slot),
+                 group.firstDestination, relayed.orderNumber,
+                 group.tableKey,         context.buffer};
+    const auto queue = [&] {
+        if (std::optional<ClaimedPrintJob> claimed = EnqueueClaimedPrintJob(context, job))
+            relayed.tickets.push_back(std::move(*claimed));
+        relayed.destinations << job.destination.text;
+    };
+    queue();
     if (const std::optional<int> second = SlotSecondSelector(group.slot)) { // read now
         job.selector = *second;
         job.destination = context.routing.destinations[*second];
-        EnqueuePrintJob(context, job);
-        destinations << job.destination.text;
+        queue();
     }
-    return destinations;
 }
 
 // Everything the group writes, inside the transaction: the ticket's header,
@@ -96,24 +99,28 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
                          group.slot,
                          int(rows.size()),
                          {},
-                         false};
+                         false,
+                         {}};
     // Kitchen display: the group's card, beside its monitor rows.
     const std::vector<int> stations = context.relay.kitchenCardsMissing
                                           ? std::vector<int>{}
                                           : MonitorStations(group.slot, group.firstDestination, context.routing);
     KitchenCard card{relayed.orderNumber, group.tableKey, group.waiterName, context.clock.Now(), {}};
-    for (const GroupRow &row : rows) {
-        const QStringList complements = ReadComplements(transaction, row);
-        AppendItemBlock(context.buffer, row, complements);
+    const std::vector<QStringList> complements = ReadComplements(transaction, rows);
+    long long itemId = DrawItemIds(transaction.Main(), int(rows.size()));
+    for (size_t item = 0; item < rows.size(); ++item) {
+        const GroupRow &row = rows[item];
+        AppendItemBlock(context.buffer, row, complements[item]);
         if (!stations.empty())
-            card.items.push_back(CardItemOf(row, complements));
-        TransferItem(context, transaction, row, group.tableKey, group.slot, group.firstDestination);
+            card.items.push_back(CardItemOf(row, complements[item]));
+        TransferItem(context, transaction, row, itemId++, group.tableKey, group.slot, group.firstDestination);
     }
+    MarkRelayed(context, transaction, rows);
     if (!stations.empty()) {
         WriteKitchenCards(transaction.Main(), card, stations);
         relayed.hasCard = true;
     }
-    relayed.destinations = QueueTicket(context, group, relayed.orderNumber);
+    QueueTicket(context, group, relayed);
     return relayed;
 }
 

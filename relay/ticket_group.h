@@ -15,8 +15,8 @@ struct TicketGroup {
 };
 
 // Claims the group's pending rows in the transaction (locking them), then
-// writes the ticket and, per item, its block, monitor rows, copy and mark,
-// and queues the ticket; the transaction's commit makes it all lasting, and
+// writes the ticket and, per item, its block, monitor rows and copy, then
+// marks the rows and queues the ticket; the transaction's commit makes it all lasting, and
 // the cycle then sends the ticket. Rows another relay holds leave the group
 // to a later cycle. A group that fails on its own data is undone and set
 // aside; any other error goes on to the caller, whose cycle then rolls back.

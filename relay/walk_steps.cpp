@@ -28,6 +28,24 @@ std::vector<Waiter> ReadWaiters(Connection &main)
     return read;
 }
 
+OpenRoom ReadOpenRoom(Connection &main)
+{
+    Query rows(main, QStringLiteral("mesas abertas e garçons"));
+    rows.KeepPrepared();
+    // Waiters only with an open table: a room without one runs no group.
+    rows.Reopen(QStringLiteral("select 1 as KIND, mesa, null as codigo, null as Nome from CabMesa union all "
+                               "select 2, null, codigo, Nome from vendedor where exists (select 1 from CabMesa)"));
+    OpenRoom room;
+    for (; !rows.Eof(); rows.Next()) {
+        if (rows.FieldByName(QStringLiteral("KIND")).AsInteger() == 1)
+            room.tableKeys.push_back(TableKey(rows.FieldByName(QStringLiteral("mesa")).AsText()));
+        else
+            room.waiters.push_back({rows.FieldByName(QStringLiteral("Nome")).AsText(),
+                                    rows.FieldByName(QStringLiteral("codigo")).AsText()});
+    }
+    return room;
+}
+
 void RunTicketGroup(CycleContext &context, KitchenTransaction &transaction, const QString &tableKey,
                     const Waiter &waiter, int slot)
 {

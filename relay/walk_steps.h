@@ -16,6 +16,13 @@ std::vector<QString> ReadTableKeys(Connection &main);
 // The waiters ("select * from vendedor "), in the database's order.
 std::vector<Waiter> ReadWaiters(Connection &main);
 
+struct OpenRoom {
+    std::vector<QString> tableKeys;
+    std::vector<Waiter> waiters; // none read when no table is open
+};
+// Both of the above in one statement, each in the database's order.
+OpenRoom ReadOpenRoom(Connection &main);
+
 // One turn: reads the slot's first destination and relays the group's rows
 // onto one ticket. A table keyed like the mark of relayed rows has no turn.
 void RunTicketGroup(CycleContext &context, KitchenTransaction &transaction, const QString &tableKey,

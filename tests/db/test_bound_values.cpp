@@ -5,6 +5,7 @@
 #include "config/text_codec.h"
 #include "db/database_error.h"
 #include "db/sql_text.h"
+#include "db/two_phase_transaction.h"
 #include "testkit/test_databases.h"
 
 #include <QTest>
@@ -41,6 +42,8 @@ class TestBoundValues : public QObject {
     Q_OBJECT
 
     TestDatabases db_;
+    // Kept across the rows, as the relay keeps its statements across cycles.
+    Query keptInsert_{db_.datasets.Logon, QStringLiteral("Valor")};
 
     Connection &Database(bool main) { return main ? db_.datasets.Logon : db_.datasets.LogonP; }
 
@@ -60,17 +63,20 @@ private slots:
     }
 
     // Each value is inserted bound (row 1) and, where a literal can hold it,
-    // as the literal (row 2): both read back the same, and as expected.
+    // as the literal (row 2): both read back the same, and as expected. So
+    // does a kept statement, whose earlier runs had other values.
     void storedAsTheLiteralStoresIt_data()
     {
         QTest::addColumn<bool>("main");
+        QTest::addColumn<bool>("kept");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QVariant>("expected");
-        for (const bool main : {false, true}) {
+        for (const auto &[main, kept] : {std::pair{false, false}, {true, false}, {true, true}}) {
             const char *database = main ? "main" : "handheld";
+            const char *preparation = kept ? ", kept" : "";
             const auto row = [&](const char *name) -> QTestData & {
-                return QTest::addRow("%s, %s", database, name) << main;
+                return QTest::addRow("%s%s, %s", database, preparation, name) << main << kept;
             };
             row("quotes, accents, control characters") << "txt" << QVariant(AllBytes()) << QVariant(AllBytes());
             row("trailing blanks kept") << "txt" << QVariant(QStringLiteral("mesa 12  "))
@@ -89,12 +95,16 @@ private slots:
     void storedAsTheLiteralStoresIt()
     {
         QFETCH(bool, main);
+        QFETCH(bool, kept);
         QFETCH(QString, column);
         QFETCH(QVariant, value);
         QFETCH(QVariant, expected);
         Connection &connection = Database(main);
         TestDatabases::Exec(connection, QStringLiteral("delete from valor"));
-        Query insert(connection, QStringLiteral("Valor"));
+        if (kept)
+            keptInsert_.KeepPrepared();
+        Query plain(connection, QStringLiteral("Valor"));
+        Query &insert = kept ? keptInsert_ : plain;
         insert.Run(QStringLiteral("insert into valor (id, %1) values (1, ?)").arg(column), {value});
         QCOMPARE(Read(connection, column, 1), expected);
 
@@ -144,6 +154,50 @@ private slots:
                                  query.Run(QStringLiteral("insert into valor (id, txt) values (?, ?)"), {3}));
         QCOMPARE(TestDatabases::Rows(main, QStringLiteral("select count(*) from valor where id = 3")),
                  QStringList{"0"});
+    }
+
+    // A kept statement is prepared once per attachment and runs in whichever
+    // transaction; a new attachment prepares it afresh; one whose run failed,
+    // or that the bounded cache let go, is prepared again.
+    void keptStatementPreparedOncePerAttachment()
+    {
+        Connection &main = db_.datasets.Logon;
+        TestDatabases::Exec(main, QStringLiteral("delete from valor"));
+        Query insert(main, QStringLiteral("Valor"));
+        insert.KeepPrepared();
+        const QString sql = QStringLiteral("insert into valor (id, txt) values (?, ?)");
+        const long long before = main.PrepareCount();
+        const auto prepared = [&] { return main.PrepareCount() - before; };
+
+        insert.Run(sql, {1, QStringLiteral("um")});
+        for (const bool commit : {true, false}) {
+            TwoPhaseTransaction transaction(main, db_.datasets.LogonP, 1);
+            insert.Run(sql, {commit ? 2 : 3, QStringLiteral("dois")});
+            if (commit) {
+                transaction.Prepare("teste");
+                transaction.Commit();
+            }
+        }
+        QCOMPARE(prepared(), 1);
+
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, insert.Run(sql, {4, QString(301, QLatin1Char('x'))}));
+        insert.Run(sql, {4, QStringLiteral("quatro")});
+        QCOMPARE(prepared(), 2);
+
+        main.Reconnect();
+        insert.Run(sql, {5, QStringLiteral("cinco")});
+        QCOMPARE(prepared(), 3);
+
+        Query others(main, QStringLiteral("Valor"));
+        others.KeepPrepared();
+        for (int n = 0; n < 100; ++n)
+            others.Reopen(QStringLiteral("select count(*) + %1 from valor").arg(n));
+        const long long crowded = main.PrepareCount();
+        insert.Run(sql, {6, QStringLiteral("seis")});
+        QCOMPARE(main.PrepareCount() - crowded, 1);
+
+        QCOMPARE(TestDatabases::Rows(main, QStringLiteral("select id, txt from valor order by id")),
+                 (QStringList{"1|um", "2|dois", "4|quatro", "5|cinco", "6|seis"}));
     }
 
     // The statement observer sees the values written in, as literals.

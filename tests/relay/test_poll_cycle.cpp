@@ -198,8 +198,7 @@ private slots:
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_ITEM'"));
         QVERIFY(main.takeFirst().startsWith("select RDB$INDEX_NAME from RDB$INDICES"));
         QVERIFY(handheld.takeFirst().endsWith("RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"));
-        QVERIFY2(main.takeFirst().startsWith("select * from FILA_IMPRESSAO where ORIGEM = "),
-                 qPrintable(main.join('\n')));
+        QVERIFY2(main.takeFirst().contains(" from FILA_IMPRESSAO where ORIGEM = "), qPrintable(main.join('\n')));
         QCOMPARE(main.takeAt(2), QStringLiteral("SAVEPOINT RELAY_GROUP")); // the group's changes begin
         const auto widths = std::find_if(main.begin(), main.end(), [](const QString &sql) {
             return sql.contains("RDB$CHARACTER_LENGTH"); // the name columns' widths, read once per attach
@@ -208,13 +207,14 @@ private slots:
         main.erase(widths);
         // Last, the kitchen display's card of the group: its id, the card, its item.
         QVERIFY2(main.size() == 8, qPrintable(main.join('\n')));
-        QCOMPARE(main.takeAt(5), QStringLiteral("select gen_id(MONITOR_CARTAO_ID, 1) as ID from rdb$database"));
+        QCOMPARE(main.takeAt(5),
+                 QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(1 as bigint)) as ID from rdb$database"));
         QVERIFY(main.takeAt(5).startsWith("insert into MONITOR_CARTAO "));
         QVERIFY(main.takeAt(5).startsWith("insert into MONITOR_ITEM "));
         QCOMPARE(main, (QStringList{
                            "select * from CabMesa ",
                            "select * from vendedor ",
-                           "SELECT GEN_ID(MESA,1) AS teste FROM GeraID ",
+                           "SELECT GEN_ID(MESA, cast(1 as bigint)) AS teste FROM GeraID ",
                            "Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values(\n"
                            "GEN_ID(COZINHA2,1),\n'1',\n'10/12/2025 14:03:22',\n'000012',\n'1',\n'0',\n'Suco d''uva',\n"
                            "'2.000',\n'Sem gelo')",
@@ -231,12 +231,80 @@ private slots:
                        .arg(slot);
             if (slot == 1)
                 expected << "SAVEPOINT RELAY_GROUP"
-                         << "select * from complemento where idmesa = '7'"
-                         << "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = x'KEY'";
+                         << "select 0 as ITEM, complemento from complemento where idmesa = '7'"
+                         << "execute block (K0 varchar(64) character set octets = x'KEY') as begin "
+                            "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = :K0; end";
         }
         expected << "delete from  mesa  where mesa = 'EXCLUIR'";
         handheld.replaceInStrings(QRegularExpression(QStringLiteral("x'[0-9a-f]{16}'")), QStringLiteral("x'KEY'"));
         QCOMPARE(handheld, expected);
+    }
+
+    // A ticket group reads its items' complements, draws their new ids and
+    // marks its rows in one statement each; the kitchen's statements are
+    // prepared once per attachment and afresh on a new one.
+    void groupStatementsPreparedOnce()
+    {
+        RelayFixture relay;
+        relay.Main("set generator MESA to 40");
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        int next = 1;
+        const auto order = [&] { // three items, complements on the first and the last
+            const int first = next;
+            for (; next < first + 3; ++next)
+                relay.Item({next, "000012", 1, 1, QStringLiteral("Prato %1").arg(next)});
+            for (const auto &[item, text] :
+                 {std::pair{first, "Sem sal"}, {first + 2, "Bem passado"}, {first + 2, "Sem molho"}})
+                relay.Handheld(QStringLiteral("insert into complemento (idmesa, complemento) values (%1, '%2')")
+                                   .arg(item)
+                                   .arg(QLatin1String(text)));
+        };
+        QStringList main, handheld;
+        order();
+        relay.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.datasets.LogonP.SetStatementObserver([&](const QString &sql) { handheld << sql; });
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.status.errors, QStringList{});
+        QCOMPARE(handheld.filter("from complemento").size(), 1);
+        QCOMPARE(main.filter("GEN_ID(MESA").size(), 1);
+        QCOMPARE(relay.MainRows("select id, idmesa, nomep from mesa order by id"),
+                 (QStringList{"41|41|Prato 1", "42|42|Prato 2", "43|43|Prato 3"}));
+        const auto body = [](int first) {
+            QStringList lines;
+            for (int item = first; item < first + 3; ++item) {
+                lines << "" << QStringLiteral("PRATO %1").arg(item) << "QTD: 1     COD:1";
+                if (item == first)
+                    lines << "   Sem sal";
+                if (item == first + 2)
+                    lines << "   Bem passado"
+                          << "   Sem molho";
+                lines << Separator << "";
+            }
+            return lines << "."; // the feed line
+        };
+        QCOMPARE(relay.viewer.shown[0].lines.mid(5), body(1));
+
+        for (const bool newAttachment : {false, true}) {
+            if (newAttachment)
+                relay.datasets.LogonP.Reconnect();
+            order();
+            handheld.clear();
+            const long long before = relay.datasets.LogonP.PrepareCount();
+            relay.cycle.Run();
+            QCOMPARE(relay.status.errors, QStringList{});
+            // The pending work, the group query, its savepoint, the
+            // complements, the marks and the delete: on a new attachment
+            // each is prepared once more.
+            QCOMPARE(handheld.size(), 6);
+            QCOMPARE(relay.datasets.LogonP.PrepareCount() - before, newAttachment ? 6 : 0);
+        }
+        QCOMPARE(relay.MainRows("select first 3 skip 6 id, nomep from mesa order by id"),
+                 (QStringList{"47|Prato 7", "48|Prato 8", "49|Prato 9"}));
+        QCOMPARE(relay.viewer.shown[2].lines.mid(5), body(7));
+        QCOMPARE(relay.HandheldRows("select id from mesa"), QStringList{});
     }
 
     // Comma locale, apostrophes and accents: the statements hold, the text
@@ -437,9 +505,9 @@ private slots:
         QCOMPARE(billPhases, 1);
         // Each: the limbo look-up of the first cycle and the look-ups of the
         // program's own objects (six on the main database, one on the
-        // handheld); then the pending items, the open tables (an item is
-        // pending) and the first cycle's delete; the main database also the
-        // print jobs a previous run left.
+        // handheld); then the pending items, the open tables and waiters (an
+        // item is pending) and the first cycle's delete; the main database
+        // also the print jobs a previous run left.
         QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 9);
         QCOMPARE(relay.datasets.LogonP.StatementCount() - handheldBefore, 4);
         QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));

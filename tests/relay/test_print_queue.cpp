@@ -16,6 +16,7 @@
 #include "testkit/temp_files.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,64 @@ private slots:
         const QStringList printed = QString::fromLatin1(ReadBytes(good)).split(QStringLiteral("\r\n"));
         QCOMPARE(printed.first(), QStringLiteral("PEDIDO       :1"));
         QCOMPARE(relay.MainRows("select estado, porta from fila_impressao"), QStringList{"IMPRESSO|" + good});
+    }
+
+    // A ticket is sent from what the cycle holds: between the kitchen commit
+    // and the send nothing reaches the main database, the queue is never
+    // read, and what the send did is written in one statement.
+    void ticketSentFromTheCycle()
+    {
+        RelayFixture relay;
+        OneItem(relay);
+        relay.cycle.Run(); // the first cycle also reads what an earlier run left
+        relay.Item({2, "000012", 1, 1, "Pudim", "45"});
+        QStringList main;
+        int sentAt = -1, committedAt = -1;
+        relay.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.relay.onStep = [&](RelayStep step) {
+            if (step == RelayStep::Committed)
+                committedAt = int(main.size());
+            if (step == RelayStep::TicketSent)
+                sentAt = int(main.size());
+        };
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.viewer.shown.size(), 2);
+        QCOMPARE(relay.viewer.shown[1].lines.first(), QStringLiteral("PEDIDO       :2")); // unmarked
+        QVERIFY2(committedAt >= 0 && sentAt == committedAt, qPrintable(main.join('\n')));
+        QCOMPARE(main.mid(sentAt).size(), 1);
+        QVERIFY2(main.filter("FILA_IMPRESSAO").filter(QRegularExpression("^select")).isEmpty(),
+                 qPrintable(main.join('\n')));
+        QCOMPARE(relay.MainRows("select estado, tentativas, copia_possivel, erro from fila_impressao"),
+                 QStringList{"IMPRESSO|1|S|"});
+    }
+
+    // Tickets for a destination that keeps failing wait in order: one try
+    // per cycle reads only the oldest one's text; a ticket queued meanwhile
+    // waits behind it, its claim taken back, and once the destination works
+    // both come out in order, unmarked: nothing went out before.
+    void waitingTicketsKeepTheirOrder()
+    {
+        RelayFixture relay;
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = QStringLiteral("/dev/full");
+        OneItem(relay);
+        relay.cycle.Run();
+        relay.Item({2, "000012", 1, 1, "Pudim", "45"});
+        QStringList main;
+        relay.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
+        relay.cycle.Run();
+        QCOMPARE(main.filter("TEXTO from FILA_IMPRESSAO").size(), 2); // the oldest, before and after the commit
+        QCOMPARE(relay.MainRows("select pedido, estado, tentativas, copia_possivel from fila_impressao order by id"),
+                 (QStringList{"1|FILA|3|N", "2|FILA|0|N"}));
+
+        relay.settings.destinations[1] = QStringLiteral("Visualizar"); // corrected: its tickets follow
+        relay.cycle.Run();
+        QCOMPARE(relay.viewer.shown.size(), 2);
+        QCOMPARE(relay.viewer.shown[0].lines.first(), QStringLiteral("PEDIDO       :1"));
+        QCOMPARE(relay.viewer.shown[1].lines.first(), QStringLiteral("PEDIDO       :2"));
+        QCOMPARE(relay.MainRows("select pedido, estado from fila_impressao"), QStringList{"2|IMPRESSO"});
     }
 
     // A disabled queue holds the job: not a failure, but shown as stopped;

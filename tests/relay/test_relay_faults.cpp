@@ -204,9 +204,11 @@ private slots:
         QCOMPARE(Count().handheld, QStringList{});
         QCOMPARE(Count().cards, QStringList{"2|3"}); // the card exactly once, as its items
         // Committed or not before the kill, the ticket comes out: from the
-        // queue, or from the group relayed afresh; a second print is marked.
+        // queue, or from the group relayed afresh. Its claim commits with it
+        // and the send follows at once, so after the commit a kill cannot
+        // be told from one during the send: from there on it is marked.
         QCOMPARE(restarted.viewer.shown.size(), 1);
-        const bool mayHavePrinted = RelayStep(step) == RelayStep::TicketSent;
+        const bool mayHavePrinted = RelayStep(step) == RelayStep::Committed || RelayStep(step) == RelayStep::TicketSent;
         QCOMPARE(restarted.viewer.shown[0].lines.first() == ReprintLine, mayHavePrinted);
         QCOMPARE(restarted.timer.starts, 1);
     }
