@@ -23,8 +23,9 @@ source_of() { # name, commit
   [ -d "$src" ] || git -C "$here" worktree add --detach "$src" "$2" >/dev/null 2>&1
   if [ -f "$src/testkit/relay_fixture.h" ]; then
     cp "$here/bench/delivery_bench.cpp" "$src/bench/delivery_bench.cpp"
-  else # the relay fixture was among the tests then
-    sed 's|"testkit/relay_fixture.h"|"tests/relay/relay_fixture.h"|' "$here/bench/delivery_bench.cpp" >"$src/bench/delivery_bench.cpp"
+  else # the relay fixture was among the tests then, its databases one level down
+    sed -e 's|"testkit/relay_fixture.h"|"tests/relay/relay_fixture.h"|' -e 's|relay\.datasets|relay.db.datasets|g' \
+      "$here/bench/delivery_bench.cpp" >"$src/bench/delivery_bench.cpp"
   fi
   grep -q delivery_bench "$src/bench/CMakeLists.txt" \
     || printf '\nadd_executable(delivery_bench delivery_bench.cpp)\ntarget_link_libraries(delivery_bench PRIVATE vantro_relay vantro_testsupport)\n' >>"$src/bench/CMakeLists.txt"

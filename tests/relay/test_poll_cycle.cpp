@@ -587,6 +587,32 @@ private slots:
         QCOMPARE(relay.HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
     }
 
+    // Without the one row of GeraID the generator yields no id: the copies
+    // would all get the same one, so the cycle fails and the items wait.
+    void noRowToDrawIdsFrom()
+    {
+        RelayFixture relay;
+        relay.OpenTable(QStringLiteral("12"));
+        relay.Waiter(1, QStringLiteral("ANA"));
+        relay.Item({1, "000012", 1, 1, "Suco"});
+        relay.Item({2, "000012", 1, 1, "Agua"});
+        relay.Main(QStringLiteral("delete from GeraID"));
+
+        relay.cycle.Run();
+
+        QCOMPARE(relay.status.errors.size(), 1);
+        QVERIFY2(relay.status.errors[0].contains("GeraID"), qPrintable(relay.status.errors[0]));
+        QCOMPARE(relay.MainRows("select count(*) from mesa"), QStringList{"0"});
+        QCOMPARE(relay.HandheldRows("select mesa from mesa"), (QStringList{"000012", "000012"}));
+
+        relay.Main(QStringLiteral("insert into GeraID (id) values (1)"));
+        relay.cycle.Run();
+        QVERIFY(!relay.status.last.failing);
+        // The failed cycle's locks may leave the rows in another order.
+        QCOMPARE(relay.MainRows("select nomep from mesa order by nomep"), (QStringList{"Agua", "Suco"}));
+        QCOMPARE(relay.MainRows("select min(id), max(id) from mesa"), QStringList{"1|2"});
+    }
+
     // Marked rows whose delete failed are deleted by the next cycle, though
     // it marks nothing itself.
     void failedDeleteIsRunAgain()
