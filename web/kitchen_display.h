@@ -9,8 +9,8 @@
 #include "config/monitor_settings.h"
 #include "web/http_server.h"
 #include "web/kitchen_card_store.h"
-#include "web/pass_board.h"
 #include "web/kitchen_times_report.h"
+#include "web/pass_board.h"
 
 #include <QJsonObject>
 #include <QObject>
