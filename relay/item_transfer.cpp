@@ -68,32 +68,68 @@ QString FittedName(CycleContext &context, Query &statement, const QString &name,
     return name.left(width);
 }
 
-void InsertMonitorRow(CycleContext &context, Query &statement, const ItemValues &item, const QString &newId,
-                      const QString &tableKey)
+// One block of statements with its values as typed parameters: each value
+// converts to its column as it would bound to a plain insert's mark.
+struct Block {
+    QStringList parameters, statements;
+    QVariantList values;
+
+    // The parameter name of a value for table.column.
+    QString Value(const QString &tableColumn, const QVariant &value)
+    {
+        const QString name = QStringLiteral("V%1").arg(values.size());
+        parameters << name + QStringLiteral(" type of column ") + tableColumn + QStringLiteral(" = ?");
+        values << value;
+        return QLatin1Char(':') + name;
+    }
+
+    QString Sql() const
+    {
+        return QStringLiteral("execute block (") + parameters.join(QStringLiteral(", ")) + QStringLiteral(") as begin ")
+               + statements.join(QLatin1Char(' ')) + QStringLiteral(" end");
+    }
+};
+
+// An item's monitor row ("cozinha2"), `count` times.
+void AddMonitorRows(CycleContext &context, Query &statement, Block &block, const ItemValues &item, const QString &newId,
+                    const QString &tableKey, int count)
 {
+    if (count == 0)
+        return;
     const QString produto = FittedName(context, statement, item.nomep, QStringLiteral("COZINHA2.PRODUTO"));
-    statement.Clear();
-    statement.Add(
-        QStringLiteral("Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values("));
-    statement.Add(QStringLiteral("GEN_ID(COZINHA2,1),"));
-    for (int value = 0; value < 7; ++value)
-        statement.Add(QStringLiteral("?,"));
-    statement.Add(QStringLiteral("?)"));
     const QString hora = Regional::DateTime(context.clock.Now()).left(20);
-    statement.Bind({newId, hora, tableKey, item.vendText, QStringLiteral("0"), produto, item.quant,
-                    PlainText(item.texto.left(28))});
-    statement.Execute();
+    const QStringList marks{block.Value(QStringLiteral("COZINHA2.IDMESA"), newId),
+                            block.Value(QStringLiteral("COZINHA2.HORA"), hora),
+                            block.Value(QStringLiteral("COZINHA2.MESA"), tableKey),
+                            block.Value(QStringLiteral("COZINHA2.GARCOM"), item.vendText),
+                            block.Value(QStringLiteral("COZINHA2.CAIXA"), QStringLiteral("0")),
+                            block.Value(QStringLiteral("COZINHA2.PRODUTO"), produto),
+                            block.Value(QStringLiteral("COZINHA2.QUANT"), item.quant),
+                            block.Value(QStringLiteral("COZINHA2.COMPL"), PlainText(item.texto.left(28)))};
+    for (int row = 0; row < count; ++row)
+        block.statements << QStringLiteral(
+                                "Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) "
+                                "values(GEN_ID(COZINHA2,1),")
+                                + marks.join(QLatin1Char(',')) + QStringLiteral(");");
 }
 
-void InsertCopy(CycleContext &context, Query &statement, const ItemValues &item, const QString &newId, int slot,
-                const QString &vend)
+void AddCopy(CycleContext &context, Query &statement, Block &block, const ItemValues &item, const QString &newId,
+             int slot, const QString &vend)
 {
     const QString nomep = FittedName(context, statement, item.nomep, QStringLiteral("MESA.NOMEP"));
-    statement.Run(QStringLiteral(
-                      "insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values "
-                      "(?,?,?,?,?,?,?,?,?,?)"),
-                  {newId, newId, item.codigo, item.valor, item.quant, item.mesa, item.texto.left(36),
-                   QString::number(slot), nomep, vend});
+    const QStringList marks{block.Value(QStringLiteral("MESA.ID"), newId),
+                            block.Value(QStringLiteral("MESA.IDMESA"), newId),
+                            block.Value(QStringLiteral("MESA.CODIGO"), item.codigo),
+                            block.Value(QStringLiteral("MESA.VALOR"), item.valor),
+                            block.Value(QStringLiteral("MESA.QUANT"), item.quant),
+                            block.Value(QStringLiteral("MESA.MESA"), item.mesa),
+                            block.Value(QStringLiteral("MESA.TEXTO"), item.texto.left(36)),
+                            block.Value(QStringLiteral("MESA.IMPRESSORA"), QString::number(slot)),
+                            block.Value(QStringLiteral("MESA.NOMEP"), nomep),
+                            block.Value(QStringLiteral("MESA.VEND"), vend)};
+    block.statements << QStringLiteral(
+                            "insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values (")
+                            + marks.join(QLatin1Char(',')) + QStringLiteral(");");
 }
 
 } // namespace
@@ -109,23 +145,26 @@ long long DrawItemIds(Query &statement, int count)
     return last - count + 1;
 }
 
-void TransferItem(CycleContext &context, KitchenTransaction &transaction, const GroupRow &item, long long itemId,
-                  const QString &tableKey, int slot, const Destination &firstDestination)
+void TransferItems(CycleContext &context, KitchenTransaction &transaction, const std::vector<GroupRow> &items,
+                   long long firstId, const QString &tableKey, int slot, const Destination &firstDestination)
 {
-    const ItemValues values(item);
     Query &main = transaction.Main();
-    const QString newId = QString::number(itemId);
-
     const std::optional<int> second = SlotSecondSelector(slot);
-    if (second && IsMonitor(context.routing.destinations[*second]))
-        InsertMonitorRow(context, main, values, newId, tableKey);
-    if (IsMonitor(firstDestination))
-        InsertMonitorRow(context, main, values, newId, tableKey);
-
-    const QString vend = QString::number(item.vend.AsInteger());
-    context.relay.Step(RelayStep::BeforeCopy);
-    InsertCopy(context, main, values, newId, slot, vend);
-    context.relay.Step(RelayStep::CopyWritten);
+    const int monitorRows = int(second && IsMonitor(context.routing.destinations[*second]))
+                            + int(IsMonitor(firstDestination));
+    long long itemId = firstId;
+    ForEachBatch(items, [&](std::span<const GroupRow> batch) {
+        Block block;
+        for (const GroupRow &item : batch) {
+            const ItemValues values(item);
+            const QString newId = QString::number(itemId++);
+            AddMonitorRows(context, main, block, values, newId, tableKey, monitorRows);
+            AddCopy(context, main, block, values, newId, slot, QString::number(item.vend.AsInteger()));
+        }
+        context.relay.Step(RelayStep::BeforeCopy);
+        main.Run(block.Sql(), block.values);
+        context.relay.Step(RelayStep::CopyWritten);
+    });
 }
 
 void MarkRelayed(CycleContext &context, KitchenTransaction &transaction, const std::vector<GroupRow> &items)

@@ -10,12 +10,13 @@ namespace vantro {
 // in one step: the first of `count` consecutive ids, given to the items in
 // their order.
 long long DrawItemIds(Query &statement, int count);
-// A row the group claimed, written in the group's transaction under its new
-// id: its monitor rows ("cozinha2") for each of the slot's destinations that
-// is the kitchen monitor, then its copy. firstDestination is the slot's
-// first destination, read when the slot's turn began.
-void TransferItem(CycleContext &context, KitchenTransaction &transaction, const GroupRow &item, long long itemId,
-                  const QString &tableKey, int slot, const Destination &firstDestination);
+// The rows the group claimed, written in the group's transaction under new
+// ids from firstId on, in their order, a few items per statement: per item
+// its monitor rows ("cozinha2") for each of the slot's destinations that is
+// the kitchen monitor, then its copy. firstDestination is the slot's first
+// destination, read when the slot's turn began.
+void TransferItems(CycleContext &context, KitchenTransaction &transaction, const std::vector<GroupRow> &items,
+                   long long firstId, const QString &tableKey, int slot, const Destination &firstDestination);
 // Marks the group's handheld rows as relayed, once all are copied.
 void MarkRelayed(CycleContext &context, KitchenTransaction &transaction, const std::vector<GroupRow> &items);
 // Removes every handheld row marked as relayed, whichever cycle marked it;

@@ -107,14 +107,13 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
                                           : MonitorStations(group.slot, group.firstDestination, context.routing);
     KitchenCard card{relayed.orderNumber, group.tableKey, group.waiterName, context.clock.Now(), {}};
     const std::vector<QStringList> complements = ReadComplements(transaction, rows);
-    long long itemId = DrawItemIds(transaction.Main(), int(rows.size()));
+    const long long firstId = DrawItemIds(transaction.Main(), int(rows.size()));
     for (size_t item = 0; item < rows.size(); ++item) {
-        const GroupRow &row = rows[item];
-        AppendItemBlock(context.buffer, row, complements[item]);
+        AppendItemBlock(context.buffer, rows[item], complements[item]);
         if (!stations.empty())
-            card.items.push_back(CardItemOf(row, complements[item]));
-        TransferItem(context, transaction, row, itemId++, group.tableKey, group.slot, group.firstDestination);
+            card.items.push_back(CardItemOf(rows[item], complements[item]));
     }
+    TransferItems(context, transaction, rows, firstId, group.tableKey, group.slot, group.firstDestination);
     MarkRelayed(context, transaction, rows);
     if (!stations.empty()) {
         WriteKitchenCards(transaction.Main(), card, stations);

@@ -206,21 +206,33 @@ private slots:
         QVERIFY2(widths != main.end(), qPrintable(main.join('\n')));
         main.erase(widths);
         // Last, the kitchen display's card of the group: its id, the card, its item.
-        QVERIFY2(main.size() == 8, qPrintable(main.join('\n')));
-        QCOMPARE(main.takeAt(5),
+        QVERIFY2(main.size() == 7, qPrintable(main.join('\n')));
+        QCOMPARE(main.takeAt(4),
                  QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(1 as bigint)) as ID from rdb$database"));
-        QVERIFY(main.takeAt(5).startsWith("insert into MONITOR_CARTAO "));
-        QVERIFY(main.takeAt(5).startsWith("insert into MONITOR_ITEM "));
-        QCOMPARE(main, (QStringList{
-                           "select * from CabMesa ",
-                           "select * from vendedor ",
-                           "SELECT GEN_ID(MESA, cast(1 as bigint)) AS teste FROM GeraID ",
-                           "Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) values(\n"
-                           "GEN_ID(COZINHA2,1),\n'1',\n'10/12/2025 14:03:22',\n'000012',\n'1',\n'0',\n'Suco d''uva',\n"
-                           "'2.000',\n'Sem gelo')",
-                           "insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) values "
-                           "('1','1','15','4.500','2.000','000012','Sem gelo','1','Suco d''uva','1')",
-                       }));
+        QVERIFY(main.takeAt(4).startsWith("insert into MONITOR_CARTAO "));
+        QVERIFY(main.takeAt(4).startsWith("insert into MONITOR_ITEM "));
+        QCOMPARE(main,
+                 (QStringList{
+                     "select * from CabMesa ",
+                     "select * from vendedor ",
+                     "SELECT GEN_ID(MESA, cast(1 as bigint)) AS teste FROM GeraID ",
+                     // The group's monitor rows and copies, a few items per
+                     // statement, each value typed as its column.
+                     "execute block (V0 type of column COZINHA2.IDMESA = '1', "
+                     "V1 type of column COZINHA2.HORA = '10/12/2025 14:03:22', "
+                     "V2 type of column COZINHA2.MESA = '000012', V3 type of column COZINHA2.GARCOM = '1', "
+                     "V4 type of column COZINHA2.CAIXA = '0', V5 type of column COZINHA2.PRODUTO = 'Suco d''uva', "
+                     "V6 type of column COZINHA2.QUANT = '2.000', V7 type of column COZINHA2.COMPL = 'Sem gelo', "
+                     "V8 type of column MESA.ID = '1', V9 type of column MESA.IDMESA = '1', "
+                     "V10 type of column MESA.CODIGO = '15', V11 type of column MESA.VALOR = '4.500', "
+                     "V12 type of column MESA.QUANT = '2.000', V13 type of column MESA.MESA = '000012', "
+                     "V14 type of column MESA.TEXTO = 'Sem gelo', V15 type of column MESA.IMPRESSORA = '1', "
+                     "V16 type of column MESA.NOMEP = 'Suco d''uva', V17 type of column MESA.VEND = '1') as begin "
+                     "Insert Into cozinha2 (id,idmesa,hora,mesa,garcom,caixa,produto,quant,compl) "
+                     "values(GEN_ID(COZINHA2,1),:V0,:V1,:V2,:V3,:V4,:V5,:V6,:V7); "
+                     "insert into mesa (id,idmesa,codigo,valor,quant,mesa,texto,impressora,nomep,vend) "
+                     "values (:V8,:V9,:V10,:V11,:V12,:V13,:V14,:V15,:V16,:V17); end",
+                 }));
         QStringList expected{PendingQuery};
         for (int slot = 0; slot <= 5; ++slot) {
             expected
@@ -327,7 +339,8 @@ private slots:
         relay.cycle.Run();
 
         QCOMPARE(relay.status.errors, QStringList{});
-        QVERIFY2(main.filter("'12.500','2.000','000012'").size() == 1, qPrintable(main.join('\n')));
+        QVERIFY2(main.filter("MESA.VALOR = '12.500'").size() == 1 && main.filter("MESA.QUANT = '2.000'").size() == 1,
+                 qPrintable(main.join('\n')));
         const QStringList copy{name, "14", note.left(36), "36", "12.50", "2.000"};
         QCOMPARE(relay.MainRows("select nomep, octet_length(nomep) n, texto, octet_length(texto) t,"
                                 " cast(valor as varchar(20)) v, cast(quant as varchar(20)) q from mesa"),
