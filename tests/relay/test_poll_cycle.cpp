@@ -123,6 +123,7 @@ private slots:
         QCOMPARE(relay.viewer.shown.size(), 4);
     }
 
+    // A group's items are written ten a statement: twelve cross that.
     void monitorRows_data()
     {
         QTest::addColumn<int>("slot");
@@ -130,16 +131,19 @@ private slots:
         QTest::addColumn<QString>("kitchen2");
         QTest::addColumn<int>("rowsPerItem");
         QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("items");
         QTest::addRow("slot 1 to the monitor") << 1 << "Monitor Cozinha"
-                                               << "Visualizar" << 1 << 0;
+                                               << "Visualizar" << 1 << 0 << 3;
         QTest::addRow("slot 5, second to the monitor") << 5 << "Visualizar"
-                                                       << "Monitor Cozinha" << 1 << 1;
+                                                       << "Monitor Cozinha" << 1 << 1 << 3;
         QTest::addRow("slot 5, both to the monitor") << 5 << " Monitor Cozinha"
-                                                     << "Monitor Cozinha " << 2 << 0;
+                                                     << "Monitor Cozinha " << 2 << 0 << 3;
+        QTest::addRow("slot 5, both to the monitor, twelve items") << 5 << "Monitor Cozinha"
+                                                                   << "Monitor Cozinha" << 2 << 0 << 12;
         QTest::addRow("slot 2, first kitchen's monitor unused") << 2 << "Monitor Cozinha"
-                                                                << "Visualizar" << 0 << 1;
+                                                                << "Visualizar" << 0 << 1 << 3;
         QTest::addRow("slot 0 never") << 0 << "Monitor Cozinha"
-                                      << "Monitor Cozinha" << 0 << 0;
+                                      << "Monitor Cozinha" << 0 << 0 << 3;
     }
     void monitorRows()
     {
@@ -148,24 +152,26 @@ private slots:
         QFETCH(QString, kitchen2);
         QFETCH(int, rowsPerItem);
         QFETCH(int, shown);
+        QFETCH(int, items);
         RelayFixture relay;
         relay.settings.destinations[1] = kitchen1;
         relay.settings.destinations[2] = kitchen2;
         relay.Main("set generator MESA to 40");
         relay.OpenTable(QStringLiteral("3"));
         relay.Waiter(5, QStringLiteral("CIDA"));
-        for (int id = 1; id <= 3; ++id)
+        for (int id = 1; id <= items; ++id)
             relay.Item({id, "000003", 5, slot, QStringLiteral("Prato %1").arg(id)});
 
         relay.cycle.Run();
 
         QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(relay.viewer.shown.size(), shown);
-        QCOMPARE(relay.MainRows("select id, idmesa, nomep from mesa order by id"),
-                 (QStringList{"41|41|Prato 1", "42|42|Prato 2", "43|43|Prato 3"}));
-        QStringList expected;
-        for (int id = 1; id <= 3; ++id)
+        QStringList copies, expected;
+        for (int id = 1; id <= items; ++id) {
+            copies << QStringLiteral("%1|%1|Prato %2").arg(40 + id).arg(id);
             expected << QStringList(rowsPerItem, QStringLiteral("%1|Prato %2").arg(40 + id).arg(id));
+        }
+        QCOMPARE(relay.MainRows("select id, idmesa, nomep from mesa order by id"), copies);
         QCOMPARE(relay.MainRows("select idmesa, produto from cozinha2 order by id"), expected);
     }
 
