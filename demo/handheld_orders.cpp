@@ -5,6 +5,8 @@
 #include "db/query.h"
 #include "db/sql_text.h"
 
+#include <algorithm>
+
 namespace vantro::demo {
 
 namespace {
@@ -35,21 +37,27 @@ long long NextId(Connection &handheld)
     return query.FieldByName(QStringLiteral("top")).AsInteger() + 1;
 }
 
+// The order's rows go in one statement, so one commit: the relay, woken by
+// the first row, never finds half an order and splits its ticket.
 QList<long long> PlaceOrder(Connection &handheld, const Order &order, const IdSource &nextId)
 {
     QList<long long> ids;
+    QStringList inserts;
     for (const MenuItem &item : order.items) {
-        const long long id = nextId(handheld);
-        Execute(handheld,
-                QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto)")
-                    + Values({QString::number(id), order.tableKey, QStringLiteral("9"), QString::number(order.slot),
-                              order.waiter, item.name, DecimalText(item.quantity), item.code, DecimalText(item.price),
-                              item.note}));
+        // Nothing is written yet: an id read from the table again is the one just taken.
+        const long long id = ids.isEmpty() ? nextId(handheld) : std::max(nextId(handheld), ids.last() + 1);
+        inserts << QStringLiteral("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto)")
+                       + Values({QString::number(id), order.tableKey, QStringLiteral("9"), QString::number(order.slot),
+                                 order.waiter, item.name, DecimalText(item.quantity), item.code,
+                                 DecimalText(item.price), item.note});
         for (const QString &line : item.complements)
-            Execute(handheld, QStringLiteral("insert into complemento (idmesa, complemento)")
-                                  + Values({QString::number(id), line}));
+            inserts << QStringLiteral("insert into complemento (idmesa, complemento)")
+                           + Values({QString::number(id), line});
         ids << id;
     }
+    if (!inserts.isEmpty())
+        Execute(handheld, QStringLiteral("execute block as begin ") + inserts.join(QStringLiteral("; "))
+                              + QStringLiteral("; end"));
     return ids;
 }
 
