@@ -85,7 +85,7 @@ program=$!
 started+=($program)
 # The kitchen display (kitchen 3 is the kitchen monitor): the pairing code
 # is made when the program starts.
-monitor_port=$(head -n 1 "$root/bares/PortaMonitor.ini" 2>/dev/null | tr -dc '0-9')
+monitor_port=$(head -n 1 "$root/bares/PortaMonitor.ini" 2>/dev/null | tr -dc '0-9' || true) # no file: the default
 monitor_port=${monitor_port:-8090}
 for _ in $(seq 100); do [ -s "$root/monitor-pairing.conf" ] && break; sleep 0.1; done
 monitor_code=$(cat "$root/monitor-pairing.conf" 2>/dev/null || echo "(see the window)")
