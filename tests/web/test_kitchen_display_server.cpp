@@ -2,6 +2,7 @@
 // socket, cards announced once the relay committed them, actions pushed to
 // every screen, catch-up from a sequence number without loss or doubles.
 #include "testkit/fakes.h"
+#include "testkit/free_port.h"
 #include "testkit/test_databases.h"
 #include "web/kitchen_display.h"
 
@@ -10,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QWebSocket>
 
@@ -18,13 +18,6 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
-
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 const QString kCode = QStringLiteral("abcdefghijkmnpqrstuvw");
 
@@ -120,7 +113,7 @@ private slots:
     void init()
     {
         db = std::make_unique<TestDatabases>(TestDatabases::Schema::Upgraded);
-        port = FreePort();
+        port = FreeLoopbackPort();
         RelayCard(1, 3, QStringLiteral("Pizza"));
         RelayCard(2, 1, QStringLiteral("Suco"));
         display = std::make_unique<KitchenDisplay>(MonitorSettings{port, 5, 10, 120}, kCode, db->datasets.Logon, clock);

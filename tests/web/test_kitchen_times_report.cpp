@@ -4,6 +4,7 @@
 // same figures in the CSV download; the edges of a day; the display's
 // pairing in front of it all.
 #include "testkit/fakes.h"
+#include "testkit/free_port.h"
 #include "testkit/test_databases.h"
 #include "tests/web/csv_rows.h"
 #include "web/kitchen_display.h"
@@ -13,7 +14,6 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -28,13 +28,6 @@ namespace {
 const QString kCode = QStringLiteral("abcdefghijkmnpqrstuvw");
 const QByteArray kCookie = "vantro_monitor=" + kCode.toLatin1();
 const QDate kToday(2026, 12, 13);
-
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 // One item as written: its card's relay time and station, its done time as
 // this test reckons it (own, else card ready, else card bumped).
@@ -235,7 +228,7 @@ private slots:
     {
         db = std::make_unique<TestDatabases>(TestDatabases::Schema::Upgraded);
         GenerateWeek();
-        port = FreePort();
+        port = FreeLoopbackPort();
         display = std::make_unique<KitchenDisplay>(MonitorSettings{port, 5, 10}, kCode, db->datasets.Logon, clock);
         QVERIFY(display->Start());
     }
@@ -355,7 +348,7 @@ private slots:
     {
         Connection missing;
         missing.SetDatabase(db->MainDatabase() + QStringLiteral(".ausente"));
-        const int otherPort = FreePort();
+        const int otherPort = FreeLoopbackPort();
         KitchenDisplay broken(MonitorSettings{otherPort, 5, 10}, kCode, missing, clock);
         QVERIFY(broken.Start());
         QByteArray body;

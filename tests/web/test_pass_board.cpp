@@ -10,10 +10,10 @@ using namespace vantro;
 namespace {
 
 // "pedido mesa garcom estado pronto baixado alterado", times in minutes.
-QJsonObject Card(const QString &spec)
+QJsonObject Card(const QString &line)
 {
     static long long id = 0;
-    const QStringList f = spec.split(QLatin1Char(' '));
+    const QStringList f = line.split(QLatin1Char(' '));
     const auto at = [](const QString &minutes) { return minutes.toLongLong() * 60000; };
     return {{QStringLiteral("id"), ++id},
             {QStringLiteral("pedido"), f[0]},
