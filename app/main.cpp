@@ -5,8 +5,8 @@
 #include "app/service_host.h"
 #include "app/single_instance.h"
 #include "app/stop_signals.h"
+#include "phones/detached_shell.h"
 #include "print/qt_print_system.h"
-#include "web/detached_shell.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
