@@ -13,7 +13,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web", "browser"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display", "browser"))
 from display_rig import Rig, browser, pair, wait_for  # noqa: E402
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]

@@ -3,8 +3,8 @@
 # before the change (VANTRO_BASELINE, default fc628b3, built in a worktree
 # under build-bench/): both build bench/wakeup_bench from this tree's source,
 # run in turns (VANTRO_BENCH_ROUNDS, default 4) with VANTRO_SAMPLES (default
-# 100) samples each in all, and the p50/p95/max of each are printed with the
-# load average. Then, unless VANTRO_SIDE_BY_SIDE_ONLY=1, this tree's event-woken
+# 100) samples each in all, and the p50/p95/max of each (nearest rank) are
+# printed with the load average. Then, unless VANTRO_SIDE_BY_SIDE_ONLY=1, this tree's event-woken
 # relay beside the timer-only one (the timer side waits up to 5 s per sample,
 # about 8 minutes), and the window's longest event-loop stall with the cycle
 # on the window's thread beside the relay's own thread, the same for a
@@ -41,23 +41,7 @@ for ((round = 1; round <= rounds; ++round)); do
   LANG=pt_BR.UTF-8 "$work/current/bench/wakeup_bench" event "$per_round" 2>/dev/null | sed 's/^/after /' >>"$results"
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$results" "$baseline" <<'PY'
-import sys
-samples = {}
-for line in open(sys.argv[1]):
-    way, kind, ms = line.split()
-    if kind == "sample":
-        samples.setdefault(way, []).append(float(ms))
-def percentile(values, share):
-    values = sorted(values)
-    return values[min(len(values) - 1, int(share * len(values)))]
-print(f"phone -> ticket, event-woken relay   samples      p50      p95      max")
-for way, label in (("before", f"before ({sys.argv[2]})"), ("after", "after (this tree)")):
-    v = samples[way]
-    print(f"  {label:<32} {len(v):>7} {percentile(v, .5):>6.1f} ms {percentile(v, .95):>5.1f} ms {max(v):>5.1f} ms")
-print(f"  before / after p50 {percentile(samples['before'], .5) / percentile(samples['after'], .5):.2f}x"
-      f"  p95 {percentile(samples['before'], .95) / percentile(samples['after'], .95):.2f}x")
-PY
+python3 "$here/bench/side_by_side.py" "$results" "phone -> ticket, event-woken relay" "$baseline"
 [ "${VANTRO_SIDE_BY_SIDE_ONLY:-0}" = 1 ] && exit 0
 LANG=pt_BR.UTF-8 "$work/current/bench/wakeup_bench" latency "$samples" 2>/dev/null
 LANG=pt_BR.UTF-8 "$work/current/bench/wakeup_bench" stall 2>/dev/null

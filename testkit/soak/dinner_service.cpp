@@ -1,8 +1,8 @@
 #include "testkit/soak/dinner_service.h"
 
-#include "db/connections.h"
 #include "db/query.h"
 #include "demo/handheld_orders.h"
+#include "testkit/soak/installation.h"
 
 #include <QTime>
 #include <QtDebug>
@@ -16,12 +16,6 @@ using Clock = std::chrono::steady_clock;
 // The back office's waiters 1 to 3 come with the demo data.
 constexpr int kDemoWaiters = 3;
 constexpr auto kRetryPause = std::chrono::milliseconds(500);
-
-void ConnectLikeTheProgram(Datasets &db, const InstallRoot &root)
-{
-    SetDatabaseLogin(db, LoadDatabaseLogin(root));
-    SetDatabaseStrings(db, root, ServerAddress(root));
-}
 
 long long Count(Connection &connection, const QString &sql, const QVariantList &values)
 {

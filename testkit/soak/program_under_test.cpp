@@ -68,6 +68,10 @@ ProgramUnderTest::~ProgramUnderTest()
 {
     if (process_ && process_->state() != QProcess::NotRunning)
         Kill();
+    // The phones' web server it started; a killed program could not stop it.
+    const QString stop = root_ + QStringLiteral("/webserver/apache_stop.sh");
+    if (QFile::exists(stop))
+        QProcess::execute(QStringLiteral("sh"), {stop});
 }
 
 void ProgramUnderTest::Start()

@@ -25,7 +25,7 @@ QStringList OpenDescriptors(qint64 pid);
 class ProgramUnderTest {
 public:
     ProgramUnderTest(QString executable, QString root, QString workFolder);
-    ~ProgramUnderTest(); // kills what still runs
+    ~ProgramUnderTest(); // kills what still runs, stops the phones' web server
 
     void Start();
     qint64 Pid() const;

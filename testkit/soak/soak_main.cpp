@@ -8,13 +8,11 @@
 // two quiet moments: a lull after warm-up and the end. Then everything is
 // counted (tally.h). See scripts/soak.sh for the figures and goals.
 #include "config/install_root.h"
-#include "db/connections.h"
 #include "testkit/escpos_printer.h"
-#include "testkit/free_port.h"
 #include "testkit/private_cups.h"
 #include "testkit/private_firebird.h"
-#include "testkit/run_and_wait.h"
 #include "testkit/soak/dinner_service.h"
+#include "testkit/soak/installation.h"
 #include "testkit/soak/program_under_test.h"
 #include "testkit/soak/tally.h"
 
@@ -140,11 +138,7 @@ private:
 // Nothing pending in the handheld database, nothing waiting in the print queue.
 class QuietProbe {
 public:
-    explicit QuietProbe(const InstallRoot &root)
-    {
-        SetDatabaseLogin(db_, LoadDatabaseLogin(root));
-        SetDatabaseStrings(db_, root, ServerAddress(root));
-    }
+    explicit QuietProbe(const InstallRoot &root) { ConnectLikeTheProgram(db_, root); }
     bool Quiet()
     {
         try {
@@ -235,34 +229,17 @@ void KillMidCycle(SoakRun &run, ProgramUnderTest &program)
     run.Event(QStringLiteral("program killed (SIGKILL, pid %1)").arg(pid));
 }
 
-void WriteLines(const QString &path, const QStringList &lines)
+// Receipts and kitchens 1 and 2 on the ESC/POS printers, kitchen 3 on the
+// kitchen monitor.
+PanelSettings Printing(const test::EscPosPrinter &receipts, const test::EscPosPrinter &kitchen1,
+                       const test::EscPosPrinter &kitchen2)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()) < 0)
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
-// The demo installation with every destination on a port: the receipts and
-// kitchens 1 and 2 on the ESC/POS printers, kitchen 3 on the kitchen monitor.
-void MakeInstallation(const QString &root, const test::PrivateFirebird &server, const test::EscPosPrinter &receipts,
-                      const test::EscPosPrinter &kitchen1, const test::EscPosPrinter &kitchen2, int webPort)
-{
-    if (test::Run(QStringLiteral("bash"),
-                  {QStringLiteral(VANTRO_MAKE_DEMO_ROOT), QStringLiteral("--root"), root, QStringLiteral("--tools"),
-                   QStringLiteral(VANTRO_DEMO_TOOLS), QStringLiteral("--server"), server.Address(),
-                   QStringLiteral("--queues"), test::QueueName(QStringLiteral("SOAK")) + QLatin1Char('_'),
-                   QStringLiteral("--web-port"), QString::number(webPort)})
-        != 0)
-        throw std::runtime_error("the demo installation could not be made");
-    const QString port = QStringLiteral("Informar Porta"), none;
-    QStringList lines{port, port, QStringLiteral("3"), QStringLiteral("3")}; // receipts, kitchen 1, feed lines
-    lines << port << QStringLiteral("Monitor Cozinha") << QStringLiteral("Nao Imprimir") << QStringLiteral("N");
-    lines << none << none << none << none << none << QStringLiteral("8"); // network addresses, font size
-    lines << receipts.Uri(QStringLiteral("escpos")) << kitchen1.Uri(QStringLiteral("escpos"))
-          << kitchen2.Uri(QStringLiteral("escpos")) << none << none; // port paths
-    WriteLines(root + QStringLiteral("/bares/ImpPalm.INI"), lines);
-    test::UseFreeMonitorPort(root);
+    const QString port = QStringLiteral("Informar Porta");
+    PanelSettings printing;
+    printing.destinations = {port, port, port, QStringLiteral("Monitor Cozinha"), QStringLiteral("Nao Imprimir")};
+    printing.portPaths = {receipts.Uri(QStringLiteral("escpos")), kitchen1.Uri(QStringLiteral("escpos")),
+                          kitchen2.Uri(QStringLiteral("escpos")), QString(), QString()};
+    return printing;
 }
 
 ServicePlan PlanFor(double minutes, int phones)
@@ -348,8 +325,7 @@ int Soak(const QString &work, double minutes)
     test::PrivateFirebird server;
     test::PrivateCups::ForThisProcess();
     test::EscPosPrinter receipts, kitchen1, kitchen2;
-    MakeInstallation(root, server, receipts, kitchen1, kitchen2,
-                     20000 + int(QCoreApplication::applicationPid() % 10000));
+    MakeInstallation(root, server, Printing(receipts, kitchen1, kitchen2), QStringLiteral("SOAK"));
     const InstallRoot installation(root);
 
     ProgramUnderTest program(QStringLiteral(VANTRO_INTERFACE), root, work);
@@ -405,7 +381,6 @@ int Soak(const QString &work, double minutes)
     run.Sample(program.Pid());
     const int exitCode = program.Terminate();
     run.Event(QStringLiteral("program stopped (SIGTERM): exit code %1").arg(exitCode));
-    QProcess::execute(QStringLiteral("sh"), {root + QStringLiteral("/webserver/apache_stop.sh")});
 
     const Tally tally = Count(service.Items(), service.Bills(),
                               Printouts{kitchen1.Jobs(), kitchen2.Jobs(), receipts.Jobs()}, probe.Databases().Logon,
