@@ -56,10 +56,12 @@ std::vector<LimboOutcome> RecoverLimboTransactions(Connection &first, Connection
     const QMap<QByteArray, long long> firstLimbo = LimboTransactions(first, owner);
     const QMap<QByteArray, long long> secondLimbo = LimboTransactions(second, owner);
     std::vector<LimboOutcome> outcomes;
-    for (auto it = secondLimbo.cbegin(); it != secondLimbo.cend(); ++it)
-        outcomes.push_back(Resolve(second, it.value(), it.key(), !firstLimbo.contains(it.key())));
+    // The first before the second: a crash in between leaves the second in
+    // limbo alone, which the next recovery commits.
     for (auto it = firstLimbo.cbegin(); it != firstLimbo.cend(); ++it)
-        outcomes.push_back(Resolve(first, it.value(), it.key(), false));
+        outcomes.push_back(Resolve(first, it.value(), it.key(), secondLimbo.contains(it.key())));
+    for (auto it = secondLimbo.cbegin(); it != secondLimbo.cend(); ++it)
+        outcomes.push_back(Resolve(second, it.value(), it.key(), true));
     return outcomes;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Resolving the limbo transactions a crash between the two commit phases
 // leaves behind (their rows stay locked until then). TwoPhaseTransaction
-// prepares and commits the first database before the second, so:
-// - in limbo on both: nothing was committed; roll back the second, then the first;
+// prepares and commits the first database before the second, and once both
+// are prepared the transaction's outcome is decided: it commits (the relay
+// sends a group's tickets before the second phase). So:
+// - in limbo on both: both promised; commit the first, then the second;
 // - in limbo on the first only: the second was rolled back or never
 //   prepared; roll the first back;
 // - in limbo on the second only: the first committed; commit the second.

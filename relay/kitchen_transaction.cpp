@@ -1,5 +1,7 @@
 #include "relay/kitchen_transaction.h"
 
+#include "relay/relay_log.h"
+
 #include <QUuid>
 
 namespace vantro {
@@ -42,25 +44,45 @@ void KitchenTransaction::OnBoth(const QString &sql)
 
 void KitchenTransaction::BeginGroup()
 {
-    OnBoth(QStringLiteral("SAVEPOINT RELAY_GROUP"));
+    // Before the first group relayed nothing needs keeping: undoing it is
+    // rolling the transaction back, so it costs no savepoint.
+    savepoint_ = !relayed_.empty();
+    if (savepoint_)
+        OnBoth(QStringLiteral("SAVEPOINT RELAY_GROUP"));
 }
 
 void KitchenTransaction::UndoGroup()
 {
-    OnBoth(QStringLiteral("ROLLBACK TO SAVEPOINT RELAY_GROUP"));
+    if (savepoint_)
+        OnBoth(QStringLiteral("ROLLBACK TO SAVEPOINT RELAY_GROUP"));
+    else
+        transaction_.reset(); // rolled back; the next statement starts it afresh
 }
 
-bool KitchenTransaction::Commit()
+bool KitchenTransaction::Prepare()
 {
     if (!transaction_)
         return false;
+    if (relayed_.empty()) {
+        transaction_.reset(); // rolls back what read or locked rows
+        return false;
+    }
     RelayState &relay = context_.relay;
     transaction_->Prepare(relay.owner + ' ' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    prepared_ = true;
+    qCDebug(relayLog) << "transação da cozinha preparada";
     relay.Step(RelayStep::Prepared);
+    return true;
+}
+
+void KitchenTransaction::Commit()
+{
+    if (!std::exchange(prepared_, false))
+        return;
     transaction_->Commit();
     transaction_.reset();
-    relay.Step(RelayStep::Committed);
-    return true;
+    qCDebug(relayLog) << "transação da cozinha confirmada";
+    context_.relay.Step(RelayStep::Committed);
 }
 
 } // namespace vantro

@@ -1,10 +1,12 @@
 #pragma once
 // The kitchen phase's transaction: its ticket groups share one transaction
 // over both databases, committed in two phases once after the last group (a
-// commit costs far more than a statement). Each group runs inside a
+// commit costs far more than a statement); the open tables and waiters are
+// read in it too. Each group after the first relayed one runs inside a
 // savepoint of its own, so a group that fails on its data is undone alone
-// and the others stay; either a group is relayed whole, or nothing of it
-// happened. The poll cycle makes it, passes it to the walk and commits it.
+// and the others stay (before the first, undoing is rolling back); either a
+// group is relayed whole, or nothing of it happened. The poll cycle makes
+// it, passes it to the walk and commits it.
 #include "db/query.h"
 #include "db/two_phase_transaction.h"
 #include "relay/cycle_context.h"
@@ -24,13 +26,13 @@ struct RelayedGroup {
     int items = 0;
     QStringList destinations;             // the texts of the destinations its ticket was queued for
     bool hasCard = false;                 // the kitchen display's card was written with it
-    std::vector<ClaimedPrintJob> tickets; // its ticket's jobs, sent once the transaction commits
+    std::vector<ClaimedPrintJob> tickets; // its ticket's jobs, sent once the transaction is prepared
 };
 
 class KitchenTransaction {
 public:
     // Nothing starts on the servers until a statement runs in it, so a
-    // phase with no group to claim costs no transaction.
+    // phase with no pending item costs no transaction.
     explicit KitchenTransaction(CycleContext &context);
     // Abandons what was not committed: rolled back, or left to limbo
     // recovery when the first commit phase had begun.
@@ -49,8 +51,13 @@ public:
     void AddRelayed(RelayedGroup group) { relayed_.push_back(std::move(group)); }
     const std::vector<RelayedGroup> &Relayed() const { return relayed_; }
 
-    // Prepares and commits what the groups did; false when it never started.
-    bool Commit();
+    // The first commit phase for what the groups did: from its end on, the
+    // groups are relayed (limbo recovery commits prepared halves), so their
+    // tickets may go before Commit. False, with nothing held, when no group
+    // was relayed: a transaction that started is rolled back.
+    bool Prepare();
+    // The second phase; nothing when not prepared or already committed.
+    void Commit();
 
 private:
     void Start();
@@ -60,6 +67,8 @@ private:
     Query main_;
     Query handheld_;
     std::unique_ptr<TwoPhaseTransaction> transaction_;
+    bool prepared_ = false;
+    bool savepoint_ = false; // the current group began with one
     std::vector<RelayedGroup> relayed_;
 };
 

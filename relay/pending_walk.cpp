@@ -66,7 +66,7 @@ void WalkPendingGroups(CycleContext &context, KitchenTransaction &transaction, c
 {
     if (pending.items.empty())
         return;
-    const auto [tableKeys, waiters] = ReadOpenRoom(context.datasets.Logon);
+    const auto [tableKeys, waiters] = ReadOpenRoom(transaction.Main());
     if (tableKeys.empty()) {
         NoteStranded(context, pending.items, {}, {});
         return;

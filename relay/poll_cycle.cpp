@@ -84,9 +84,12 @@ void PollCycle::RunKitchenPhase(const PendingWork &pending)
 {
     KitchenTransaction transaction(context_);
     walk_(context_, transaction, pending);
-    if (!transaction.Commit())
+    if (!transaction.Prepare())
         return;
-    // What this cycle relayed is lasting from here on.
+    // What this cycle relayed is lasting from here on: both databases have
+    // promised, and recovery commits what they promised. So the tickets go
+    // out now, and the second phase runs before the queue's rows are next
+    // read or written (they stay locked until it ends).
     bool cards = false;
     std::vector<ClaimedPrintJob> tickets;
     for (const RelayedGroup &group : transaction.Relayed()) {
@@ -94,10 +97,17 @@ void PollCycle::RunKitchenPhase(const PendingWork &pending)
         cards = cards || group.hasCard;
         tickets.insert(tickets.end(), group.tickets.begin(), group.tickets.end());
     }
-    // Kitchen display: its screens hear of the new cards at once.
-    if (cards && context_.relay.onKitchenCardsCommitted)
-        context_.relay.onKitchenCardsCommitted();
-    DeliverPrintQueue(context_, tickets); // from the values the cycle holds
+    bool committed = false;
+    const auto commit = [&] {
+        if (std::exchange(committed, true))
+            return;
+        transaction.Commit();
+        // Kitchen display: its screens hear of the new cards at once.
+        if (cards && context_.relay.onKitchenCardsCommitted)
+            context_.relay.onKitchenCardsCommitted();
+    };
+    DeliverPrintQueue(context_, tickets, commit);
+    commit();
 }
 
 void PollCycle::Recover()

@@ -43,7 +43,7 @@ public:
 
 private:
     // The kitchen transaction begins and ends here; the tickets of the
-    // groups it committed are sent after it.
+    // groups it relayed are sent between its two commit phases.
     void RunKitchenPhase(const PendingWork &pending);
     void Recover();
     // After attaching: the program's own objects, made where missing; a

@@ -33,15 +33,36 @@ QVariant Owner(const QByteArray &owner)
 // One destination's rows: its two values follow those of the marks before.
 const QString SameDestination = QStringLiteral(" and DESTINO = ? and PORTA = ?");
 
+// A port path or a printer's socket: the bytes go out without a person or
+// the print system in between.
+bool WrittenAtOnce(const Destination &destination)
+{
+    return destination.kind == DestinationKind::Port && destination.port
+           && destination.port->kind != PortPath::Kind::CupsQueue;
+}
+
 // How a send ended; a destination that failed keeps its later jobs waiting.
 enum class Outcome { Taken, FailedNothingSent, FailedCopyMayExist, Skipped };
 
 // Sends jobs and notes what became of them; the rows learn it in one
 // statement once the sends are done (Finish). A claim, where a job needs
-// one, is written on its own before its send.
+// one, is written on its own before its send. `beforeRows` runs once,
+// before the first statement on the queue or the first send that is not
+// written at once.
 class QueueDelivery {
 public:
-    explicit QueueDelivery(CycleContext &context) : context_(context), main_(context.datasets.Logon) {}
+    QueueDelivery(CycleContext &context, std::function<void()> beforeRows)
+        : context_(context),
+          main_(context.datasets.Logon),
+          beforeRows_(std::move(beforeRows))
+    {
+    }
+
+    void BeforeRows()
+    {
+        if (beforeRows_)
+            std::exchange(beforeRows_, {})();
+    }
 
     // Jobs a printer has and that are followed again next time.
     int AtPrinters() const { return atPrinters_; }
@@ -73,6 +94,10 @@ public:
             buffer.lines.prepend(ReprintLine);
         if (!job.standsFor.isEmpty())
             buffer.lines = QStringList{BackupLine, QStringLiteral("Principal: ") + job.standsFor} + buffer.lines;
+        // A person closes the viewer, the print system takes its time: the
+        // rows are released first. A port takes the bytes at once.
+        if (!WrittenAtOnce(job.target))
+            BeforeRows();
         Delivery sent;
         try {
             sent = SendToDestination(job.target, buffer, job.sender, context_.printers, context_.viewer);
@@ -117,6 +142,7 @@ public:
     {
         if (outcomes_.Empty())
             return;
+        BeforeRows();
         outcomes_.Write(main_, context_.relay.owner);
         context_.relay.printQueueChanged = true;
     }
@@ -124,6 +150,7 @@ public:
 private:
     bool ReadText(QueuedJob &job)
     {
+        BeforeRows();
         Query text(main_, QStringLiteral("FilaImpressao"));
         text.KeepPrepared();
         text.Reopen(QStringLiteral("select FONTE, TAMANHO, TEXTO from FILA_IMPRESSAO where ID = ?"), {job.id});
@@ -140,6 +167,7 @@ private:
     // False when another delivery took the job first.
     bool Claim(QueuedJob &job)
     {
+        BeforeRows();
         Query claim(main_, QStringLiteral("FilaImpressao"));
         claim.KeepPrepared();
         claim.SetSql(
@@ -187,6 +215,7 @@ private:
 
     CycleContext &context_;
     Connection &main_;
+    std::function<void()> beforeRows_;
     QueueOutcomes outcomes_;
     int atPrinters_ = 0;
 };
@@ -226,10 +255,11 @@ std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, con
     claimed.target = routed.target;
     claimed.standsFor = routed.standsFor;
     // The claim travels with the job: its transaction commits it, and only
-    // the delivery right after that commit sends it. So a stop anywhere
-    // after the commit, the send included, leaves a job that is sent again
-    // marked, as a claim of its own before the send would; without the
-    // statement that claim costs before every ticket.
+    // the delivery once that transaction is prepared (its outcome sure)
+    // sends it. So a stop anywhere after the first commit phase, the send
+    // included, leaves a job that is sent again marked, as a claim of its
+    // own before the send would; without the statement that claim costs
+    // before every ticket.
     Query insert(context.datasets.Logon, QStringLiteral("FilaImpressao"));
     insert.KeepPrepared();
     insert.Reopen(
@@ -295,7 +325,8 @@ std::vector<QueuedJob> ReadQueue(CycleContext &context, const std::vector<Claime
 
 } // namespace
 
-void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed)
+void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed,
+                       std::function<void()> beforeRows)
 {
     context.relay.WatchPrinters(context.routing);
     // Only jobs left from before need the queue read.
@@ -304,14 +335,16 @@ void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob>
         return;
     PrintFailover &failover = context.relay.printFailover;
     CheckFailedPrimaries(context.routing, failover);
+    QueueDelivery delivery(context, std::move(beforeRows));
     std::vector<QueuedJob> jobs;
-    if (readQueue)
+    if (readQueue) {
+        delivery.BeforeRows();
         jobs = ReadQueue(context, claimed);
-    else
+    } else {
         for (const ClaimedPrintJob &job : claimed)
             jobs.emplace_back(job);
+    }
 
-    QueueDelivery delivery(context);
     QSet<QString> failed;
     int left = 0;
     const auto send = [&](QueuedJob &job) {

@@ -11,6 +11,7 @@
 #include "print/printer_monitor.h"
 #include "relay/cycle_context.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,7 +48,7 @@ struct ClaimedPrintJob {
 };
 // The same, claimed in the same transaction, routed to the backup while its
 // selector is failed over; the caller hands it to DeliverPrintQueue once the
-// transaction has committed. Nothing is returned where nothing was queued or
+// transaction's outcome is sure (its first commit phase has ended). Nothing is returned where nothing was queued or
 // the destination is refused (the job waits with EnqueuePrintJob's rule).
 std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, const PrintJob &job);
 
@@ -56,8 +57,13 @@ std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, con
 // order, for the next try; the others go on. A refused destination fails
 // without a try, its jobs waiting with the reason. The queue is read only
 // when jobs may wait from before; jobs just claimed are sent from the values
-// given, in their place in that order.
-void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed = {});
+// given, in their place in that order. `beforeRows`, when given, runs once
+// before the queue's rows are first read or written, or a send goes
+// anywhere but a port (the viewer, the print system): the transaction that
+// holds the claimed jobs' rows ends there, so it never waits on a person or
+// a slow printer. Not at all when none of these happen.
+void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed = {},
+                       std::function<void()> beforeRows = {});
 
 // What the window shows per destination.
 struct QueuedDestination {

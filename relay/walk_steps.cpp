@@ -28,10 +28,8 @@ std::vector<Waiter> ReadWaiters(Connection &main)
     return read;
 }
 
-OpenRoom ReadOpenRoom(Connection &main)
+OpenRoom ReadOpenRoom(Query &rows)
 {
-    Query rows(main, QStringLiteral("mesas abertas e garçons"));
-    rows.KeepPrepared();
     // Waiters only with an open table: a room without one runs no group.
     rows.Reopen(QStringLiteral("select 1 as KIND, mesa, null as codigo, null as Nome from CabMesa union all "
                                "select 2, null, codigo, Nome from vendedor where exists (select 1 from CabMesa)"));
@@ -43,6 +41,7 @@ OpenRoom ReadOpenRoom(Connection &main)
             room.waiters.push_back({rows.FieldByName(QStringLiteral("Nome")).AsText(),
                                     rows.FieldByName(QStringLiteral("codigo")).AsText()});
     }
+    rows.Close();
     return room;
 }
 

@@ -20,8 +20,9 @@ struct OpenRoom {
     std::vector<QString> tableKeys;
     std::vector<Waiter> waiters; // none read when no table is open
 };
-// Both of the above in one statement, each in the database's order.
-OpenRoom ReadOpenRoom(Connection &main);
+// Both of the above in one statement, each in the database's order, run
+// with `statement` (in its transaction).
+OpenRoom ReadOpenRoom(Query &statement);
 
 // One turn: reads the slot's first destination and relays the group's rows
 // onto one ticket. A table keyed like the mark of relayed rows has no turn.

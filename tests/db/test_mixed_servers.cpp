@@ -153,19 +153,19 @@ private slots:
     }
 
     // The main database prepares and commits first: its death leaves both
-    // halves in limbo (rolled back), the handheld's leaves only that half,
-    // whose main half committed (committed too).
+    // halves in limbo, the handheld's leaves only that half, whose main half
+    // committed. Both prepared is a decided transaction: committed either way.
     void serverKilledBetweenThePhases_data()
     {
         QTest::addColumn<QString>("killed");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("main") << "main" << false;
-        QTest::newRow("handheld") << "handheld" << true;
+        QTest::addColumn<int>("halves");
+        QTest::newRow("main") << "main" << 2;
+        QTest::newRow("handheld") << "handheld" << 1;
     }
     void serverKilledBetweenThePhases()
     {
         QFETCH(QString, killed);
-        QFETCH(bool, kept);
+        QFETCH(int, halves);
         const int id = ++ids;
         {
             TwoPhaseTransaction transaction(datasets.Logon, datasets.LogonP, 5);
@@ -182,11 +182,11 @@ private slots:
         datasets.LogonP.Reconnect();
         const std::vector<LimboOutcome> outcomes = RecoverLimboTransactions(datasets.Logon, datasets.LogonP,
                                                                             "vantro-misto");
-        QCOMPARE(outcomes.size(), kept ? 1u : 2u);
+        QCOMPARE(int(outcomes.size()), halves);
         for (const LimboOutcome &outcome : outcomes)
-            QCOMPARE(outcome.committed, kept);
-        QCOMPARE(Count(datasets.Logon, QStringLiteral("vendedor where codigo = '%1'").arg(id)), kept ? "1" : "0");
-        QCOMPARE(Count(datasets.LogonP, QStringLiteral("mesa where id = %1").arg(id)), kept ? "1" : "0");
+            QVERIFY(outcome.committed);
+        QCOMPARE(Count(datasets.Logon, QStringLiteral("vendedor where codigo = '%1'").arg(id)), "1");
+        QCOMPARE(Count(datasets.LogonP, QStringLiteral("mesa where id = %1").arg(id)), "1");
     }
 
     // The handheld server's event reaches the relay's registration; the

@@ -205,7 +205,6 @@ private slots:
         QVERIFY(main.takeFirst().startsWith("select RDB$INDEX_NAME from RDB$INDICES"));
         QVERIFY(handheld.takeFirst().endsWith("RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"));
         QVERIFY2(main.takeFirst().contains(" from FILA_IMPRESSAO where ORIGEM = "), qPrintable(main.join('\n')));
-        QCOMPARE(main.takeAt(2), QStringLiteral("SAVEPOINT RELAY_GROUP")); // the group's changes begin
         const auto widths = std::find_if(main.begin(), main.end(), [](const QString &sql) {
             return sql.contains("RDB$CHARACTER_LENGTH"); // the name columns' widths, read once per attach
         });
@@ -247,9 +246,8 @@ private slots:
                        "varchar(1000)) and "
                        "imp = '%1' and COZINHA = '9' and vend = cast('1' as varchar(1000)) order by imp,mesa with lock")
                        .arg(slot);
-            if (slot == 1)
-                expected << "SAVEPOINT RELAY_GROUP"
-                         << "select 0 as ITEM, complemento from complemento where idmesa = '7'"
+            if (slot == 1) // the first group relayed: undoing it is rolling back, no savepoint
+                expected << "select 0 as ITEM, complemento from complemento where idmesa = '7'"
                          << "execute block (K0 varchar(64) character set octets = x'KEY') as begin "
                             "update  mesa set mesa = 'EXCLUIR' where rdb$db_key = :K0; end";
         }
@@ -313,11 +311,11 @@ private slots:
             const long long before = relay.datasets.LogonP.PrepareCount();
             relay.cycle.Run();
             QCOMPARE(relay.status.errors, QStringList{});
-            // The pending work, the group query, its savepoint, the
-            // complements, the marks and the delete: on a new attachment
-            // each is prepared once more.
-            QCOMPARE(handheld.size(), 6);
-            QCOMPARE(relay.datasets.LogonP.PrepareCount() - before, newAttachment ? 6 : 0);
+            // The pending work, the group query, the complements, the
+            // marks and the delete: on a new attachment each is prepared
+            // once more.
+            QCOMPARE(handheld.size(), 5);
+            QCOMPARE(relay.datasets.LogonP.PrepareCount() - before, newAttachment ? 5 : 0);
         }
         QCOMPARE(relay.MainRows("select first 3 skip 6 id, nomep from mesa order by id"),
                  (QStringList{"47|Prato 7", "48|Prato 8", "49|Prato 9"}));

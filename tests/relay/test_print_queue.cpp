@@ -122,31 +122,50 @@ private slots:
         QCOMPARE(relay.MainRows("select estado, porta from fila_impressao"), QStringList{"IMPRESSO|" + good});
     }
 
-    // A ticket is sent from what the cycle holds: between the kitchen commit
-    // and the send nothing reaches the main database, the queue is never
-    // read, and what the send did is written in one statement.
+    // A ticket is sent from what the cycle holds: the queue is never read,
+    // and what the send did is written in one statement. To a port it goes
+    // between the kitchen transaction's two commit phases, nothing reaching
+    // the main database before it; to the viewer, which waits for a person,
+    // after the commit.
+    void ticketSentFromTheCycle_data()
+    {
+        QTest::addColumn<bool>("port");
+        QTest::newRow("port") << true;
+        QTest::newRow("viewer") << false;
+    }
     void ticketSentFromTheCycle()
     {
+        QFETCH(bool, port);
         RelayFixture relay;
+        const QString path = relay.root.Root() + QStringLiteral("/kitchen.txt");
+        if (port) {
+            relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+            relay.settings.portPaths[1] = path;
+        }
         OneItem(relay);
         relay.cycle.Run(); // the first cycle also reads what an earlier run left
         relay.Item({2, "000012", 1, 1, "Pudim", "45"});
-        QStringList main;
-        int sentAt = -1, committedAt = -1;
+        QStringList main, steps; // each step with the main database's statements until then
         relay.datasets.Logon.SetStatementObserver([&](const QString &sql) { main << sql; });
         relay.relay.onStep = [&](RelayStep step) {
+            const QString at = QString::number(main.size());
+            if (step == RelayStep::Prepared)
+                steps << QStringLiteral("prepared ") + at;
             if (step == RelayStep::Committed)
-                committedAt = int(main.size());
+                steps << QStringLiteral("committed ") + at;
             if (step == RelayStep::TicketSent)
-                sentAt = int(main.size());
+                steps << QStringLiteral("sent ") + at;
         };
 
         relay.cycle.Run();
 
-        QCOMPARE(relay.viewer.shown.size(), 2);
-        QCOMPARE(relay.viewer.shown[1].lines.first(), QStringLiteral("PEDIDO       :2")); // unmarked
-        QVERIFY2(committedAt >= 0 && sentAt == committedAt, qPrintable(main.join('\n')));
-        QCOMPARE(main.mid(sentAt).size(), 1);
+        const QString header = port ? QString::fromLatin1(ReadBytes(path)).section(QStringLiteral("\r\n"), 0, 0)
+                                    : relay.viewer.shown.value(1).lines.value(0);
+        QCOMPARE(header, QStringLiteral("PEDIDO       :2")); // unmarked
+        const qsizetype prepared = main.size() - 1;          // nothing in between, then one statement after the send
+        const QString at = QString::number(prepared);
+        QCOMPARE(steps, port ? (QStringList{"prepared " + at, "sent " + at, "committed " + at})
+                             : (QStringList{"prepared " + at, "committed " + at, "sent " + at}));
         QVERIFY2(main.filter("FILA_IMPRESSAO").filter(QRegularExpression("^select")).isEmpty(),
                  qPrintable(main.join('\n')));
         QCOMPARE(relay.MainRows("select estado, tentativas, copia_possivel, erro from fila_impressao"),

@@ -204,11 +204,13 @@ private slots:
         QCOMPARE(Count().handheld, QStringList{});
         QCOMPARE(Count().cards, QStringList{"2|3"}); // the card exactly once, as its items
         // Committed or not before the kill, the ticket comes out: from the
-        // queue, or from the group relayed afresh. Its claim commits with it
-        // and the send follows at once, so after the commit a kill cannot
-        // be told from one during the send: from there on it is marked.
+        // queue, or from the group relayed afresh. Its claim is decided with
+        // the group at the first commit phase (recovery commits prepared
+        // halves) and the send follows, so from there on a kill cannot be
+        // told from one during the send: the ticket is marked.
         QCOMPARE(restarted.viewer.shown.size(), 1);
-        const bool mayHavePrinted = RelayStep(step) == RelayStep::Committed || RelayStep(step) == RelayStep::TicketSent;
+        const bool mayHavePrinted = RelayStep(step) == RelayStep::Prepared || RelayStep(step) == RelayStep::Committed
+                                    || RelayStep(step) == RelayStep::TicketSent;
         QCOMPARE(restarted.viewer.shown[0].lines.first() == ReprintLine, mayHavePrinted);
         QCOMPARE(restarted.timer.starts, 1);
     }
