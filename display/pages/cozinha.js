@@ -34,20 +34,20 @@ function renderCard(card) {
   node.dataset.id = card.id;
   const head = element("div", "cabeca");
   head.append(element("span", "numero", "Mesa " + card.mesa), element("span", "tempo", ""));
-  head.addEventListener("click", () => send({ acao: "baixar", id: card.id }));
+  head.addEventListener("click", () => send({ acao: Action.bump, id: card.id }));
   const sub = element("div", "sub");
   sub.append(element("span", "pedido", "Pedido " + card.pedido), document.createTextNode(" · "),
              element("span", "garcom", card.garcom));
   const list = element("ul", "itens");
   for (const item of card.itens) {
-    const line = element("li", "item" + (item.estado === "pronto" ? " pronto" : ""));
+    const line = element("li", "item" + (item.estado === ItemState.done ? " pronto" : ""));
     line.dataset.id = item.id;
     line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
     for (const complement of item.complementos) line.append(element("span", "compl", complement));
     if (item.nota) line.append(element("span", "nota", item.nota));
     line.addEventListener("click", (event) => {
       event.stopPropagation();
-      send({ acao: "pronto", id: item.id });
+      send({ acao: Action.itemDone, id: item.id });
     });
     list.append(line);
   }
@@ -67,7 +67,7 @@ function apply(message) {
   }
   let arrived = false;
   for (const card of message.cartoes) {
-    if (card.estado === "baixado") {
+    if (card.estado === CardState.bumped) {
       remove(card.id);
       continue;
     }
@@ -123,8 +123,8 @@ function connect() {
   socket.onopen = () => showConnected(true);
   socket.onmessage = (event) => {
     const message = JSON.parse(event.data);
-    if (message.tipo === "cartoes") apply(message);
-    else if (message.tipo === "baixados") showBumped(message.cartoes);
+    if (message.tipo === Message.cards) apply(message);
+    else if (message.tipo === Message.bumped) showBumped(message.cartoes);
   };
   socket.onclose = () => {
     showConnected(false);
@@ -147,7 +147,7 @@ function showBumped(list) {
   panel("Recuperar pedido", list.map((card) => {
     const line = element("div", "linha", "Mesa " + card.mesa + " · Pedido " + card.pedido + " · " + card.garcom);
     line.addEventListener("click", () => {
-      send({ acao: "recuperar", id: card.id });
+      send({ acao: Action.recall, id: card.id });
       closePanel();
     });
     return line;
@@ -159,7 +159,7 @@ function showCounts() {
   const counts = new Map();
   for (const card of cards.values()) {
     for (const item of card.itens) {
-      if (item.estado === "pronto") continue;
+      if (item.estado === ItemState.done) continue;
       const quantity = parseFloat(String(item.quant).replace(",", ".")) || 0;
       counts.set(item.produto, (counts.get(item.produto) || 0) + quantity);
     }
@@ -174,7 +174,7 @@ function showCounts() {
 
 function bumpAt(index) {
   const id = [...cards.keys()][index];
-  if (id !== undefined) send({ acao: "baixar", id });
+  if (id !== undefined) send({ acao: Action.bump, id });
 }
 
 function beep() {
@@ -207,14 +207,14 @@ document.addEventListener("keydown", (event) => {
   else if (event.key === "ArrowDown") select(Math.min(selected + columns, cards.size - 1));
   else if (event.key === "ArrowUp") select(selected - columns);
   else if (event.key === "Enter") bumpAt(selected);
-  else if (event.key === "-" || event.key === "Backspace") send({ acao: "desfazer" });
+  else if (event.key === "-" || event.key === "Backspace") send({ acao: Action.undoBump });
   else if (event.key === "Escape") closePanel();
   else return;
   event.preventDefault();
 });
 document.addEventListener("pointerdown", enableSound);
-$("desfazer").addEventListener("click", () => send({ acao: "desfazer" }));
-$("recuperar").addEventListener("click", () => send({ acao: "baixados" }));
+$("desfazer").addEventListener("click", () => send({ acao: Action.undoBump }));
+$("recuperar").addEventListener("click", () => send({ acao: Action.listBumped }));
 $("contagem").addEventListener("click", showCounts);
 $("painel-fechar").addEventListener("click", closePanel);
 $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";

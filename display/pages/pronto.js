@@ -64,7 +64,7 @@ function show(message) {
 function deliver(node, order) {
   if (!socket || socket.readyState !== WebSocket.OPEN) return;
   node.classList.add("entregando");
-  socket.send(JSON.stringify({ acao: "entregar", cartoes: order.cartoes }));
+  socket.send(JSON.stringify({ acao: Action.deliver, cartoes: order.cartoes }));
 }
 
 function connect() {
@@ -73,7 +73,7 @@ function connect() {
   socket.onopen = () => showConnected(true);
   socket.onmessage = (event) => {
     const message = JSON.parse(event.data);
-    if (message.tipo === "prontos") show(message);
+    if (message.tipo === Message.ready) show(message);
   };
   socket.onclose = () => {
     showConnected(false);
