@@ -61,8 +61,7 @@ private slots:
     {
         QFETCH(QByteArray, message);
         QFETCH(QString, read);
-        const std::optional<ScreenRequest> request =
-            ScreenRequest::FromJson(QJsonDocument::fromJson(message).object());
+        const std::optional<ScreenRequest> request = ScreenRequest::FromJson(QJsonDocument::fromJson(message).object());
         if (!request) {
             QCOMPARE(QStringLiteral("-"), read);
             return;
