@@ -9,7 +9,6 @@ let lastSeq = 0;
 let clockOffset = 0; // server time minus this screen's time
 let yellow = 5, red = 10; // minutes
 let selected = 0; // index among the cards shown
-let socket = null;
 let audio = null;
 
 function now() {
@@ -117,19 +116,9 @@ function send(action) {
   if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(action));
 }
 
-function connect() {
-  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-  socket = new WebSocket(scheme + "//" + location.host + "/ws?estacao=" + station + "&desde=" + lastSeq);
-  socket.onopen = () => showConnected(true);
-  socket.onmessage = (event) => {
-    const message = JSON.parse(event.data);
-    if (message.tipo === Message.cards) apply(message);
-    else if (message.tipo === Message.bumped) showBumped(message.cartoes);
-  };
-  socket.onclose = () => {
-    showConnected(false);
-    setTimeout(connect, 1000);
-  };
+function receive(message) {
+  if (message.tipo === Message.cards) apply(message);
+  else if (message.tipo === Message.bumped) showBumped(message.cartoes);
 }
 
 function panel(title, lines) {
@@ -178,22 +167,12 @@ function bumpAt(index) {
 }
 
 function beep() {
-  if (!audio) return;
-  const oscillator = audio.createOscillator();
-  const gain = audio.createGain();
-  oscillator.frequency.value = 880;
-  gain.gain.setValueAtTime(0.3, audio.currentTime);
-  gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.4);
-  oscillator.connect(gain).connect(audio.destination);
-  oscillator.start();
-  oscillator.stop(audio.currentTime + 0.4);
+  if (audio) tone(audio, 880, audio.currentTime, 0.4);
 }
 
-// Browsers play sound only after a person touched the page once.
 function enableSound() {
   if (audio) return;
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (Context) audio = new Context();
+  audio = makeAudio();
   $("som").classList.add("ligado");
 }
 
@@ -221,4 +200,4 @@ $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";
 setInterval(() => {
   for (const [id, node] of elements) colourCard(node, cards.get(id));
 }, 1000);
-connect();
+connect(() => "estacao=" + station + "&desde=" + lastSeq, receive);
