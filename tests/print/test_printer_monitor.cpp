@@ -1,7 +1,8 @@
 // Printers watched while idle: a simulated ESC/POS printer's trouble is seen
-// within one check interval and logged once, without any ticket sent. (How
-// each status answer reads, cover open and little paper included: the status
-// table of test_port_parsing.)
+// within one check interval and logged once, without any ticket sent, and
+// what it confirms is learned at its first check. (How each status answer
+// reads, cover open and little paper included: the status table of
+// test_port_parsing.)
 #include "print/printer_monitor.h"
 #include "testkit/escpos_printer.h"
 #include "testkit/log_lines.h"
