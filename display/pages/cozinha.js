@@ -9,7 +9,6 @@ let lastSeq = 0;
 let clockOffset = 0; // server time minus this screen's time
 let yellow = 5, red = 10; // minutes
 let selected = 0; // index among the cards shown
-let socket = null;
 let audio = null;
 
 function now() {
@@ -34,20 +33,20 @@ function renderCard(card) {
   node.dataset.id = card.id;
   const head = element("div", "cabeca");
   head.append(element("span", "numero", "Mesa " + card.mesa), element("span", "tempo", ""));
-  head.addEventListener("click", () => send({ acao: "baixar", id: card.id }));
+  head.addEventListener("click", () => send({ acao: Action.bump, id: card.id }));
   const sub = element("div", "sub");
   sub.append(element("span", "pedido", "Pedido " + card.pedido), document.createTextNode(" · "),
              element("span", "garcom", card.garcom));
   const list = element("ul", "itens");
   for (const item of card.itens) {
-    const line = element("li", "item" + (item.estado === "pronto" ? " pronto" : ""));
+    const line = element("li", "item" + (item.estado === ItemState.done ? " pronto" : ""));
     line.dataset.id = item.id;
     line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
     for (const complement of item.complementos) line.append(element("span", "compl", complement));
     if (item.nota) line.append(element("span", "nota", item.nota));
     line.addEventListener("click", (event) => {
       event.stopPropagation();
-      send({ acao: "pronto", id: item.id });
+      send({ acao: Action.itemDone, id: item.id });
     });
     list.append(line);
   }
@@ -67,7 +66,7 @@ function apply(message) {
   }
   let arrived = false;
   for (const card of message.cartoes) {
-    if (card.estado === "baixado") {
+    if (card.estado === CardState.bumped) {
       remove(card.id);
       continue;
     }
@@ -117,19 +116,9 @@ function send(action) {
   if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(action));
 }
 
-function connect() {
-  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-  socket = new WebSocket(scheme + "//" + location.host + "/ws?estacao=" + station + "&desde=" + lastSeq);
-  socket.onopen = () => showConnected(true);
-  socket.onmessage = (event) => {
-    const message = JSON.parse(event.data);
-    if (message.tipo === "cartoes") apply(message);
-    else if (message.tipo === "baixados") showBumped(message.cartoes);
-  };
-  socket.onclose = () => {
-    showConnected(false);
-    setTimeout(connect, 1000);
-  };
+function receive(message) {
+  if (message.tipo === Message.cards) apply(message);
+  else if (message.tipo === Message.bumped) showBumped(message.cartoes);
 }
 
 function panel(title, lines) {
@@ -147,7 +136,7 @@ function showBumped(list) {
   panel("Recuperar pedido", list.map((card) => {
     const line = element("div", "linha", "Mesa " + card.mesa + " · Pedido " + card.pedido + " · " + card.garcom);
     line.addEventListener("click", () => {
-      send({ acao: "recuperar", id: card.id });
+      send({ acao: Action.recall, id: card.id });
       closePanel();
     });
     return line;
@@ -159,7 +148,7 @@ function showCounts() {
   const counts = new Map();
   for (const card of cards.values()) {
     for (const item of card.itens) {
-      if (item.estado === "pronto") continue;
+      if (item.estado === ItemState.done) continue;
       const quantity = parseFloat(String(item.quant).replace(",", ".")) || 0;
       counts.set(item.produto, (counts.get(item.produto) || 0) + quantity);
     }
@@ -174,26 +163,16 @@ function showCounts() {
 
 function bumpAt(index) {
   const id = [...cards.keys()][index];
-  if (id !== undefined) send({ acao: "baixar", id });
+  if (id !== undefined) send({ acao: Action.bump, id });
 }
 
 function beep() {
-  if (!audio) return;
-  const oscillator = audio.createOscillator();
-  const gain = audio.createGain();
-  oscillator.frequency.value = 880;
-  gain.gain.setValueAtTime(0.3, audio.currentTime);
-  gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.4);
-  oscillator.connect(gain).connect(audio.destination);
-  oscillator.start();
-  oscillator.stop(audio.currentTime + 0.4);
+  if (audio) tone(audio, 880, audio.currentTime, 0.4);
 }
 
-// Browsers play sound only after a person touched the page once.
 function enableSound() {
   if (audio) return;
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (Context) audio = new Context();
+  audio = makeAudio();
   $("som").classList.add("ligado");
 }
 
@@ -207,18 +186,18 @@ document.addEventListener("keydown", (event) => {
   else if (event.key === "ArrowDown") select(Math.min(selected + columns, cards.size - 1));
   else if (event.key === "ArrowUp") select(selected - columns);
   else if (event.key === "Enter") bumpAt(selected);
-  else if (event.key === "-" || event.key === "Backspace") send({ acao: "desfazer" });
+  else if (event.key === "-" || event.key === "Backspace") send({ acao: Action.undoBump });
   else if (event.key === "Escape") closePanel();
   else return;
   event.preventDefault();
 });
 document.addEventListener("pointerdown", enableSound);
-$("desfazer").addEventListener("click", () => send({ acao: "desfazer" }));
-$("recuperar").addEventListener("click", () => send({ acao: "baixados" }));
+$("desfazer").addEventListener("click", () => send({ acao: Action.undoBump }));
+$("recuperar").addEventListener("click", () => send({ acao: Action.listBumped }));
 $("contagem").addEventListener("click", showCounts);
 $("painel-fechar").addEventListener("click", closePanel);
 $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";
 setInterval(() => {
   for (const [id, node] of elements) colourCard(node, cards.get(id));
 }, 1000);
-connect();
+connect(() => "estacao=" + station + "&desde=" + lastSeq, receive);

@@ -1,6 +1,7 @@
 #include "display/server/kitchen_display.h"
 
 #include "db/database_error.h"
+#include "display/server/card_json.h"
 #include "display/store/display_log.h"
 #include "display/store/history_pruner.h"
 
@@ -11,6 +12,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace vantro {
@@ -43,9 +45,14 @@ int StationOf(const QString &text)
     return (text.isEmpty() || ok) && station >= 0 && station <= 4 ? station : -1;
 }
 
-bool ForScreen(const QJsonValue &card, int station)
+// What a refused message is told, and the log: the action it named, cut short.
+QString Refusal(const QJsonObject &message, bool known)
 {
-    return station == 0 || card.toObject().value(QStringLiteral("estacao")).toInt() == station;
+    const QString named = message.value(QStringLiteral("acao")).toString().left(40);
+    if (known)
+        return QStringLiteral("Ação não aceita nesta tela: ") + named;
+    return named.isEmpty() ? QStringLiteral("Mensagem sem ação conhecida")
+                           : QStringLiteral("Ação desconhecida: ") + named;
 }
 
 } // namespace
@@ -91,6 +98,7 @@ bool KitchenDisplay::Start()
           std::tuple{QStringLiteral("/pronto.js"), QStringLiteral("pronto.js"), script},
           std::tuple{QStringLiteral("/pronto.css"), QStringLiteral("pronto.css"), style},
           std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
+          std::tuple{QStringLiteral("/protocol.js"), QStringLiteral("protocol.js"), script},
           std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
         http_->Route(path, [this, resource, type](const HttpRequest &r) { return Page(r, resource, type); });
     http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
@@ -211,8 +219,8 @@ void KitchenDisplay::Accept(QWebSocket *socket)
             return;
         }
         const bool complete = since <= 0 || since > store_.LastSeq();
-        const QJsonArray cards = complete ? store_.OpenCards(station) : store_.ChangedSince(since, station);
-        Send(screens_.back(), CardsMessage(cards, complete));
+        Send(screens_.back(),
+             CardsMessage(complete ? store_.OpenCards(station) : store_.ChangedSince(since, station), complete));
     } catch (const DatabaseError &error) {
         qCWarning(DisplayLog()).noquote() << "monitor da cozinha: cartões não lidos:" << error.Message().simplified();
         socket->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection, QStringLiteral("banco indisponível"));
@@ -221,45 +229,61 @@ void KitchenDisplay::Accept(QWebSocket *socket)
 
 void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
 {
-    const QJsonObject action = QJsonDocument::fromJson(message).object();
-    const QString what = action.value(QStringLiteral("acao")).toString();
-    const long long id = action.value(QStringLiteral("id")).toInteger();
+    const QJsonObject object = QJsonDocument::fromJson(message).object();
+    const std::optional<ScreenRequest> request = ScreenRequest::FromJson(object);
+    if (!request || !Takes(screen, request->action)) {
+        const QString refusal = Refusal(object, request.has_value());
+        qCWarning(DisplayLog()).noquote() << "monitor da cozinha: mensagem recusada:" << refusal;
+        Send(screen, ErrorMessage(refusal));
+        return;
+    }
     try {
-        if (screen.board)
-            return ActOnBoard(action);
-        long long changed = 0;
-        if (what == QStringLiteral("pronto"))
-            changed = store_.ToggleItemDone(id);
-        else if (what == QStringLiteral("baixar"))
-            changed = store_.Bump(id);
-        else if (what == QStringLiteral("recuperar"))
-            changed = store_.Recall(id);
-        else if (what == QStringLiteral("desfazer"))
-            changed = store_.UndoLastBump(screen.station);
-        else if (what == QStringLiteral("baixados"))
-            Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("baixados")},
-                                     {QStringLiteral("cartoes"), store_.RecentlyBumped(screen.station)}});
-        if (changed != 0) {
-            Push(store_.Cards({changed}));
-            RefreshBoards();
+        switch (request->action) {
+        case ScreenAction::ItemDone:
+            return Changed(store_.ToggleItemDone(request->id));
+        case ScreenAction::Bump:
+            return Changed(store_.Bump(request->id));
+        case ScreenAction::Recall:
+            return Changed(store_.Recall(request->id));
+        case ScreenAction::UndoBump:
+            return Changed(store_.UndoLastBump(screen.station));
+        case ScreenAction::ListBumped:
+            return SendRecentlyBumped(screen);
+        case ScreenAction::Deliver:
+            return Deliver(request->cardIds);
         }
     } catch (const DatabaseError &error) {
-        qCWarning(DisplayLog()).noquote()
-            << "monitor da cozinha:" << what << "não gravado:" << error.Message().simplified();
-        Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("erro")},
-                                 {QStringLiteral("texto"), QStringLiteral("Não gravado: banco indisponível")}});
+        qCWarning(DisplayLog()).noquote() << "monitor da cozinha:" << kScreenActions.Text(request->action)
+                                          << "não gravado:" << error.Message().simplified();
+        Send(screen, ErrorMessage(QStringLiteral("Não gravado: banco indisponível")));
     }
 }
 
-// An order delivered at the pass: every card of it, as the board showed it.
-void KitchenDisplay::ActOnBoard(const QJsonObject &action)
+bool KitchenDisplay::Takes(const Screen &screen, ScreenAction action)
 {
-    if (action.value(QStringLiteral("acao")).toString() != QStringLiteral("entregar"))
+    return screen.board == (action == ScreenAction::Deliver);
+}
+
+// A card changed (0: none did): to every screen and board.
+void KitchenDisplay::Changed(long long cardId)
+{
+    if (cardId == 0)
         return;
-    QList<long long> ids;
-    for (const QJsonValue &id : action.value(QStringLiteral("cartoes")).toArray())
-        ids << id.toInteger();
-    const QList<long long> delivered = store_.Deliver(ids);
+    Push(store_.Cards({cardId}));
+    RefreshBoards();
+}
+
+void KitchenDisplay::SendRecentlyBumped(const Screen &screen)
+{
+    QJsonObject message = MessageOf(ServerMessage::Bumped);
+    message.insert(QStringLiteral("cartoes"), CardsJson(store_.RecentlyBumped(screen.station)));
+    Send(screen, message);
+}
+
+// An order delivered at the pass: every card of it, as the board showed it.
+void KitchenDisplay::Deliver(const QList<long long> &cardIds)
+{
+    const QList<long long> delivered = store_.Deliver(cardIds);
     if (delivered.isEmpty())
         return;
     Push(store_.Cards(delivered));
@@ -272,47 +296,48 @@ void KitchenDisplay::RefreshBoards()
     if (std::none_of(screens_.begin(), screens_.end(), [](const Screen &screen) { return screen.board; }))
         return;
     const QDateTime now = clock_.Now();
-    const QJsonArray cards = store_.Undelivered(now.addSecs(-kPassBoardHours * 3600));
+    const std::vector<StoredCard> cards = store_.Undelivered(now.addSecs(-kPassBoardHours * 3600));
     for (Screen &board : screens_) {
         if (!board.board)
             continue;
-        QJsonArray orders = ReadyOrders(cards, board.filter);
+        std::vector<ReadyOrder> orders = ReadyOrders(cards, board.filter);
         if (board.shown == orders)
             continue;
-        board.shown = orders;
         const PassBoardFilter &filter = board.filter;
-        Send(board, {{QStringLiteral("tipo"), QStringLiteral("prontos")},
-                     {QStringLiteral("agora"), now.toMSecsSinceEpoch()},
-                     {QStringLiteral("garcom"),
-                      filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue()},
-                     {QStringLiteral("pedidos"), orders}});
+        QJsonObject message = MessageOf(ServerMessage::Ready);
+        message.insert(QStringLiteral("agora"), now.toMSecsSinceEpoch());
+        message.insert(QStringLiteral("garcom"),
+                       filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue());
+        message.insert(QStringLiteral("pedidos"), OrdersJson(orders));
+        board.shown = std::move(orders);
+        Send(board, message);
     }
 }
 
-QJsonObject KitchenDisplay::CardsMessage(const QJsonArray &cards, bool complete) const
+QJsonObject KitchenDisplay::CardsMessage(const std::vector<StoredCard> &cards, bool complete) const
 {
-    return {{QStringLiteral("tipo"), QStringLiteral("cartoes")},
-            {QStringLiteral("completo"), complete},
-            {QStringLiteral("seq"), store_.LastSeq()},
-            {QStringLiteral("agora"), clock_.Now().toMSecsSinceEpoch()},
-            {QStringLiteral("amarelo"), settings_.yellowMinutes},
-            {QStringLiteral("vermelho"), settings_.redMinutes},
-            {QStringLiteral("cartoes"), cards}};
+    QJsonObject message = MessageOf(ServerMessage::Cards);
+    message.insert(QStringLiteral("completo"), complete);
+    message.insert(QStringLiteral("seq"), store_.LastSeq());
+    message.insert(QStringLiteral("agora"), clock_.Now().toMSecsSinceEpoch());
+    message.insert(QStringLiteral("amarelo"), settings_.yellowMinutes);
+    message.insert(QStringLiteral("vermelho"), settings_.redMinutes);
+    message.insert(QStringLiteral("cartoes"), CardsJson(cards));
+    return message;
 }
 
-void KitchenDisplay::Push(const QJsonArray &cards)
+void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
 {
-    if (cards.isEmpty())
+    if (cards.empty())
         return;
     for (const Screen &screen : screens_) {
         if (screen.board)
             continue;
-        QJsonArray own;
-        for (const QJsonValue &card : cards) {
-            if (ForScreen(card, screen.station))
-                own.append(card);
-        }
-        if (!own.isEmpty())
+        std::vector<StoredCard> own;
+        std::copy_if(cards.begin(), cards.end(), std::back_inserter(own), [&screen](const StoredCard &card) {
+            return screen.station == 0 || card.station == screen.station;
+        });
+        if (!own.empty())
             Send(screen, CardsMessage(own, false));
     }
 }

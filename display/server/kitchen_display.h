@@ -9,6 +9,7 @@
 #include "display/model/pass_board.h"
 #include "display/server/http_server.h"
 #include "display/server/kitchen_times_report.h"
+#include "display/server/screen_protocol.h"
 #include "display/settings/monitor_settings.h"
 #include "display/store/kitchen_card_store.h"
 
@@ -49,7 +50,7 @@ private:
         int station;        // 0: every station
         bool board = false; // a pass board, not a kitchen screen
         PassBoardFilter filter;
-        std::optional<QJsonArray> shown; // the board's orders as last sent
+        std::optional<std::vector<ReadyOrder>> shown; // the board's orders as last sent
     };
 
     bool Paired(const QByteArray &cookies) const;
@@ -58,11 +59,15 @@ private:
     HttpReply Health(const HttpRequest &request);
     void Accept(QWebSocket *socket);
     void Act(Screen &screen, const QByteArray &message);
-    void ActOnBoard(const QJsonObject &action);
+    // One per action; each kind of screen takes its own.
+    static bool Takes(const Screen &screen, ScreenAction action);
+    void Changed(long long cardId);
+    void SendRecentlyBumped(const Screen &screen);
+    void Deliver(const QList<long long> &cardIds);
     void RefreshBoards();
-    void Push(const QJsonArray &cards);
+    void Push(const std::vector<StoredCard> &cards);
     void Send(const Screen &screen, const QJsonObject &message);
-    QJsonObject CardsMessage(const QJsonArray &cards, bool complete) const;
+    QJsonObject CardsMessage(const std::vector<StoredCard> &cards, bool complete) const;
     void Drop(QWebSocket *socket);
 
     MonitorSettings settings_;
