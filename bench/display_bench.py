@@ -1,12 +1,20 @@
 """Kitchen display latency against the real program on private servers:
-phone commit -> card on each of 8 screens (tabs of one headless Chromium),
-bump on one screen -> gone on the 7 others, the same bump (the order's last
-card, so the order is ready) -> on each of 2 pass boards, and the browser's
-time to apply one update while it holds 100 open cards. Run through
-scripts/bench-display.sh.
+phone commit -> card on each of 8 screens (windows of one headless
+Chromium), bump on one screen -> gone on the 7 others, the same bump (the
+order's last card, so the order is ready) -> on each of 2 pass boards, and
+the browser's time to apply one update while it holds 100 open cards. Run
+through scripts/bench-display.sh.
 
-    python3 bench/display_bench.py BUILD_DIR SOURCE_DIR [SAMPLES]
+Where the program's debug log says so (this tree's), the way of each card
+is split: phone commit -> the relay's commit -> the display has the cards ->
+written to the screens' sockets -> the message in each page -> the card in
+its page. Log lines carry milliseconds, so each step is to a millisecond.
+
+    python3 bench/display_bench.py BUILD_DIR SOURCE_DIR [SAMPLES] [--raw FILE LABEL]
+
+--raw appends each sample as a line "LABEL MEASURE MS" (bench/side_by_side.py).
 """
+import datetime
 import os
 import statistics
 import subprocess
@@ -16,8 +24,14 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display", "browser"))
 from display_rig import Rig, browser, pair, wait_for  # noqa: E402
 
-BUILD, SOURCE = sys.argv[1], sys.argv[2]
-SAMPLES = int(sys.argv[3]) if len(sys.argv) > 3 else 100
+ARGS = sys.argv[1:]
+RAW = None
+if "--raw" in ARGS:
+    at = ARGS.index("--raw")
+    RAW = (ARGS[at + 1], ARGS[at + 2])
+    del ARGS[at:at + 3]
+BUILD, SOURCE = ARGS[0], ARGS[1]
+SAMPLES = int(ARGS[2]) if len(ARGS) > 2 else 100
 SCREENS = 8
 BOARDS = 2
 
@@ -33,6 +47,55 @@ new MutationObserver((changes) => {
   }
 }).observe(document.getElementById('cartoes'), {childList: true});
 """
+
+# Each screen notes when a message arrives, before the page reads it.
+RECEIVE = """
+window.received = [];
+const pageHandler = socket.onmessage;
+socket.onmessage = (event) => {
+  received.push([performance.timeOrigin + performance.now(), event.data]);
+  pageHandler(event);
+};
+"""
+
+# Per card id, when the first message holding it arrived.
+RECEIVED_AT = """
+const at = {};
+for (const [moment, data] of received)
+  for (const card of (JSON.parse(data).cartoes || [])) if (!(card.id in at)) at[card.id] = moment;
+return at;
+"""
+
+# The program's log lines, each with its moment to the millisecond.
+LOG_RULES = "vantro.relay.debug=true;vantro.monitor.debug=true"
+LOG_PATTERN = "%{time yyyy-MM-dd HH:mm:ss.zzz} %{category} %{message}"
+
+
+def log_lines(path):
+    """(ms since the epoch, message) of each line of the program's log."""
+    lines = []
+    with open(path, encoding="utf-8", errors="replace") as log:
+        for line in log:
+            try:
+                moment = datetime.datetime.strptime(line[:23], "%Y-%m-%d %H:%M:%S.%f").timestamp() * 1000
+            except ValueError:
+                continue
+            lines.append((moment, line[24:].strip()))
+    return lines
+
+
+def split(lines, card):
+    """The relay's commit, the display's receipt and its push of a card, from
+    the log; None where the log does not tell."""
+    def first(words):
+        return next((moment for moment, text in lines
+                     if words in text and card in text.split(" cartões ", 1)[-1].split()[0].split(",")), None)
+    handed = first("confirmados pelo repasse")
+    sent = first("enviados a")
+    committed = max((moment for moment, text in lines if "transação da cozinha confirmada" in text
+                     and handed is not None and moment <= handed), default=None)
+    return committed, handed, sent
+
 
 # Each pass board notes when an order (its cards' ids) is first shown.
 OBSERVE_BOARD = """
@@ -50,8 +113,17 @@ def percentile(values, p):
 
 
 def summary(name, values):
+    if not values:
+        return "| %s | 0 | | | |" % name
     return "| %s | %d | %.1f | %.1f | %.1f |" % (name, len(values), statistics.median(values),
                                                  percentile(values, 95), max(values))
+
+
+def raw(measure, values):
+    if RAW:
+        with open(RAW[0], "a") as out:
+            for value in values:
+                out.write("%s %s %.3f\n" % (RAW[1], measure, value))
 
 
 class Phone:
@@ -86,6 +158,8 @@ def main():
     rig = Rig(BUILD, SOURCE)
     driver = None
     try:
+        rig.env["QT_LOGGING_RULES"] = LOG_RULES
+        rig.env["QT_MESSAGE_PATTERN"] = LOG_PATTERN
         rig.start_program()
         driver = browser()
         pair(driver, rig)
@@ -102,19 +176,23 @@ def main():
         for handle in handles + boards:
             driver.switch_to.window(handle)
             wait_for(lambda: driver.execute_script("return document.getElementById('conexao').className") == "ligado")
-            driver.execute_script(OBSERVE if handle in handles else OBSERVE_BOARD)
+            driver.execute_script(OBSERVE + RECEIVE if handle in handles else OBSERVE_BOARD)
         phone = Phone(rig)
         arrival, removal, ready = [], [], []
+        samples = []  # card, phone commit, per screen (message, in the page)
         for sample in range(SAMPLES):
             driver.switch_to.window(handles[0])
             before = set(driver.execute_script("return Object.keys(arrived)"))
             committed = phone.order()
             card = wait_for(lambda: set(driver.execute_script("return Object.keys(arrived)")) - before, 20)
             card = card.pop()
+            screens = []
             for handle in handles:
                 driver.switch_to.window(handle)
                 seen = wait_for(lambda: driver.execute_script("return arrived[arguments[0]]", card), 20)
                 arrival.append(seen - committed)
+                screens.append((driver.execute_script(RECEIVED_AT).get(card), seen))
+            samples.append((card, committed, screens))
             # Bump it on the first screen, timed there just before the key.
             driver.switch_to.window(handles[0])
             pressed = driver.execute_script(
@@ -155,12 +233,35 @@ def main():
             times.push(performance.now() - start);
           }
           return times;""")
+        steps = {name: [] for name in ("relay", "handover", "push", "socket", "page")}
+        lines = log_lines(rig.log.name)
+        for card, committed, screens in samples:
+            relay, handed, sent = split(lines, card)
+            if None in (relay, handed, sent):
+                continue
+            steps["relay"].append(relay - committed)
+            steps["handover"].append(handed - relay)
+            steps["push"].append(sent - handed)
+            for message, shown in screens:
+                if message is not None:
+                    steps["socket"].append(message - sent)
+                    steps["page"].append(shown - message)
         print("| measure | samples | p50 ms | p95 ms | max ms |")
         print("|---|---|---|---|---|")
         print(summary("phone commit -> card on each of %d screens" % SCREENS, arrival))
+        print(summary("  phone commit -> the relay's commit", steps["relay"]))
+        print(summary("  the relay's commit -> the display has the cards", steps["handover"]))
+        print(summary("  the display has them -> written to every socket", steps["push"]))
+        print(summary("  written -> the message in each page", steps["socket"]))
+        print(summary("  the message -> the card in the page", steps["page"]))
         print(summary("bump on one screen -> gone on the %d others" % (SCREENS - 1), removal))
         print(summary("order ready (last card bumped) -> on each of %d pass boards" % BOARDS, ready))
         print(summary("one update applied with 100 open cards", update))
+        raw("phone_commit_->_card_on_each_of_%d_screens" % SCREENS, arrival)
+        raw("bump_on_one_screen_->_gone_on_the_%d_others" % (SCREENS - 1), removal)
+        raw("order_ready_->_on_each_of_%d_pass_boards" % BOARDS, ready)
+        for name, values in steps.items():
+            raw("split:_" + name, values)
     finally:
         if driver:
             driver.quit()

@@ -42,9 +42,9 @@ std::vector<int> MonitorStations(int slot, const Destination &firstDestination, 
     return stations;
 }
 
-KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements)
+StoredItem CardItemOf(const GroupRow &item, const QStringList &complements)
 {
-    KitchenCardItem card;
+    StoredItem card;
     card.quantity = FormatNumber(QStringLiteral("0.##"), item.quant.AsFloat());
     card.product = DishName(item.nomep.AsText());
     const QString note = item.texto.AsText().trimmed();

@@ -18,6 +18,6 @@ namespace vantro {
 std::vector<int> MonitorStations(int slot, const Destination &firstDestination, const Routing &routing);
 
 // A group's item as the ticket shows it, with the complements read for it.
-KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements);
+StoredItem CardItemOf(const GroupRow &item, const QStringList &complements);
 
 } // namespace vantro

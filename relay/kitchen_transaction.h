@@ -9,6 +9,7 @@
 // it, passes it to the walk and commits it.
 #include "db/query.h"
 #include "db/two_phase_transaction.h"
+#include "display/store/card_rows.h"
 #include "relay/cycle_context.h"
 #include "relay/print_queue.h"
 
@@ -25,7 +26,7 @@ struct RelayedGroup {
     int slot = 0;
     int items = 0;
     QStringList destinations;             // the texts of the destinations its ticket was queued for
-    bool hasCard = false;                 // the kitchen display's card was written with it
+    std::vector<StoredCard> cards;        // the kitchen display's cards written with it
     std::vector<ClaimedPrintJob> tickets; // its ticket's jobs, sent once the transaction is prepared
 };
 

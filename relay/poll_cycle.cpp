@@ -90,11 +90,11 @@ void PollCycle::RunKitchenPhase(const PendingWork &pending)
     // promised, and recovery commits what they promised. So the tickets go
     // out now, and the second phase runs before the queue's rows are next
     // read or written (they stay locked until it ends).
-    bool cards = false;
+    std::vector<StoredCard> cards;
     std::vector<ClaimedPrintJob> tickets;
     for (const RelayedGroup &group : transaction.Relayed()) {
         LogRelayed(group);
-        cards = cards || group.hasCard;
+        cards.insert(cards.end(), group.cards.begin(), group.cards.end());
         tickets.insert(tickets.end(), group.tickets.begin(), group.tickets.end());
     }
     bool committed = false;
@@ -102,9 +102,9 @@ void PollCycle::RunKitchenPhase(const PendingWork &pending)
         if (std::exchange(committed, true))
             return;
         transaction.Commit();
-        // Kitchen display: its screens hear of the new cards at once.
-        if (cards && context_.relay.onKitchenCardsCommitted)
-            context_.relay.onKitchenCardsCommitted();
+        // Kitchen display: its screens get the new cards at once.
+        if (!cards.empty() && context_.relay.onKitchenCardsCommitted)
+            context_.relay.onKitchenCardsCommitted(cards);
     };
     DeliverPrintQueue(context_, tickets, commit);
     commit();
@@ -135,7 +135,7 @@ void PollCycle::Recover()
     // Kitchen display: a committed limbo transaction may hold cards.
     if (std::any_of(outcomes.begin(), outcomes.end(), [](const LimboOutcome &o) { return o.committed; })
         && context_.relay.onKitchenCardsCommitted)
-        context_.relay.onKitchenCardsCommitted();
+        context_.relay.onKitchenCardsCommitted({});
     context_.relay.columnWidths.reset();
     EnsureOwnObjectsAttached();
     needsRecovery_ = false;

@@ -4,6 +4,7 @@
 // the orders that cannot go out, the program's objects it could not make,
 // the widths of the back office's text columns, and a hook at each step.
 #include "config/routing.h"
+#include "display/store/card_rows.h"
 #include "print/printer_monitor.h"
 #include "relay/print_failover.h"
 #include "relay/set_aside.h"
@@ -62,8 +63,10 @@ struct RelayState {
     // Which selectors send to their backup printer.
     PrintFailover printFailover;
     // Kitchen display: called once a kitchen transaction that wrote cards
-    // commits. Its tables are missing: no cards are written.
-    std::function<void()> onKitchenCardsCommitted;
+    // commits, with those cards as stored; with none after limbo recovery
+    // committed what may hold cards. Its tables are missing: no cards are
+    // written.
+    std::function<void(const std::vector<StoredCard> &)> onKitchenCardsCommitted;
     bool kitchenCardsMissing = false;
     // Rows marked as relayed may await their delete: at start (an earlier run
     // may have left some), after a cycle marked rows, while a delete fails.

@@ -31,7 +31,10 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     qRegisterMetaType<RelayStatus>();
     qRegisterMetaType<PhoneSettingOutcome>();
     qRegisterMetaType<PrinterStates>();
-    relay_.onKitchenCardsCommitted = [this] { emit KitchenCardsCommitted(); };
+    qRegisterMetaType<std::vector<StoredCard>>();
+    relay_.onKitchenCardsCommitted = [this](const std::vector<StoredCard> &cards) {
+        emit KitchenCardsCommitted(cards);
+    };
     relay_.onPrinterStates = [this](const PrinterStates &states) { emit PrinterStatesChanged(states); };
     UseSameDatabase(datasets_.Logon, main);
     UseSameDatabase(datasets_.LogonP, handheld);

@@ -100,8 +100,9 @@ signals:
     void NothingToReprint();
     // After each WritePhoneSetting, stored or not.
     void PhoneSettingWritten(const vantro::PhoneSettingOutcome &outcome);
-    // Kitchen display: the kitchen transaction that wrote new cards committed.
-    void KitchenCardsCommitted();
+    // Kitchen display: the kitchen transaction that wrote these cards
+    // committed; none: cards may have been committed (limbo recovery).
+    void KitchenCardsCommitted(const std::vector<vantro::StoredCard> &cards);
     // Emitted on the printer monitor's thread as soon as a printer's state
     // or what it confirms changed, whatever the cycle is doing: every watched
     // printer's latest check by PrinterMonitor::Key.
@@ -136,4 +137,5 @@ private:
 } // namespace vantro
 
 Q_DECLARE_METATYPE(vantro::RelayReport)
+Q_DECLARE_METATYPE(std::vector<vantro::StoredCard>)
 Q_DECLARE_METATYPE(vantro::RelayStatus)

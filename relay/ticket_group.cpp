@@ -99,13 +99,17 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
                          group.slot,
                          int(rows.size()),
                          {},
-                         false,
+                         {},
                          {}};
     // Kitchen display: the group's card, beside its monitor rows.
     const std::vector<int> stations = context.relay.kitchenCardsMissing
                                           ? std::vector<int>{}
                                           : MonitorStations(group.slot, group.firstDestination, context.routing);
-    KitchenCard card{relayed.orderNumber, group.tableKey, group.waiterName, context.clock.Now(), {}};
+    StoredCard card;
+    card.orderNumber = relayed.orderNumber;
+    card.table = group.tableKey;
+    card.waiter = group.waiterName;
+    card.relayedAt = context.clock.Now();
     const std::vector<QStringList> complements = ReadComplements(transaction, rows);
     const long long firstId = DrawItemIds(transaction.Main(), int(rows.size()));
     for (size_t item = 0; item < rows.size(); ++item) {
@@ -115,10 +119,7 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
     }
     TransferItems(context, transaction, rows, firstId, group.tableKey, group.slot, group.firstDestination);
     MarkRelayed(context, transaction, rows);
-    if (!stations.empty()) {
-        WriteKitchenCards(transaction.Main(), card, stations);
-        relayed.hasCard = true;
-    }
+    relayed.cards = WriteKitchenCards(transaction.Main(), card, stations);
     QueueTicket(context, group, relayed);
     return relayed;
 }

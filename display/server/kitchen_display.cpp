@@ -55,6 +55,15 @@ QString Refusal(const QJsonObject &message, bool known)
                            : QStringLiteral("Ação desconhecida: ") + named;
 }
 
+// "12,13": cards as the debug log names them.
+QString Ids(const std::vector<StoredCard> &cards)
+{
+    QStringList ids;
+    for (const StoredCard &card : cards)
+        ids << QString::number(card.id);
+    return ids.join(QLatin1Char(','));
+}
+
 } // namespace
 
 KitchenDisplay::KitchenDisplay(MonitorSettings settings, QString pairingCode, const Connection &mainDatabase,
@@ -123,12 +132,32 @@ bool KitchenDisplay::Start()
     return true;
 }
 
+void KitchenDisplay::ShowCommittedCards(std::vector<StoredCard> cards)
+{
+    // With none handed over, or after a failure, the database says which are new.
+    if (cards.empty() || unannounced_)
+        return AnnounceNewCards();
+    qCDebug(DisplayLog()).noquote() << "monitor da cozinha: cartões" << Ids(cards) << "confirmados pelo repasse";
+    store_.Number(cards);
+    Push(cards);
+    try {
+        store_.Shown(cards, clock_.Now());
+        RefreshBoards();
+    } catch (const DatabaseError &error) {
+        unannounced_ = true; // numbered afresh, from the database, with the next cards
+        qCWarning(DisplayLog()).noquote()
+            << "monitor da cozinha: cartões novos não registrados:" << error.Message().simplified();
+    }
+}
+
 void KitchenDisplay::AnnounceNewCards()
 {
     try {
         Push(store_.Cards(store_.AnnounceNewCards()));
+        unannounced_ = false;
         RefreshBoards();
     } catch (const DatabaseError &error) {
+        unannounced_ = true;
         qCWarning(DisplayLog()).noquote()
             << "monitor da cozinha: cartões novos não lidos:" << error.Message().simplified();
     }
@@ -330,6 +359,7 @@ void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
 {
     if (cards.empty())
         return;
+    int sent = 0;
     for (const Screen &screen : screens_) {
         if (screen.board)
             continue;
@@ -337,9 +367,12 @@ void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
         std::copy_if(cards.begin(), cards.end(), std::back_inserter(own), [&screen](const StoredCard &card) {
             return screen.station == 0 || card.station == screen.station;
         });
-        if (!own.empty())
+        if (!own.empty()) {
             Send(screen, CardsMessage(own, false));
+            ++sent;
+        }
     }
+    qCDebug(DisplayLog()).noquote() << "monitor da cozinha: cartões" << Ids(cards) << "enviados a" << sent << "telas";
 }
 
 void KitchenDisplay::Send(const Screen &screen, const QJsonObject &message)

@@ -33,7 +33,10 @@ public:
     // Listens on the settings' port and announces the cards committed while
     // nobody listened; false, with the reason logged, when it cannot.
     bool Start();
-    // New cards were committed: numbered and pushed to the screens.
+    // New cards were committed: numbered and pushed to the screens. Those
+    // the relay hands over go out before anything is read or written; with
+    // none, the cards not yet announced are read.
+    void ShowCommittedCards(std::vector<StoredCard> cards);
     void AnnounceNewCards();
     // Every paired screen must pair again.
     void SetPairingCode(const QString &code);
@@ -77,6 +80,7 @@ private:
     KitchenTimesReport timesReport_;
     HttpServer *http_ = nullptr;
     std::vector<Screen> screens_;
+    bool unannounced_ = false; // handed cards whose numbers could not be stored
     QJsonObject health_;
 };
 

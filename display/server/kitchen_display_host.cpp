@@ -27,7 +27,7 @@ KitchenDisplayHost::~KitchenDisplayHost()
 
 void KitchenDisplayHost::Start(RelayWorker &relay)
 {
-    connect(&relay, &RelayWorker::KitchenCardsCommitted, display_, &KitchenDisplay::AnnounceNewCards);
+    connect(&relay, &RelayWorker::KitchenCardsCommitted, display_, &KitchenDisplay::ShowCommittedCards);
     connect(&relay, &RelayWorker::Reported, display_, [display = display_](const RelayReport &report) {
         display->SetHealth(HealthOf(report, QDateTime::currentDateTime()));
     });

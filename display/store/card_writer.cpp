@@ -2,43 +2,109 @@
 
 #include "display/store/card_columns.h"
 
+#include <algorithm>
+
 namespace vantro {
 
 namespace {
 
-// The first of `count` consecutive card ids, drawn in one step.
-long long DrawCardIds(Query &statement, int count)
+// Items per statement: a few fixed texts, each prepared once.
+constexpr size_t kItemsPerStatement = 10;
+
+// The item columns' parameters and inserts of `count` items from position
+// :FIRST on; each inserted id is returned as ITEM, one row each.
+void AddItems(QStringList &parameters, QStringList &body, size_t count)
 {
-    statement.Reopen(QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(? as bigint)) as ID from rdb$database"),
-                     {count});
-    const long long last = statement.FieldByName(QStringLiteral("ID")).AsInteger();
-    statement.Close();
-    return last - count + 1;
+    for (size_t n = 0; n < count; ++n) {
+        parameters << QStringLiteral("Q%1 type of column MONITOR_ITEM.QUANT = ?, P%1 type of column "
+                                     "MONITOR_ITEM.PRODUTO = ?, C%1 type of column MONITOR_ITEM.COMPLEMENTOS = ?, "
+                                     "N%1 type of column MONITOR_ITEM.NOTA = ?")
+                          .arg(n);
+        body << QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, NOTA) "
+                               "values (:ID, :FIRST + %1, :Q%1, :P%1, :C%1, :N%1) returning ID into :ITEM; suspend;")
+                    .arg(n);
+    }
+}
+
+// The card with its first `count` items, or (card false) `count` more
+// items of the card ID.
+QString WriteText(bool card, size_t count)
+{
+    QStringList parameters, body;
+    if (card) {
+        parameters << QStringLiteral(
+            "PEDIDO type of column MONITOR_CARTAO.PEDIDO = ?, MESA type of column MONITOR_CARTAO.MESA = ?, "
+            "GARCOM type of column MONITOR_CARTAO.GARCOM = ?, ESTACAO integer = ?, CRIADO timestamp = ?");
+        body << QStringLiteral("ID = gen_id(MONITOR_CARTAO_ID, 1); "
+                               "insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
+                               "values (:ID, :PEDIDO, :MESA, :GARCOM, :ESTACAO, :CRIADO);");
+        if (count == 0)
+            body << QStringLiteral("suspend;");
+    } else {
+        parameters << QStringLiteral("CARD integer = ?");
+        body << QStringLiteral("ID = :CARD;");
+    }
+    parameters << QStringLiteral("FIRST integer = ?");
+    AddItems(parameters, body, count);
+    return QStringLiteral("execute block (") + parameters.join(QStringLiteral(", "))
+           + QStringLiteral(") returns (ID integer, ITEM integer) as begin ") + body.join(QLatin1Char(' '))
+           + QStringLiteral(" end");
+}
+
+StoredCard Fitted(const StoredCard &card, int station)
+{
+    StoredCard stored = card;
+    stored.station = station;
+    stored.orderNumber.truncate(CardWidth::kOrderNumber);
+    stored.table.truncate(CardWidth::kTable);
+    stored.waiter.truncate(CardWidth::kWaiter);
+    for (StoredItem &item : stored.items) {
+        item.quantity.truncate(CardWidth::kQuantity);
+        item.product.truncate(CardWidth::kProduct);
+        item.note.truncate(CardWidth::kNote);
+        const QString complements = item.complements.join(QLatin1Char('\n')).left(CardWidth::kComplements);
+        item.complements = complements.isEmpty() ? QStringList() : complements.split(QLatin1Char('\n'));
+    }
+    return stored;
+}
+
+// The items' texts; the complements as one column, one a line.
+QVariantList ItemValues(const std::vector<StoredItem> &items, size_t first, size_t count)
+{
+    QVariantList values;
+    for (size_t n = first; n < first + count; ++n)
+        values << items[n].quantity << items[n].product << items[n].complements.join(QLatin1Char('\n'))
+               << items[n].note;
+    return values;
 }
 
 } // namespace
 
-void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vector<int> &stations)
+std::vector<StoredCard> WriteKitchenCards(Query &statement, const StoredCard &card, const std::vector<int> &stations)
 {
-    if (stations.empty())
-        return;
-    long long id = DrawCardIds(statement, int(stations.size()));
+    std::vector<StoredCard> written;
     for (const int station : stations) {
-        statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
-                                     "values (?, ?, ?, ?, ?, ?)"),
-                      {id, card.orderNumber.left(CardWidth::kOrderNumber), card.tableKey.left(CardWidth::kTable),
-                       card.waiter.left(CardWidth::kWaiter), station, card.relayedAt});
-        int position = 0;
-        for (const KitchenCardItem &item : card.items) {
-            statement.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
-                                         "NOTA) values (?, ?, ?, ?, ?, ?)"),
-                          {id, ++position, item.quantity.left(CardWidth::kQuantity),
-                           item.product.left(CardWidth::kProduct),
-                           item.complements.join(QLatin1Char('\n')).left(CardWidth::kComplements),
-                           item.note.left(CardWidth::kNote)});
+        StoredCard stored = Fitted(card, station);
+        for (size_t first = 0; first == 0 || first < stored.items.size(); first += kItemsPerStatement) {
+            const size_t count = std::min(kItemsPerStatement, stored.items.size() - first);
+            QVariantList values;
+            if (first == 0)
+                values << stored.orderNumber << stored.table << stored.waiter << station << stored.relayedAt;
+            else
+                values << stored.id;
+            values << int(first) + 1;
+            statement.Reopen(WriteText(first == 0, count), values + ItemValues(stored.items, first, count));
+            size_t item = first;
+            for (; !statement.Eof(); statement.Next()) {
+                stored.id = statement.FieldByName(QStringLiteral("ID")).AsInteger();
+                if (!statement.FieldByName(QStringLiteral("ITEM")).IsNull())
+                    stored.items[item++].id = statement.FieldByName(QStringLiteral("ITEM")).AsInteger();
+            }
+            statement.Close();
         }
-        ++id;
+        written.push_back(std::move(stored));
     }
+    return written;
 }
 
 } // namespace vantro

@@ -3,30 +3,17 @@
 // monitor rows, in the same transaction, so a card exists exactly when its
 // items were relayed. One card per station of the kitchen monitor (1 to 4).
 #include "db/query.h"
+#include "display/store/card_rows.h"
 
-#include <QDateTime>
-#include <QStringList>
 #include <vector>
 
 namespace vantro {
 
-struct KitchenCardItem {
-    QString quantity; // "2", "0,5": as the ticket prints it
-    QString product;
-    QStringList complements;
-    QString note; // as the phone wrote it; empty for none
-};
-
-struct KitchenCard {
-    QString orderNumber;
-    QString tableKey;
-    QString waiter;
-    QDateTime relayedAt;
-    std::vector<KitchenCardItem> items;
-};
-
-// Writes the card for each station with `statement`, inside the
-// transaction its connection has open.
-void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vector<int> &stations);
+// Writes `card` (its order, table, waiter, relay time and items' texts) for
+// each station with `statement`, inside the transaction its connection has
+// open: the card and its first items in one statement, which draws the ids.
+// The cards as stored, with their ids and their items' ids, in the order of
+// the stations; their texts cut to the columns' widths.
+std::vector<StoredCard> WriteKitchenCards(Query &statement, const StoredCard &card, const std::vector<int> &stations);
 
 } // namespace vantro

@@ -102,6 +102,33 @@ QList<long long> KitchenCardStore::AnnounceNewCards()
     return ids;
 }
 
+void KitchenCardStore::Number(std::vector<StoredCard> &cards)
+{
+    for (StoredCard &card : cards)
+        card.seq = ++seq_;
+}
+
+void KitchenCardStore::Shown(const std::vector<StoredCard> &cards, const QDateTime &at)
+{
+    // A few cards a statement, one text per count, each prepared once.
+    constexpr size_t kPerStatement = 8;
+    for (size_t first = 0; first < cards.size(); first += kPerStatement) {
+        const size_t count = std::min(kPerStatement, cards.size() - first);
+        QStringList parameters{QStringLiteral("T timestamp = ?")}, updates;
+        QVariantList values{at};
+        for (size_t n = 0; n < count; ++n) {
+            parameters << QStringLiteral("I%1 integer = ?, S%1 bigint = ?").arg(n);
+            updates << QStringLiteral("update MONITOR_CARTAO set SEQ = :S%1, MOSTRADO = coalesce(MOSTRADO, :T) "
+                                      "where ID = :I%1;")
+                           .arg(n);
+            values << cards[first + n].id << cards[first + n].seq;
+        }
+        query_.Run(QStringLiteral("execute block (") + parameters.join(QStringLiteral(", "))
+                       + QStringLiteral(") as begin ") + updates.join(QLatin1Char(' ')) + QStringLiteral(" end"),
+                   values);
+    }
+}
+
 std::vector<StoredCard> KitchenCardStore::Select(const QString &where, const QVariantList &values)
 {
     query_.Reopen(QStringLiteral("select * from MONITOR_CARTAO where ") + where, values);

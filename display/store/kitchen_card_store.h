@@ -5,7 +5,7 @@
 // number, so a screen that asks for what came after the number it last saw
 // gets exactly what it missed.
 //
-// History kept per card: CRIADO (relayed), MOSTRADO (first announced to the
+// History kept per card: CRIADO (relayed), MOSTRADO (first shown on the
 // screens), PRONTO (its last item marked done; cleared when an item is
 // undone or the card recalled), BAIXADO (the last bump: a recalled card keeps
 // it until bumped again, its state says it is open), ENTREGUE (delivered at
@@ -30,6 +30,11 @@ public:
 
     // Numbers the cards the relay committed since the last call; their ids.
     QList<long long> AnnounceNewCards();
+    // Numbers cards the relay handed over as it committed them, in memory:
+    // they can be pushed before anything is written. Show then stores the
+    // numbers, with the moment they were shown.
+    void Number(std::vector<StoredCard> &cards);
+    void Shown(const std::vector<StoredCard> &cards, const QDateTime &at);
     // Cards with their items, in arrival order.
     std::vector<StoredCard> Cards(const QList<long long> &ids);
     // Cards not bumped; station 0: every station.

@@ -1,7 +1,7 @@
 // The kitchen display's cards as the relay writes them: one per ticket group
 // and kitchen monitor destination, with the ticket's header values and each
 // item's quantity, complements and note; none for a group that is not
-// relayed.
+// relayed. Once committed they are handed to the display as stored.
 #include "config/regional.h"
 #include "testkit/relay_fixture.h"
 
@@ -22,6 +22,29 @@ class TestKitchenCards : public QObject {
     {
         return f.MainRows("select c.estacao, i.quant, i.produto, i.complementos, i.nota, i.estado "
                           "from monitor_item i join monitor_cartao c on c.id = i.cartao order by c.id, i.produto desc");
+    }
+    // Card id, station, order and each item's id, position and product: as
+    // stored, and as handed over.
+    static QStringList Stored(RelayFixture &f)
+    {
+        return f.MainRows("select c.id, c.estacao, c.pedido, i.id as item, i.posicao, i.produto, i.complementos from "
+                          "monitor_cartao c join monitor_item i on i.cartao = c.id order by c.id, i.posicao");
+    }
+    static QStringList Handed(const std::vector<StoredCard> &cards)
+    {
+        QStringList rows;
+        for (const StoredCard &card : cards) {
+            int position = 0;
+            for (const StoredItem &item : card.items)
+                rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(card.id)
+                            .arg(card.station)
+                            .arg(card.orderNumber)
+                            .arg(item.id)
+                            .arg(++position)
+                            .arg(item.product, item.complements.join(QLatin1Char('\n')));
+        }
+        return rows;
     }
 
 private slots:
@@ -58,9 +81,12 @@ private slots:
         f.Handheld("insert into complemento (idmesa, complemento) values ('1', 'borda recheada')");
         f.Handheld("insert into complemento (idmesa, complemento) values ('1', 'catupiry')");
         f.clock.moment = QDateTime(QDate(2026, 12, 13), QTime(20, 15, 30));
+        std::vector<StoredCard> handed;
+        f.relay.onKitchenCardsCommitted = [&](const std::vector<StoredCard> &cards) { handed = cards; };
 
         f.cycle.Run();
         QCOMPARE(f.status.errors, QStringList{});
+        QCOMPARE(Handed(handed), Stored(f));
         QStringList cards, items;
         for (const QString &station : stations) {
             cards << QStringLiteral("1|000012|ANA|%1|13/12/2026 20:15:30|novo|").arg(station);
@@ -71,6 +97,25 @@ private slots:
         }
         QCOMPARE(Cards(f), cards);
         QCOMPARE(Items(f), items);
+    }
+
+    // Twelve items cross the statements' slice of ten: ids and positions
+    // follow the ticket's order across both.
+    void twelveItemsOnOneCard()
+    {
+        RelayFixture f;
+        f.settings.destinations[3] = QStringLiteral("Monitor Cozinha");
+        f.OpenTable(QStringLiteral("000012"));
+        f.Waiter(7, QStringLiteral("ANA"));
+        for (int item = 1; item <= 12; ++item)
+            f.Item({item, "000012", 7, 3, QStringLiteral("Prato %1").arg(item, 2, 10, QLatin1Char('0'))});
+        std::vector<StoredCard> handed;
+        f.relay.onKitchenCardsCommitted = [&](const std::vector<StoredCard> &cards) { handed = cards; };
+        f.cycle.Run();
+        QCOMPARE(f.status.errors, QStringList{});
+        const QStringList stored = Stored(f);
+        QCOMPARE(stored.size(), 12);
+        QCOMPARE(Handed(handed), stored);
     }
 
     // A group whose copy the back office refuses is undone whole, its card too.

@@ -212,12 +212,13 @@ private slots:
         });
         QVERIFY2(widths != main.end(), qPrintable(main.join('\n')));
         main.erase(widths);
-        // Last, the kitchen display's card of the group: its id, the card, its item.
-        QVERIFY2(main.size() == 7, qPrintable(main.join('\n')));
-        QCOMPARE(main.takeAt(4),
-                 QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(1 as bigint)) as ID from rdb$database"));
-        QVERIFY(main.takeAt(4).startsWith("insert into MONITOR_CARTAO "));
-        QVERIFY(main.takeAt(4).startsWith("insert into MONITOR_ITEM "));
+        // Last, the kitchen display's card of the group, with its item, in
+        // one statement that draws the card's id.
+        QVERIFY2(main.size() == 5, qPrintable(main.join('\n')));
+        const QString card = main.takeAt(4);
+        QVERIFY2(card.contains("ID = gen_id(MONITOR_CARTAO_ID, 1); insert into MONITOR_CARTAO ")
+                     && card.contains("insert into MONITOR_ITEM "),
+                 qPrintable(card));
         QCOMPARE(main,
                  (QStringList{
                      "select * from CabMesa ",

@@ -235,6 +235,44 @@ private slots:
         QCOMPARE(back.Cards(3), QStringList{"1 recuperado"});
     }
 
+    // Cards the relay hands over as it commits them go to the screens as
+    // handed; their numbers are stored after, so they are not announced
+    // again and a screen catching up from before gets them.
+    void cardsHandedOverByTheRelay()
+    {
+        Screen all(port, QStringLiteral("estacao=0&desde=0"));
+        QVERIFY(all.WaitFor(1));
+        const long long before = all.messages[0][QStringLiteral("seq")].toInteger();
+        RelayCard(3, 3, QStringLiteral("Sopa"));
+        StoredCard card;
+        card.id = 3;
+        card.orderNumber = QStringLiteral("3");
+        card.table = QStringLiteral("000012");
+        card.waiter = QStringLiteral("ANA");
+        card.station = 3;
+        card.relayedAt = QDateTime(QDate(2026, 12, 13), QTime(19, 58));
+        card.items.push_back({});
+        card.items[0].id = TestDatabases::Rows(db->datasets.Logon,
+                                               QStringLiteral("select ID from MONITOR_ITEM where CARTAO = 3"))
+                               .value(0)
+                               .toLongLong();
+        card.items[0].quantity = QStringLiteral("2");
+        card.items[0].product = QStringLiteral("Sopa");
+
+        display->ShowCommittedCards({card});
+        QVERIFY(all.WaitFor(2));
+        QCOMPARE(all.Cards(1), QStringList{"3 novo"});
+        QCOMPARE(all.messages[1][QStringLiteral("seq")].toInteger(), before + 1);
+        QCOMPARE(TestDatabases::Rows(db->datasets.Logon,
+                                     QStringLiteral("select SEQ, MOSTRADO from MONITOR_CARTAO where ID = 3")),
+                 QStringList{QStringLiteral("%1|13/12/2026 20:00:00").arg(before + 1)});
+        display->AnnounceNewCards();
+        Screen back(port, QStringLiteral("estacao=3&desde=%1").arg(before));
+        QVERIFY(back.WaitFor(1));
+        QCOMPARE(back.Cards(0), QStringList{"3 novo"});
+        QCOMPARE(all.messages.size(), 2);
+    }
+
     // Pass boards: all orders, one waiter's, an unknown waiter's. An order on
     // two stations is ready when both its cards are; a recall takes it back;
     // delivered on one board, it leaves every board and the kitchen screens
