@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Phone commit -> kitchen ticket measured from outside the program, this tree
-# beside the code before (VANTRO_BASELINE, default fb9b0fb, built in a
+# beside the code before (VANTRO_BASELINE, default 2cfabcb, built in a
 # worktree under build-bench/): bench/ticket_bench (this tree's) runs the
 # real program of each build (vantro-interface --no-window) on an
 # installation of its own, kitchen 1 on a port path, and times each ticket
@@ -10,21 +10,21 @@
 # load average.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-baseline=${VANTRO_BASELINE:-fb9b0fb}
+baseline=${VANTRO_BASELINE:-2cfabcb}
 work=${VANTRO_BENCH_DIR:-$here/build-bench}
 rounds=${VANTRO_BENCH_ROUNDS:-3}
 samples=${VANTRO_SAMPLES:-60}
 bash "$here/scripts/setup.sh" >/dev/null
 mkdir -p "$work"
 
-old_src="$work/baseline-ticket-src"
+old_src="$work/baseline-src"
 [ -d "$old_src" ] || git -C "$here" worktree add --detach "$old_src" "$baseline" >/dev/null 2>&1
 build() { # source folder, build folder, targets
   local source=$1 folder=$2; shift 2
   [ -f "$folder/CMakeCache.txt" ] || cmake -S "$source" -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$folder" -j2 --target "$@" >/dev/null
 }
-build "$old_src" "$work/baseline-ticket" vantro-interface
+build "$old_src" "$work/baseline" vantro-interface
 build "$here" "$work/current" ticket_bench vantro-interface
 
 results=$(mktemp)
@@ -34,7 +34,7 @@ echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((round = 1; round <= rounds; ++round)); do
   for way in before after; do
     program=$work/current/app/vantro-interface
-    [ "$way" = before ] && program=$work/baseline-ticket/app/vantro-interface
+    [ "$way" = before ] && program=$work/baseline/app/vantro-interface
     LANG=pt_BR.UTF-8 "$work/current/bench/ticket_bench" "$program" "$per_round" 2>/dev/null | sed "s/^/$way /" >>"$results"
   done
 done
