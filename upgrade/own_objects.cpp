@@ -4,6 +4,7 @@
 #include "db/database_log.h"
 #include "db/wakeup_trigger.h"
 #include "display/store/card_tables.h"
+#include "display/store/times_summary_tables.h"
 #include "upgrade/relay_tables.h"
 
 namespace vantro {
@@ -34,6 +35,10 @@ const std::vector<OwnObject> &OwnObjects()
         {QStringLiteral("MONITOR_CARTAO"),
          QStringLiteral("tabelas MONITOR_CARTAO e MONITOR_ITEM do monitor da cozinha"),
          QStringLiteral("o monitor da cozinha não mostra cartões"), CreateKitchenCardTables},
+        {QStringLiteral("MONITOR_TEMPOS"),
+         QStringLiteral("tabelas MONITOR_TEMPOS e MONITOR_TEMPOS_MUDANCA e seus gatilhos no banco principal"),
+         QStringLiteral("o relatório de tempos da cozinha fica sem os tempos de agora em diante"),
+         CreateTimesSummaryTables},
         {QString::fromLatin1(kWakeupEvent),
          QStringLiteral("gatilho %1 no banco do palm").arg(QString::fromLatin1(kWakeupEvent)),
          QStringLiteral("pedidos novos esperam o timer de leitura"), MakeWakeupTrigger},

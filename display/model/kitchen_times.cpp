@@ -1,7 +1,5 @@
 #include "display/model/kitchen_times.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <map>
 
@@ -19,28 +17,15 @@ std::optional<QDate> IsoDate(const QString &text)
     return date;
 }
 
-// Items of one group, done or not, and the times of those done.
-struct Group {
-    int items = 0;
-    std::vector<qint64> times;
-
-    void Add(const ItemTime &item)
-    {
-        ++items;
-        if (item.millis)
-            times.push_back(*item.millis);
+TimeFigures Figures(const GroupTotals &group)
+{
+    TimeFigures figures{group.items, group.done.Count(), 0, 0};
+    if (figures.timed > 0) {
+        figures.medianMillis = qint64(group.done.AtRank(NearestRank(figures.timed, 50))) * 1000;
+        figures.p90Millis = qint64(group.done.AtRank(NearestRank(figures.timed, 90))) * 1000;
     }
-    TimeFigures Figures()
-    {
-        TimeFigures figures{items, int(times.size()), 0, 0};
-        if (!times.empty()) {
-            std::sort(times.begin(), times.end());
-            figures.medianMillis = NearestRank(times, 50);
-            figures.p90Millis = NearestRank(times, 90);
-        }
-        return figures;
-    }
-};
+    return figures;
+}
 
 bool Slower(const ProductTimes &a, const ProductTimes &b)
 {
@@ -72,32 +57,36 @@ std::optional<DateRange> RangeFromQuery(const QUrlQuery &query, const QDate &tod
     return DateRange{today.addDays(1 - days), today};
 }
 
-qint64 NearestRank(const std::vector<qint64> &sorted, int percent)
+long long NearestRank(long long count, int percent)
 {
-    Q_ASSERT(!sorted.empty());
-    const size_t rank = (size_t(percent) * sorted.size() + 99) / 100; // ceil(p/100 * n)
-    return sorted[std::max<size_t>(rank, 1) - 1];
+    return std::max<long long>((percent * count + 99) / 100, 1); // ceil(p/100 * n)
 }
 
-KitchenTimes SumKitchenTimes(const std::vector<ItemTime> &items, const DateRange &range)
+KitchenTimes SumKitchenTimes(const TimesTotals &totals, const DateRange &range)
 {
-    std::map<std::pair<int, int>, Group> hours;
-    QHash<QString, Group> products;
-    for (const ItemTime &item : items) {
-        hours[{item.station, item.hour}].Add(item);
-        products[item.product].Add(item);
-    }
     KitchenTimes times{range, {}, {}};
-    for (auto &[key, group] : hours)
-        times.hours.push_back({key.first, key.second, group.Figures()});
-    for (auto product = products.begin(); product != products.end(); ++product) {
-        if (int(product->times.size()) >= kSlowestMinimumTimed)
-            times.slowest.push_back({product.key(), product->Figures()});
+    for (const auto &[key, group] : totals.hours) {
+        if (group.items > 0)
+            times.hours.push_back({key.first, key.second, Figures(group)});
+    }
+    for (const auto &[product, group] : totals.products) {
+        if (group.done.Count() >= kSlowestMinimumTimed)
+            times.slowest.push_back({product, Figures(group)});
     }
     std::sort(times.slowest.begin(), times.slowest.end(), Slower);
     if (times.slowest.size() > size_t(kSlowestCount))
         times.slowest.resize(kSlowestCount);
     return times;
+}
+
+KitchenTimes SumKitchenTimes(const std::vector<ItemTime> &items, const DateRange &range)
+{
+    DayTimes all;
+    for (const ItemTime &item : items)
+        all.Add(item.station, item.hour, item.product, item.seconds, 1);
+    TimesTotals totals;
+    totals.Add(all);
+    return SumKitchenTimes(totals, range);
 }
 
 QString MinutesText(qint64 millis)

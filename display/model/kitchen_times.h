@@ -2,13 +2,15 @@
 // The kitchen's times over a range of days, from the display's history: per
 // station and hour of day how many items came and how long they took from
 // the relay to done, and the products that take longest. Plain values,
-// summed without HTTP or SQL: display/store/item_times.h reads the items.
+// summed without HTTP or SQL from the days' summaries
+// (display/store/times_summary.h), to the second.
 //
 // Percentiles by nearest rank: the p-th percentile of n times sorted from
 // the shortest is the one at position ceil(p/100 * n), counting from 1; so
 // the median of 4 times is the 2nd, their 90th percentile the 4th. Every
 // figure is a time that really happened.
 #include "display/store/item_times.h"
+#include "display/store/times_summary.h"
 
 #include <QString>
 #include <QUrlQuery>
@@ -24,9 +26,9 @@ namespace vantro {
 std::optional<DateRange> RangeFromQuery(const QUrlQuery &query, const QDate &today);
 
 struct TimeFigures {
-    int items = 0; // all items, done or not
-    int timed = 0; // items with a time
-    qint64 medianMillis = 0;
+    long long items = 0;     // all items, done or not
+    long long timed = 0;     // items with a time
+    qint64 medianMillis = 0; // whole seconds
     qint64 p90Millis = 0;
 };
 
@@ -52,9 +54,11 @@ struct KitchenTimes {
 constexpr int kSlowestCount = 10;
 constexpr int kSlowestMinimumTimed = 3;
 
-// The value at nearest rank `percent` of `sorted` (shortest first, not empty).
-qint64 NearestRank(const std::vector<qint64> &sorted, int percent);
+// The position of nearest rank `percent` among `count` times (at least 1).
+long long NearestRank(long long count, int percent);
 
+KitchenTimes SumKitchenTimes(const TimesTotals &totals, const DateRange &range);
+// The same of items read row by row.
 KitchenTimes SumKitchenTimes(const std::vector<ItemTime> &items, const DateRange &range);
 
 // Minutes with one decimal and a decimal comma, as the page and the CSV

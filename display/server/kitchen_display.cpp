@@ -73,7 +73,9 @@ KitchenDisplay::KitchenDisplay(MonitorSettings settings, QString pairingCode, co
       pairingCode_(std::move(pairingCode)),
       clock_(clock),
       store_(mainDatabase, clock),
-      timesReport_(mainDatabase, clock)
+      timesReport_(mainDatabase, clock),
+      timesSummaries_(
+          new TimesSummaryKeeper(mainDatabase, clock, settings.summaryYears, settings.historyDays, {}, this))
 {
 }
 
@@ -129,6 +131,7 @@ bool KitchenDisplay::Start()
     qCInfo(DisplayLog()).noquote() << "monitor da cozinha na porta" << settings_.port;
     AnnounceNewCards();
     (new HistoryPruner(store_, clock_, settings_.historyDays, {}, this))->Start();
+    timesSummaries_->Start();
     return true;
 }
 

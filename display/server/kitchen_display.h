@@ -12,6 +12,7 @@
 #include "display/server/screen_protocol.h"
 #include "display/settings/monitor_settings.h"
 #include "display/store/kitchen_card_store.h"
+#include "display/store/times_summary_keeper.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -78,6 +79,7 @@ private:
     const Clock &clock_;
     KitchenCardStore store_;
     KitchenTimesReport timesReport_;
+    TimesSummaryKeeper *timesSummaries_;
     HttpServer *http_ = nullptr;
     std::vector<Screen> screens_;
     bool unannounced_ = false; // handed cards whose numbers could not be stored

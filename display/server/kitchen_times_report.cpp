@@ -3,6 +3,7 @@
 #include "db/database_error.h"
 #include "display/pages/kitchen_times_page.h"
 #include "display/pages/times_csv.h"
+#include "display/store/times_summary_store.h"
 
 #include <QLoggingCategory>
 #include <QPromise>
@@ -75,7 +76,7 @@ HttpReply KitchenTimesReport::Report(const DateRange &range, Format format)
     try {
         if (std::exchange(reconnect_, false))
             connection_.Reconnect();
-        const KitchenTimes times = SumKitchenTimes(ReadItemTimes(connection_, range), range);
+        const KitchenTimes times = SumKitchenTimes(ReadTimesTotals(connection_, range), range);
         if (format == Format::Page)
             return {200, kHtml, TimesPage(times), {kNoStore}};
         return {200,

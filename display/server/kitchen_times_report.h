@@ -1,8 +1,9 @@
 #pragma once
-// /tempos and /tempos.csv on the kitchen display's server. Months of
-// history take a while to read and sum, so each report runs on a thread
-// and an attachment of its own, one report at a time, and the display's
-// thread, which pushes cards to the screens, goes on meanwhile.
+// /tempos and /tempos.csv on the kitchen display's server, from the days'
+// summaries (display/store/times_summary_store.h): years of them read in
+// a moment. Still each report runs on a thread and an attachment of its
+// own, one report at a time, and the display's thread, which pushes cards to
+// the screens, never waits on one.
 #include "config/platform.h"
 #include "db/connection.h"
 #include "display/model/kitchen_times.h"

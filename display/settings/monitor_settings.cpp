@@ -60,6 +60,7 @@ MonitorSettings ReadMonitorSettings(const InstallRoot &root)
         settings.redMinutes = MonitorSettings{}.redMinutes;
     }
     settings.historyDays = HistoryDays(file, path);
+    settings.summaryYears = Setting(file, path, 5, "anos de resumos de tempos", 1, 50, settings.summaryYears);
     return settings;
 }
 

@@ -6,6 +6,8 @@
 //   line 2  minutes after which a card turns red (default 10)
 //   line 3  days of card history kept (default 120, at least 90: the
 //           reports compare months)
+//   line 5  years of the times report's daily summaries kept (default 5,
+//           1 to 50; never fewer days than the history)
 // A missing line or file gives the default; a wrong value gives the default
 // and a log line.
 #include "config/install_root.h"
@@ -19,6 +21,7 @@ struct MonitorSettings {
     int yellowMinutes = 5;
     int redMinutes = 10;
     int historyDays = 120;
+    int summaryYears = 5;
 };
 
 QString MonitorSettingsPath(const InstallRoot &root);

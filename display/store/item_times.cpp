@@ -5,27 +5,36 @@
 
 namespace vantro {
 
+QString SecondsToDoneSql(const QString &itemDone, const QString &cardReady, const QString &cardBumped,
+                         const QString &relayed)
+{
+    const QString millis = QStringLiteral("datediff(millisecond from %1 to coalesce(%2, %3, %4))")
+                               .arg(relayed, itemDone, cardReady, cardBumped);
+    // In tenths of milliseconds (NUMERIC(18,1)): the floor, not the rounding
+    // a whole number would make of it.
+    return QStringLiteral("case when %1 >= 0 then cast(floor(%1 / 1000) as integer) end").arg(millis);
+}
+
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range)
 {
     Query query(connection, QStringLiteral("Tempos"));
     // Cards by their relay time (indexed), items by card; the server works
-    // out hour and duration so only four small columns travel.
-    query.Reopen(QStringLiteral("select c.ESTACAO, extract(hour from c.CRIADO) as HORA, i.PRODUTO, "
-                                "datediff(millisecond from c.CRIADO to coalesce(i.PRONTO, c.PRONTO, c.BAIXADO)) "
-                                "as MS "
+    // out hour and seconds so only four small columns travel. Days as the
+    // clock wrote them: from midnight as written, whatever the clock did.
+    query.Reopen(QStringLiteral("select c.ESTACAO, extract(hour from c.CRIADO) as HORA, i.PRODUTO, %1 as SEGUNDOS "
                                 "from MONITOR_CARTAO c join MONITOR_ITEM i on i.CARTAO = c.ID "
-                                "where c.CRIADO >= ? and c.CRIADO < ?"),
-                 {range.first.startOfDay(), range.last.addDays(1).startOfDay()});
+                                "where c.CRIADO >= cast(? as date) and c.CRIADO < cast(? as date)")
+                     .arg(SecondsToDoneSql(QStringLiteral("i.PRONTO"), QStringLiteral("c.PRONTO"),
+                                           QStringLiteral("c.BAIXADO"), QStringLiteral("c.CRIADO"))),
+                 {range.first.toString(Qt::ISODate), range.last.addDays(1).toString(Qt::ISODate)});
     std::vector<ItemTime> items;
     items.reserve(size_t(query.RecordCount()));
     for (; !query.Eof(); query.Next()) {
-        const Field millis = query.FieldByName(QStringLiteral("MS"));
-        ItemTime item{int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
-                      int(query.FieldByName(QStringLiteral("HORA")).AsInteger()),
-                      query.FieldByName(QStringLiteral("PRODUTO")).AsText(), std::nullopt};
-        if (!millis.IsNull() && millis.AsInteger() >= 0)
-            item.millis = millis.AsInteger();
-        items.push_back(std::move(item));
+        const Field seconds = query.FieldByName(QStringLiteral("SEGUNDOS"));
+        items.push_back({int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
+                         int(query.FieldByName(QStringLiteral("HORA")).AsInteger()),
+                         query.FieldByName(QStringLiteral("PRODUTO")).AsText(),
+                         seconds.IsNull() ? std::nullopt : std::optional<int>(int(seconds.AsInteger()))});
     }
     return items;
 }

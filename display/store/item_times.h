@@ -1,10 +1,14 @@
 #pragma once
-// The items' times as the display's history holds them, for the kitchen's
-// times report (display/model/kitchen_times.h sums them).
+// The items' times as the display's history holds them, row by row: what
+// the times' summaries are made of (display/store/times_summary_store.h),
+// and what they are checked against.
 //
 // An item is done at its own done time, else its card's ready time, else
-// the time its card was bumped. Items never done (or done before they were
-// relayed: a clock set back) count as items but have no time.
+// the time its card was bumped; its time is the whole seconds from its
+// card's relay to then (the milliseconds' floor). Items never done (or done
+// before they were relayed: a clock set back) count as items but have no
+// time. An item belongs to the day, station and hour of its card's relay,
+// as the relay time is stored (the clock's date and hour).
 #include <QDate>
 #include <QString>
 
@@ -22,13 +26,18 @@ struct DateRange {
 };
 
 // One item as read: station, hour of day and product of its card's relay,
-// and the milliseconds from relay to done when it was done.
+// and its seconds from relay to done when it was done.
 struct ItemTime {
     int station = 0;
     int hour = 0;
     QString product;
-    std::optional<qint64> millis;
+    std::optional<int> seconds;
 };
+
+// The rule above as SQL, on the columns or variables given: an INTEGER,
+// NULL for no time.
+QString SecondsToDoneSql(const QString &itemDone, const QString &cardReady, const QString &cardBumped,
+                         const QString &relayed);
 
 // Reads the items relayed in the range; throws DatabaseError.
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range);

@@ -205,6 +205,7 @@ private slots:
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_ITEM'"));
         QVERIFY(main.takeFirst().startsWith("select RDB$INDEX_NAME from RDB$INDICES"));
         QVERIFY(main.takeFirst().contains("from RDB$CHECK_CONSTRAINTS"));
+        QVERIFY(main.takeFirst().contains("'MONITOR_ITEM_TEMPOS', 'MONITOR_CARTAO_TEMPOS'"));
         QVERIFY(handheld.takeFirst().endsWith("RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"));
         QVERIFY2(main.takeFirst().contains(" from FILA_IMPRESSAO where ORIGEM = "), qPrintable(main.join('\n')));
         const auto widths = std::find_if(main.begin(), main.end(), [](const QString &sql) {
@@ -524,11 +525,11 @@ private slots:
 
         QCOMPARE(billPhases, 1);
         // Each: the limbo look-up of the first cycle and the look-ups of the
-        // program's own objects (eight on the main database, one on the
+        // program's own objects (nine on the main database, one on the
         // handheld); then the pending items, the open tables and waiters (an
         // item is pending) and the first cycle's delete; the main database
         // also the print jobs a previous run left.
-        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 11);
+        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 12);
         QCOMPARE(relay.datasets.LogonP.StatementCount() - handheldBefore, 4);
         QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));

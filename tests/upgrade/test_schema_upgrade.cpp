@@ -101,7 +101,18 @@ private slots:
                                     "CREATE INDEX MONITOR_CARTAO_CRIADO ON MONITOR_CARTAO",
                                     "CREATE INDEX MONITOR_CARTAO_ESTADO ON MONITOR_CARTAO",
                                     "ALTER TABLE MONITOR_CARTAO ADD CONSTRAINT MONITOR_CARTAO_ESTADO_VALIDO check",
-                                    "ALTER TABLE MONITOR_ITEM ADD CONSTRAINT MONITOR_ITEM_ESTADO_VALIDO check"}));
+                                    "ALTER TABLE MONITOR_ITEM ADD CONSTRAINT MONITOR_ITEM_ESTADO_VALIDO check",
+                                    "CREATE TABLE MONITOR_TEMPOS", "CREATE TABLE MONITOR_TEMPOS_MUDANCA",
+                                    "CREATE OR ALTER TRIGGER MONITOR_ITEM_TEMPOS FOR MONITOR_ITEM ACTIVE AFTER INSERT "
+                                    "OR UPDATE POSITION 0\nAS\nDECLARE C_CRIADO TIMESTAMP;\nDECLARE C_ESTACAO "
+                                    "INTEGER;\nDECLARE C_PRONTO TIMESTAMP;\nDECLARE C_BAIXADO "
+                                    "TIMESTAMP;\nDECLARE ANTES INTEGER;\nDECLARE DEPOIS INTEGER;\nBEGIN\n  SELECT "
+                                    "CRIADO, ESTACAO, PRONTO, BAIXADO FROM MONITOR_CARTAO WHERE ID = NEW.CARTAO\n    "
+                                    "INTO :C_CRIADO, :C_ESTACAO, :C_PRONTO, :C_BAIXADO;\n  IF",
+                                    "CREATE OR ALTER TRIGGER MONITOR_CARTAO_TEMPOS FOR MONITOR_CARTAO ACTIVE AFTER "
+                                    "UPDATE POSITION 0\nAS\nDECLARE I_PRODUTO TYPE OF COLUMN "
+                                    "MONITOR_ITEM.PRODUTO;\nDECLARE I_PRONTO TIMESTAMP;\nDECLARE ANTES "
+                                    "INTEGER;\nDECLARE DEPOIS INTEGER;\nBEGIN\n  IF"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
                  QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").last(), QStringLiteral("PRONTO"));
@@ -129,8 +140,9 @@ private slots:
         QCOMPARE(Recorder::Changes(recorded.main), QStringList());
         // The look-ups of IMPRESSORA (step and own object), of the print
         // queue and of the kitchen display's sequence, tables and indexes,
-        // and of the queue's and the display's state checks.
-        QCOMPARE(recorded.main.size(), 9);
+        // of the queue's and the display's state checks, and one of the
+        // times' summaries' tables and triggers.
+        QCOMPARE(recorded.main.size(), 10);
         QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select maior from config"), QStringList({"S", "S"}));
     }
 

@@ -17,9 +17,9 @@ namespace {
 
 const QDate kToday(2026, 12, 13);
 
-ItemTime Done(int station, int hour, const QString &product, qint64 seconds)
+ItemTime Done(int station, int hour, const QString &product, int seconds)
 {
-    return {station, hour, product, seconds * 1000};
+    return {station, hour, product, seconds};
 }
 
 // A <rect> of a chart that carries a figure: its attributes and tooltip.
@@ -94,7 +94,7 @@ private slots:
 
     void nearestRank_data()
     {
-        QTest::addColumn<int>("count"); // times 1..count
+        QTest::addColumn<int>("count");
         QTest::addColumn<int>("percent");
         QTest::addColumn<qint64>("expected");
         QTest::addRow("one time") << 1 << 50 << qint64(1);
@@ -110,10 +110,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, percent);
         QFETCH(qint64, expected);
-        std::vector<qint64> sorted;
-        for (int i = 1; i <= count; ++i)
-            sorted.push_back(i);
-        QCOMPARE(NearestRank(sorted, percent), expected);
+        QCOMPARE(NearestRank(count, percent), expected);
     }
 
     void minutesText_data()
@@ -155,12 +152,12 @@ private slots:
         QCOMPARE(times.hours.size(), size_t(4));
         const StationHour &pizza = times.hours[0];
         QCOMPARE((std::tuple{pizza.station, pizza.hour, pizza.figures.items, pizza.figures.timed}),
-                 (std::tuple{1, 12, 4, 3}));
+                 (std::tuple{1, 12, 4LL, 3LL}));
         QCOMPARE(pizza.figures.medianMillis, 60000);
         QCOMPARE(pizza.figures.p90Millis, 90000);
         const StationHour &untimed = times.hours[2];
         QCOMPARE((std::tuple{untimed.station, untimed.hour, untimed.figures.items, untimed.figures.timed}),
-                 (std::tuple{2, 13, 1, 0}));
+                 (std::tuple{2, 13, 1LL, 0LL}));
 
         QStringList slowest;
         for (const ProductTimes &product : times.slowest)

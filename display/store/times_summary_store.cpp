@@ -1,0 +1,163 @@
+#include "display/store/times_summary_store.h"
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/snapshot_transaction.h"
+#include "display/store/display_log.h"
+#include "display/store/times_summary_tables.h"
+
+#include <map>
+#include <set>
+
+namespace vantro {
+
+namespace {
+
+QString Iso(const QDate &day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+DayTimes FromRows(Connection &connection, const QDate &day)
+{
+    DayTimes times;
+    for (const ItemTime &item : ReadItemTimes(connection, {day, day}))
+        times.Add(item.station, item.hour, item.product, item.seconds, 1);
+    return times;
+}
+
+// The days' packed summaries in the range, each its parts joined.
+std::map<QDate, QByteArray> ReadPacked(Connection &connection, const QDate &first, const QDate &last)
+{
+    Query parts(connection, QStringLiteral("TemposDia"));
+    parts.KeepPrepared();
+    parts.Reopen(QStringLiteral("select DIA, DADOS from MONITOR_TEMPOS where DIA between ? and ? order by DIA, PARTE"),
+                 {Iso(first), Iso(last)});
+    std::map<QDate, QByteArray> days;
+    for (; !parts.Eof(); parts.Next())
+        days[parts.FieldByName(QStringLiteral("DIA")).Raw().toDate()] +=
+            parts.FieldByName(QStringLiteral("DADOS")).Raw().toByteArray();
+    return days;
+}
+
+// The pending changes in the range, by day.
+std::map<QDate, DayTimes> ReadChanges(Connection &connection, const QDate &first, const QDate &last)
+{
+    Query changes(connection, QStringLiteral("TemposMudanca"));
+    changes.KeepPrepared();
+    changes.Reopen(QStringLiteral("select DIA, ESTACAO, HORA, PRODUTO, SEGUNDOS, sum(ITENS) as ITENS "
+                                  "from MONITOR_TEMPOS_MUDANCA where DIA between ? and ? group by 1, 2, 3, 4, 5"),
+                   {Iso(first), Iso(last)});
+    std::map<QDate, DayTimes> days;
+    for (; !changes.Eof(); changes.Next()) {
+        const auto field = [&changes](const char *name) { return changes.FieldByName(QString::fromLatin1(name)); };
+        const Field seconds = field("SEGUNDOS");
+        days[field("DIA").Raw().toDate()].Add(int(field("ESTACAO").AsInteger()), int(field("HORA").AsInteger()),
+                                              field("PRODUTO").AsText(),
+                                              seconds.IsNull() ? std::nullopt
+                                                               : std::optional<int>(int(seconds.AsInteger())),
+                                              field("ITENS").AsInteger());
+    }
+    return days;
+}
+
+void WritePacked(Connection &connection, const QDate &day, const QByteArray &bytes)
+{
+    Query write(connection, QStringLiteral("TemposDia"));
+    write.KeepPrepared();
+    int part = 0;
+    for (qsizetype at = 0; at < bytes.size() || part == 0; at += kTimesPartBytes, ++part)
+        write.Run(QStringLiteral("update or insert into MONITOR_TEMPOS (DIA, PARTE, DADOS) values (?, ?, ?) "
+                                 "matching (DIA, PARTE)"),
+                  {Iso(day), part, bytes.mid(at, kTimesPartBytes)});
+    write.Run(QStringLiteral("delete from MONITOR_TEMPOS where DIA = ? and PARTE >= ?"), {Iso(day), part});
+}
+
+// Every day from the first to the last one that may hold anything.
+const QDate kEarliest(1900, 1, 1);
+const QDate kLatest(9999, 12, 31);
+
+} // namespace
+
+std::vector<QDate> DaysWithoutSummary(Connection &connection)
+{
+    SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Read);
+    Query days(connection, QStringLiteral("TemposDias"));
+    days.Reopen(QStringLiteral("select distinct cast(CRIADO as date) as DIA from MONITOR_CARTAO"));
+    std::set<QDate> missing;
+    for (; !days.Eof(); days.Next())
+        missing.insert(days.FieldByName(QStringLiteral("DIA")).Raw().toDate());
+    days.Reopen(QStringLiteral("select distinct DIA from MONITOR_TEMPOS"));
+    for (; !days.Eof(); days.Next())
+        missing.erase(days.FieldByName(QStringLiteral("DIA")).Raw().toDate());
+    return {missing.begin(), missing.end()};
+}
+
+void RebuildDaySummary(Connection &connection, const QDate &day)
+{
+    SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Write);
+    WritePacked(connection, day, PackDayTimes(FromRows(connection, day)));
+    Query(connection, QStringLiteral("TemposMudanca"))
+        .Run(QStringLiteral("delete from MONITOR_TEMPOS_MUDANCA where DIA = ?"), {Iso(day)});
+    transaction.Commit();
+}
+
+int FoldTimesChanges(Connection &connection)
+{
+    SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Write);
+    std::map<QDate, DayTimes> changes = ReadChanges(connection, kEarliest, kLatest);
+    if (changes.empty())
+        return 0;
+    int folded = 0;
+    for (auto &[day, added] : changes) {
+        const std::map<QDate, QByteArray> packed = ReadPacked(connection, day, day);
+        std::optional<DayTimes> summary;
+        if (!packed.empty()) {
+            summary = UnpackDayTimes(packed.begin()->second);
+            if (!summary)
+                qCWarning(DisplayLog()).noquote()
+                    << "resumo de tempos de" << Iso(day) << "ilegível: refeito dos cartões";
+        }
+        if (summary) {
+            summary->Add(added);
+        } else {
+            summary = FromRows(connection, day);
+            if (summary->hours.empty())
+                summary = std::move(added); // its rows are gone: what changed is all there is
+        }
+        WritePacked(connection, day, PackDayTimes(*summary));
+        ++folded;
+    }
+    // The snapshot's changes, those committed since stay for the next fold.
+    Query(connection, QStringLiteral("TemposMudanca")).Run(QStringLiteral("delete from MONITOR_TEMPOS_MUDANCA"));
+    transaction.Commit();
+    return folded;
+}
+
+TimesTotals ReadTimesTotals(Connection &connection, const DateRange &range)
+{
+    SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Read);
+    TimesTotals totals;
+    for (const auto &[day, bytes] : ReadPacked(connection, range.first, range.last)) {
+        if (!totals.AddPacked(bytes))
+            qCWarning(DisplayLog()).noquote() << "resumo de tempos de" << Iso(day) << "ilegível: fora do relatório";
+    }
+    for (const auto &[day, changes] : ReadChanges(connection, range.first, range.last))
+        totals.Add(changes);
+    return totals;
+}
+
+int RemoveTimesSummariesBefore(Connection &connection, const QDate &first)
+{
+    SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Write);
+    Query remove(connection, QStringLiteral("TemposDia"));
+    remove.SetSql(QStringLiteral("delete from MONITOR_TEMPOS where DIA < ? and PARTE = 0"));
+    remove.Bind({Iso(first)});
+    const int days = int(remove.ExecuteCountingRows());
+    remove.Run(QStringLiteral("delete from MONITOR_TEMPOS where DIA < ?"), {Iso(first)});
+    remove.Run(QStringLiteral("delete from MONITOR_TEMPOS_MUDANCA where DIA < ?"), {Iso(first)});
+    transaction.Commit();
+    return days;
+}
+
+} // namespace vantro
