@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(serviceLog, "vantro.service")
 
 void LogPrompts::Message(const QString &text)
 {
-    qCWarning(serviceLog).noquote() << text.trimmed();
+    qCWarning(serviceLog).noquote() << QString(text).replace('\n', ' ').trimmed();
 }
 
 void LogPrompts::Information(const QString &text, const QString &caption)
