@@ -1,6 +1,9 @@
 #include "app/service_host.h"
 
 #include "app/startup_steps.h"
+#include "config/backup_settings.h"
+#include "config/config_files.h"
+#include "config/print_settings_changes.h"
 #include "config/routing.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,14 @@ namespace vantro {
 namespace {
 
 Q_LOGGING_CATEGORY(serviceLog, "vantro.service")
+
+const QString kPrinterSettingsName = QStringLiteral("bares/ImpPalm.INI");
+const QString kBackupSettingsName = QStringLiteral("bares/ImpReserva.INI");
+// Read at start only: the database connections, the display's server and
+// pairing, the phones' web port.
+const QStringList kReadAtStart{QStringLiteral("bares/SetupRede.Ini"), QStringLiteral("database-login.conf"),
+                               QStringLiteral("bares/PortaMonitor.ini"), QStringLiteral("monitor-pairing.conf"),
+                               QStringLiteral("bares/PortaServerWeb.ini")};
 
 } // namespace
 
@@ -82,8 +93,55 @@ bool ServiceHost::StartUp()
     });
     relay_->HandRouting(MakeRouting(settings_));
     relay_->Start();
+    WatchSettings();
     qCInfo(serviceLog).noquote() << "repassando para" << root_.Root() << "- primeira leitura em 2 s, depois a cada 5 s";
     return true;
+}
+
+void ServiceHost::WatchSettings()
+{
+    settingsWatch_ = std::make_unique<SettingsWatch>(root_, QStringList{kPrinterSettingsName, kBackupSettingsName}
+                                                                + kReadAtStart);
+    connect(settingsWatch_.get(), &SettingsWatch::Changed, this, &ServiceHost::SettingsChanged);
+}
+
+void ServiceHost::SettingsChanged(const QStringList &names)
+{
+    QStringList later;
+    for (const QString &name : names)
+        if (kReadAtStart.contains(name))
+            later << root_.Path(name);
+    if (!later.isEmpty())
+        qCWarning(serviceLog).noquote() << later.join(QStringLiteral(", "))
+                                        << "mudou; vale quando o serviço começar de novo (systemctl restart "
+                                           "vantro-interface)";
+    if (later.size() < names.size())
+        ReloadPrintSettings();
+}
+
+void ServiceHost::ReloadPrintSettings()
+{
+    PanelSettings fresh;
+    try {
+        if (!RestorePrinterSettings(root_, fresh)) {
+            qCWarning(serviceLog).noquote()
+                << PrinterSettingsPath(root_) << "sumiu; o repasse segue com a configuração de impressão que tinha";
+            return;
+        }
+    } catch (const FileError &error) {
+        qCCritical(serviceLog).noquote() << error.Text()
+                                         << "- o repasse segue com a configuração de impressão que tinha";
+        return;
+    }
+    const QStringList changes = PrintSettingsChanges(settings_, fresh);
+    settings_ = fresh;
+    if (changes.isEmpty()) {
+        qCInfo(serviceLog).noquote() << "configuração de impressão gravada sem mudar o que o repasse usa";
+        return;
+    }
+    relay_->HandRouting(MakeRouting(settings_));
+    qCInfo(serviceLog).noquote() << "configuração de impressão relida:" << changes.join(QStringLiteral("; "))
+                                 << "- vale a partir do próximo ciclo";
 }
 
 void ServiceHost::Shutdown()

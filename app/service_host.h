@@ -7,6 +7,7 @@
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
+#include "config/settings_watch.h"
 #include "db/datasets.h"
 #include "print/print_system.h"
 #include "relay/bill_phase.h"
@@ -54,6 +55,11 @@ private:
     void SetConnectionCode(const QString &url, const QrMatrix &code) override;
     void SetButtonLook(const WebButtonLook &look) override;
     void AlertOutage(const RelayStatus &status);
+    // A saved change of the print settings reaches the relay's next cycle;
+    // the other files are read at start only, and the log says so.
+    void WatchSettings();
+    void SettingsChanged(const QStringList &names);
+    void ReloadPrintSettings();
 
     InstallRoot root_;
     PrintSystem &printers_;
@@ -67,6 +73,7 @@ private:
     QString port_;
     std::unique_ptr<RelayThread> relay_;
     std::unique_ptr<KitchenDisplayHost> display_;
+    std::unique_ptr<SettingsWatch> settingsWatch_;
 };
 
 } // namespace vantro

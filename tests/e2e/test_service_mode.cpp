@@ -3,6 +3,7 @@
 // and prints as the window does and ends cleanly on SIGTERM; a start-up that
 // fails to connect ends the process with status 1, so the service manager
 // tries again; a later step that fails is logged and the relay goes on.
+#include "config/line_file.h"
 #include "tests/e2e/demo_installation.h"
 
 #include <QFile>
@@ -87,6 +88,51 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("vantro.service: repassando para ") + root.path()), qPrintable(log));
         QVERIFY2(log.contains(QRegularExpression(QStringLiteral("vantro\\.relay: pedido \\S+ repassado"))),
                  qPrintable(log));
+    }
+
+    // The window's Save rewrites ImpPalm.INI; the running service takes the
+    // new port path at its next cycle, with one log line naming the change.
+    void savedPrintSettingsReachTheRunningService()
+    {
+        QTemporaryDir root, runtime;
+        QVERIFY(MakeDemoInstallation(root.path(), QueueName(QStringLiteral("VANTRO_WATCH")) + QLatin1Char('_')));
+        QProcess service;
+        service.setProcessEnvironment(ServiceEnvironment(runtime.path()));
+        service.start(QStringLiteral(VANTRO_INTERFACE),
+                      {QStringLiteral("--no-window"), QStringLiteral("--root"), root.path()});
+        QVERIFY(service.waitForStarted());
+        QString log;
+        const auto logged = [&](const QString &text) {
+            return WaitFor([&] {
+                service.waitForReadyRead(100);
+                log += QString::fromUtf8(service.readAllStandardError());
+                return log.contains(text);
+            });
+        };
+        QVERIFY2(logged(QStringLiteral("vantro.service: repassando para")), qPrintable(log));
+
+        const QString settingsPath = root.filePath(QStringLiteral("bares/ImpPalm.INI"));
+        QStringList lines = vantro::ReadLineFile(settingsPath).lines;
+        const QString moved = root.filePath(QStringLiteral("output/cozinha2-nova.txt"));
+        const QString before = lines[16];
+        lines[16] = moved; // kitchen 2's port path
+        vantro::WriteLineFile(settingsPath, lines);
+        QVERIFY2(logged(QStringLiteral("configuração de impressão relida: cozinha 2: \"Informar Porta\" %1 -> "
+                                       "\"Informar Porta\" %2 - vale a partir do próximo ciclo")
+                            .arg(before, moved)),
+                 qPrintable(log));
+
+        QCOMPARE(Run(QStringLiteral(VANTRO_WAITER), {"--root", root.path(), "--once", "--table", "12", "--slot", "2",
+                                                     "--waiter", "1", "--items", "1"}),
+                 0);
+        QFile port(moved);
+        QVERIFY2(WaitFor([&] {
+                     return port.open(QIODevice::ReadOnly) && port.readAll().contains("COMANDA/MESA.:000012\r\n");
+                 }),
+                 "no kitchen ticket on the saved port path");
+        QVERIFY(!QFile::exists(before));
+        service.terminate();
+        QVERIFY(service.waitForFinished(30000));
     }
 
     void failedStartUpEndsWithStatus1_data()
