@@ -5,6 +5,7 @@
 #include "app/service_host.h"
 #include "app/single_instance.h"
 #include "app/stop_signals.h"
+#include "check/installation_check.h"
 #include "print/qt_print_system.h"
 #include "web/detached_shell.h"
 
@@ -12,6 +13,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QTextStream>
 
 #include <memory>
 
@@ -69,12 +72,24 @@ int RunWithoutWindow(const vantro::InstallRoot &root)
     return QCoreApplication::exec();
 }
 
+// The check's own lines go to standard output; the warnings the program's
+// readers log on the way stay on standard error.
+int RunCheck(const vantro::InstallRoot &root)
+{
+    using namespace vantro;
+    QLoggingCategory::setFilterRules(QStringLiteral("vantro.*.info=false"));
+    QtPrintSystem printers;
+    QTextStream out(stdout);
+    return ReportFindings(CheckInstallation(root, printers, QProcessEnvironment::systemEnvironment()), out);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     using namespace vantro;
-    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv, HasArgument(argc, argv, {"--no-window"}));
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv,
+                                                                  HasArgument(argc, argv, {"--no-window", "--check"}));
     QCoreApplication::setApplicationName(QStringLiteral("vantro-interface"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTRO_VERSION));
 
@@ -92,8 +107,16 @@ int main(int argc, char *argv[])
         QStringLiteral("Run as a service: no window, settings from the installation's files, log on standard error; "
                        "SIGTERM stops it."));
     parser.addOption(noWindowOption);
+    const QCommandLineOption
+        checkOption(QStringLiteral("check"),
+                    QStringLiteral(
+                        "Check the installation as the program would read it, as this user: one line per finding "
+                        "with what to do; exit status 0 when the program would run."));
+    parser.addOption(checkOption);
     parser.process(*app);
     const InstallRoot root(QFileInfo(parser.value(rootOption)).absoluteFilePath());
+    if (parser.isSet(checkOption))
+        return RunCheck(root);
     if (parser.isSet(noWindowOption))
         return RunWithoutWindow(root);
 

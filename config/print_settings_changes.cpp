@@ -3,16 +3,12 @@
 #include "config/backup_settings.h"
 #include "config/config_files.h"
 #include "config/fixed_choices.h"
+#include "config/routing.h"
 #include "config/text.h"
 
 namespace vantro {
 
 namespace {
-
-QString SelectorName(std::size_t n)
-{
-    return n == 0 ? QStringLiteral("conferência") : QStringLiteral("cozinha %1").arg(n);
-}
 
 // The selector's text, with its port path when it sends to a port.
 QString Shown(const QString &destination, const QString &port)
