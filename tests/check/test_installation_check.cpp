@@ -71,6 +71,16 @@ private slots:
                 return root;
             });
         };
+        // Line n of ImpPalm.INI set to a text, as the window would save it.
+        const auto setting = [](int n, const QString &text) {
+            return Breakage([=](const QString &root) {
+                const QString path = root + QStringLiteral("/bares/ImpPalm.INI");
+                QStringList lines = ReadLineFile(path).lines;
+                lines[n] = QString(text).replace(QStringLiteral("ROOT"), root);
+                WriteLineFile(path, lines);
+                return root;
+            });
+        };
         QTest::addRow("nothing broken") << Breakage(Unchanged) << "OK: banco dos celulares 127.0.0.1/"
                                         << "conectado como SYSDBA" << 0;
         QTest::addRow("no installation folder")
@@ -105,27 +115,17 @@ private slots:
             return root;
         }) << "ERRO: sem "
                                            << "abra a janela uma vez" << 1;
-        QTest::addRow("printer not installed") << Breakage([](const QString &root) {
-            QStringList lines = ReadLineFile(root + QStringLiteral("/bares/ImpPalm.INI")).lines;
-            lines[1] = QStringLiteral("SUMIU");
-            WriteLineFile(root + QStringLiteral("/bares/ImpPalm.INI"), lines);
-            return root;
-        }) << "ERRO: cozinha 1: impressora \"SUMIU\" não instalada - os cupons iriam para a impressora padrão"
-                                               << "instale a fila" << 1;
-        QTest::addRow("port path in a missing folder") << Breakage([](const QString &root) {
-            QStringList lines = ReadLineFile(root + QStringLiteral("/bares/ImpPalm.INI")).lines;
-            lines[16] = root + QStringLiteral("/sumiu/cozinha2.txt");
-            WriteLineFile(root + QStringLiteral("/bares/ImpPalm.INI"), lines);
-            return root;
-        }) << "ERRO: cozinha 2: \"Informar Porta\" "
-                                                       << "não existe ou" << 1;
-        QTest::addRow("port path with an unknown option") << Breakage([](const QString &root) {
-            QStringList lines = ReadLineFile(root + QStringLiteral("/bares/ImpPalm.INI")).lines;
-            lines[16] = QStringLiteral("/dev/usb/lp0?codpage=860");
-            WriteLineFile(root + QStringLiteral("/bares/ImpPalm.INI"), lines);
-            return root;
-        }) << "ERRO: cozinha 2: \"Informar Porta\" /dev/usb/lp0?codpage=860 recusado"
-                                                          << "corrija na janela e grave" << 1;
+        QTest::addRow("printer not installed")
+            << setting(1, QStringLiteral("SUMIU"))
+            << "ERRO: cozinha 1: impressora \"SUMIU\" não instalada - os cupons iriam para a impressora padrão"
+            << "instale a fila" << 1;
+        QTest::addRow("port path in a missing folder")
+            << setting(16, QStringLiteral("ROOT/sumiu/cozinha2.txt")) << "ERRO: cozinha 2: \"Informar Porta\" "
+            << "não existe ou" << 1;
+        QTest::addRow("port path with an unknown option")
+            << setting(16, QStringLiteral("/dev/usb/lp0?codpage=860"))
+            << "ERRO: cozinha 2: \"Informar Porta\" /dev/usb/lp0?codpage=860 recusado"
+            << "corrija na janela e grave" << 1;
         QTest::addRow("pairing file others may read")
             << edit(QStringLiteral("monitor-pairing.conf"), "abcdefghijkmnpqrstu\n", 0644)
             << "ERRO: O arquivo de pareamento "
