@@ -1,8 +1,8 @@
 #include "app/kitchen_display_panel.h"
 
-#include "app/kitchen_display_host.h"
+#include "address/qr_matrix.h"
 #include "app/qr_image.h"
-#include "web/qr_matrix.h"
+#include "display/server/kitchen_display_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "app/single_instance.h"
 #include "app/stop_signals.h"
 #include "check/installation_check.h"
+#include "phones/detached_shell.h"
 #include "print/qt_print_system.h"
-#include "web/detached_shell.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,13 +1,13 @@
 #include "app/main_window.h"
 
 #include "app/guarded.h"
-#include "app/kitchen_display_host.h"
 #include "app/kitchen_display_panel.h"
 #include "app/print_queue_panel.h"
 #include "app/qr_image.h"
 #include "app/relay_status_panel.h"
 #include "app/settings_panel.h"
 #include "app/stranded_orders_panel.h"
+#include "display/server/kitchen_display_host.h"
 
 #include <QApplication>
 #include <QCloseEvent>

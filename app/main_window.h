@@ -9,10 +9,10 @@
 #include "config/panel_settings.h"
 #include "config/platform.h"
 #include "db/datasets.h"
+#include "phones/web_access.h"
 #include "print/print_system.h"
 #include "relay/bill_phase.h"
 #include "relay/relay_thread.h"
-#include "web/web_access.h"
 
 #include <QSvgRenderer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 // The connection code as a picture: 7 × 7 pixels per module, black on white.
-#include "web/qr_matrix.h"
+#include "address/qr_matrix.h"
 
 #include <QImage>
 #include <QSize>

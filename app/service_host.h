@@ -3,16 +3,16 @@
 // start-up steps, poll cycle, bill phase and print queue as the main window,
 // with the settings of the installation's files. What the window would show
 // goes to the log on standard error; nothing waits for a person.
-#include "app/kitchen_display_host.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
 #include "config/settings_watch.h"
 #include "db/datasets.h"
+#include "display/server/kitchen_display_host.h"
+#include "phones/web_access.h"
 #include "print/print_system.h"
 #include "relay/bill_phase.h"
 #include "relay/relay_thread.h"
-#include "web/web_access.h"
 
 #include <QObject>
 

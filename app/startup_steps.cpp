@@ -5,7 +5,7 @@
 #include "config/config_files.h"
 #include "config/database_login.h"
 #include "db/connections.h"
-#include "db/schema_upgrade.h"
+#include "upgrade/schema_upgrade.h"
 
 namespace vantro {
 

@@ -8,10 +8,10 @@
 //   times_bench [ROUNDS]   (scripts/bench-times.sh)
 #include "config/regional.h"
 #include "db/query.h"
+#include "display/model/kitchen_times.h"
+#include "display/server/kitchen_display.h"
 #include "testkit/fakes.h"
 #include "testkit/test_databases.h"
-#include "web/kitchen_display.h"
-#include "web/kitchen_times.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

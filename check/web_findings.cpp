@@ -1,7 +1,7 @@
 #include "check/findings.h"
 
-#include "config/monitor_pairing.h"
-#include "config/monitor_settings.h"
+#include "display/settings/monitor_pairing.h"
+#include "display/settings/monitor_settings.h"
 
 #include <QFileInfo>
 #include <QTcpServer>

@@ -12,7 +12,7 @@ inline constexpr char kWakeupEvent[] = "VANTRO_PEDIDO";
 
 // Creates the trigger on the handheld database when it has none by that
 // name; throws when it cannot (no rights), and the relay goes by its timer
-// alone. One of the program's own objects (db/own_objects.h).
+// alone. One of the program's own objects (upgrade/own_objects.h).
 void MakeWakeupTrigger(Datasets &datasets);
 
 } // namespace vantro

@@ -2,10 +2,10 @@
 
 #include "db/database_error.h"
 #include "db/limbo_recovery.h"
-#include "db/own_objects.h"
 #include "relay/item_transfer.h"
 #include "relay/print_queue.h"
 #include "relay/relay_log.h"
+#include "upgrade/own_objects.h"
 
 #include <algorithm>
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "config/install_root.h"
 #include "config/line_file.h"
-#include "config/monitor_settings.h"
+#include "display/settings/monitor_settings.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "testkit/test_databases.h"
 
-#include "db/schema_upgrade.h"
 #include "db/sql_script.h"
 #include "testkit/free_port.h"
+#include "upgrade/schema_upgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>

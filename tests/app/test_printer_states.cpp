@@ -3,9 +3,9 @@
 // ticket sent: the state travels from the printer monitor's thread, not with
 // the relay's next report.
 #include "config/install_root.h"
-#include "config/monitor_pairing.h"
-#include "config/monitor_settings.h"
 #include "config/regional.h"
+#include "display/settings/monitor_pairing.h"
+#include "display/settings/monitor_settings.h"
 #include "main_window_start.h"
 #include "testkit/escpos_printer.h"
 #include "testkit/log_lines.h"

@@ -1,6 +1,6 @@
+#include "address/qr_matrix.h"
+#include "address/server_address.h"
 #include "app/qr_image.h"
-#include "web/qr_matrix.h"
-#include "web/server_address.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

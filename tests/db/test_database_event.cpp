@@ -4,11 +4,11 @@
 // server, which one test kills.
 #include "db/database_error.h"
 #include "db/database_event.h"
-#include "db/own_objects.h"
 #include "db/sql_script.h"
 #include "db/wakeup_trigger.h"
 #include "testkit/private_firebird.h"
 #include "testkit/test_databases.h"
+#include "upgrade/own_objects.h"
 
 #include <QRegularExpression>
 #include <QTest>

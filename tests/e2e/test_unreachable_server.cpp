@@ -4,10 +4,10 @@
 // the window opens, and once the address answers, orders flow without a
 // restart. The dead address is a loopback port whose accept queue is full.
 #include "db/datasets.h"
-#include "db/schema_upgrade.h"
 #include "testkit/dropping_address.h"
 #include "tests/app/x_display.h"
 #include "tests/e2e/demo_installation.h"
+#include "upgrade/schema_upgrade.h"
 
 #include <QElapsedTimer>
 #include <QFile>

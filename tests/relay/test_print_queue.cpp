@@ -7,13 +7,13 @@
 #include "config/line_file.h"
 #include "config/regional.h"
 #include "config/text_codec.h"
-#include "db/own_objects.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
 #include "testkit/cups_queue.h"
 #include "testkit/escpos_printer.h"
 #include "testkit/relay_fixture.h"
 #include "testkit/temp_files.h"
+#include "upgrade/own_objects.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>

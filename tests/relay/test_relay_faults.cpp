@@ -8,7 +8,6 @@
 // The main and handheld databases live on two private servers, so either
 // can die alone.
 #include "config/regional.h"
-#include "db/schema_upgrade.h"
 #include "db/sql_script.h"
 #include "db/sql_text.h"
 #include "db/statement_watchdog.h"
@@ -20,6 +19,7 @@
 #include "testkit/private_firebird.h"
 #include "testkit/relay_fixture.h"
 #include "testkit/test_databases.h"
+#include "upgrade/schema_upgrade.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,0 +1,97 @@
+#include "display/server/kitchen_display_host.h"
+
+#include "address/server_address.h"
+#include "display/settings/monitor_pairing.h"
+
+#include <algorithm>
+
+namespace vantro {
+
+KitchenDisplayHost::KitchenDisplayHost(const InstallRoot &root, const Connection &mainDatabase, const Clock &clock)
+    : root_(root),
+      settings_(ReadMonitorSettings(root)),
+      code_(LoadPairingCode(root)),
+      display_(new KitchenDisplay(settings_, code_, mainDatabase, clock))
+{
+    display_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, display_, &QObject::deleteLater);
+    connect(display_, &KitchenDisplay::ScreensChanged, this, &KitchenDisplayHost::ScreensChanged);
+    thread_.setObjectName(QStringLiteral("kitchen display"));
+}
+
+KitchenDisplayHost::~KitchenDisplayHost()
+{
+    thread_.quit();
+    thread_.wait();
+}
+
+void KitchenDisplayHost::Start(RelayWorker &relay)
+{
+    connect(&relay, &RelayWorker::KitchenCardsCommitted, display_, &KitchenDisplay::AnnounceNewCards);
+    connect(&relay, &RelayWorker::Reported, display_, [display = display_](const RelayReport &report) {
+        display->SetHealth(HealthOf(report, QDateTime::currentDateTime()));
+    });
+    connect(&relay, &RelayWorker::PrinterStatesChanged, display_,
+            [display = display_](const QHash<QString, QString> &states) {
+                display->SetHealth({{QStringLiteral("impressoras"), PrinterHealth(states)}});
+            });
+    thread_.start();
+    QMetaObject::invokeMethod(display_, &KitchenDisplay::Start, Qt::QueuedConnection);
+}
+
+void KitchenDisplayHost::RenewCode()
+{
+    code_ = RenewPairingCode(root_);
+    QMetaObject::invokeMethod(
+        display_, [display = display_, code = code_] { display->SetPairingCode(code); }, Qt::QueuedConnection);
+    emit CodeChanged();
+}
+
+QString KitchenDisplayHost::Address() const
+{
+    return ServerUrl(QString::number(settings_.port)) + QStringLiteral("/cozinha");
+}
+
+QString KitchenDisplayHost::PairingUrl() const
+{
+    return ServerUrl(QString::number(settings_.port)) + QStringLiteral("/parear?codigo=") + code_;
+}
+
+QJsonObject HealthOf(const RelayReport &report, const QDateTime &at)
+{
+    const RelayStatus &status = report.status;
+    QJsonObject health{{QStringLiteral("relay"),
+                        QJsonObject{{QStringLiteral("falhando"), status.failing},
+                                    {QStringLiteral("erro"), status.error},
+                                    {QStringLiteral("desde"),
+                                     status.failing ? status.since.toString(Qt::ISODate) : QString()},
+                                    {QStringLiteral("ultimoCiclo"), at.toString(Qt::ISODate)}}},
+                       {QStringLiteral("pedidosSeparados"), int(report.setAside.size())}};
+    if (report.printQueue) { // else unchanged since the last report
+        QJsonArray queue;
+        for (const QueuedDestination &destination : *report.printQueue)
+            queue.append(QJsonObject{{QStringLiteral("destino"), destination.destination},
+                                     {QStringLiteral("porta"), destination.portPath},
+                                     {QStringLiteral("aguardando"), destination.waiting},
+                                     {QStringLiteral("erro"), destination.lastError}});
+        health.insert(QStringLiteral("filaImpressao"), queue);
+    }
+    return health;
+}
+
+QJsonArray PrinterHealth(const QHash<QString, QString> &states)
+{
+    QStringList keys = states.keys();
+    std::sort(keys.begin(), keys.end());
+    QJsonArray printers;
+    for (const QString &key : keys) {
+        const std::pair<QString, QString> parts = PrinterMonitor::KeyParts(key);
+        const QString state = states.value(key);
+        printers.append(QJsonObject{{QStringLiteral("destino"), parts.first},
+                                    {QStringLiteral("porta"), parts.second},
+                                    {QStringLiteral("estado"), state.isEmpty() ? QStringLiteral("pronta") : state}});
+    }
+    return printers;
+}
+
+} // namespace vantro

@@ -1,0 +1,66 @@
+#include "display/settings/monitor_settings.h"
+
+#include "config/line_file.h"
+#include "config/text.h"
+
+#include <QLoggingCategory>
+
+namespace vantro {
+
+namespace {
+
+Q_LOGGING_CATEGORY(monitorLog, "vantro.monitor")
+
+// Line n as a whole number within [minimum, maximum]; else the default.
+int Setting(const LineFile &file, const QString &path, int line, const char *what, int minimum, int maximum,
+            int fallback)
+{
+    const QString text = Trimmed(file.Line(line));
+    if (text.isEmpty())
+        return fallback;
+    const std::optional<int> value = WholeNumber(text);
+    if (value && *value >= minimum && *value <= maximum)
+        return *value;
+    qCWarning(monitorLog).noquote() << "linha" << line << "de" << path
+                                    << QStringLiteral("(%1)").arg(QLatin1String(what)) << "inválida:" << text
+                                    << "- usado" << fallback;
+    return fallback;
+}
+
+// Days of history: fewer than the minimum are raised to it.
+int HistoryDays(const LineFile &file, const QString &path)
+{
+    const int days = Setting(file, path, 3, "dias de histórico", 0, 3650, MonitorSettings{}.historyDays);
+    if (days >= kMinimumHistoryDays)
+        return days;
+    qCWarning(monitorLog).noquote() << "em" << path << days << "dias de histórico é pouco - mantidos"
+                                    << kMinimumHistoryDays;
+    return kMinimumHistoryDays;
+}
+
+} // namespace
+
+QString MonitorSettingsPath(const InstallRoot &root)
+{
+    return root.Bares(QStringLiteral("PortaMonitor.ini"));
+}
+
+MonitorSettings ReadMonitorSettings(const InstallRoot &root)
+{
+    const QString path = MonitorSettingsPath(root);
+    const LineFile file = ReadLineFile(path);
+    MonitorSettings settings;
+    settings.port = Setting(file, path, 0, "porta", 1, 65535, settings.port);
+    settings.yellowMinutes = Setting(file, path, 1, "minutos para amarelo", 1, 1440, settings.yellowMinutes);
+    settings.redMinutes = Setting(file, path, 2, "minutos para vermelho", 1, 1440, settings.redMinutes);
+    if (settings.redMinutes <= settings.yellowMinutes) {
+        qCWarning(monitorLog).noquote() << "em" << path << "vermelho" << settings.redMinutes
+                                        << "não vem depois de amarelo" << settings.yellowMinutes << "- usados 5 e 10";
+        settings.yellowMinutes = MonitorSettings{}.yellowMinutes;
+        settings.redMinutes = MonitorSettings{}.redMinutes;
+    }
+    settings.historyDays = HistoryDays(file, path);
+    return settings;
+}
+
+} // namespace vantro
