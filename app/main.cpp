@@ -1,6 +1,7 @@
 // vantro-interface: one copy per user, one main window, the event loop; or,
 // with --no-window, the same relay as a service that logs to standard error.
 #include "app/main_window.h"
+#include "app/pairing_print.h"
 #include "app/qt_prompts.h"
 #include "app/service_host.h"
 #include "app/single_instance.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTextStream>
+#include <unistd.h>
 
 #include <memory>
 
@@ -113,10 +115,20 @@ int main(int argc, char *argv[])
                         "Check the installation as the program would read it, as this user: one line per finding "
                         "with what to do; exit status 0 when the program would run."));
     parser.addOption(checkOption);
+    const QCommandLineOption
+        pairingOption(QStringLiteral("pairing"),
+                      QStringLiteral(
+                          "Print the kitchen display's pairing address and its QR code (run as the owner of the "
+                          "installation's monitor-pairing.conf)."));
+    parser.addOption(pairingOption);
     parser.process(*app);
     const InstallRoot root(QFileInfo(parser.value(rootOption)).absoluteFilePath());
     if (parser.isSet(checkOption))
         return RunCheck(root);
+    if (parser.isSet(pairingOption)) {
+        QTextStream out(stdout);
+        return PrintPairing(root, out, isatty(STDOUT_FILENO) == 1);
+    }
     if (parser.isSet(noWindowOption))
         return RunWithoutWindow(root);
 

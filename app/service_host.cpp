@@ -5,6 +5,7 @@
 #include "config/config_files.h"
 #include "config/print_settings_changes.h"
 #include "config/routing.h"
+#include "display/settings/monitor_pairing.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -88,8 +89,10 @@ bool ServiceHost::StartUp()
     step("o monitor da cozinha", [this] {
         display_ = std::make_unique<KitchenDisplayHost>(root_, datasets_.Logon, clock_);
         display_->Start(relay_->Worker());
-        qCInfo(serviceLog).noquote() << "monitor da cozinha em" << display_->Address() << "- telas pareiam em"
-                                     << display_->PairingUrl();
+        // The code lets any screen in: it stays in its file, not in the log.
+        qCInfo(serviceLog).noquote() << "monitor da cozinha em" << display_->Address()
+                                     << "- para parear uma tela: vantro-interface --pairing --root" << root_.Root()
+                                     << QStringLiteral("(como o dono de %1)").arg(PairingCodePath(root_));
     });
     relay_->HandRouting(MakeRouting(settings_));
     relay_->Start();
@@ -151,14 +154,10 @@ void ServiceHost::Shutdown()
         relay_->Stop();
 }
 
-void ServiceHost::SetAddressLabel(const QString &text)
-{
-    qCInfo(serviceLog).noquote() << "acesso web:" << text.simplified();
-}
-
 void ServiceHost::SetConnectionCode(const QString &url, const QrMatrix &)
 {
-    qCInfo(serviceLog).noquote() << "celulares conectam em" << url;
+    if (!url.isEmpty()) // else the phones' web server logged why there is none
+        qCInfo(serviceLog).noquote() << "celulares conectam em" << url;
 }
 
 void ServiceHost::SetButtonLook(const WebButtonLook &look)

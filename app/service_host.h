@@ -51,7 +51,7 @@ private:
     // the web server's state are logged.
     QString PortText() const override { return port_; }
     void SetPortText(const QString &port) override { port_ = port; }
-    void SetAddressLabel(const QString &text) override;
+    void SetAddressLabel(const QString &) override {} // the code's line says it
     void SetConnectionCode(const QString &url, const QrMatrix &code) override;
     void SetButtonLook(const WebButtonLook &look) override;
     void AlertOutage(const RelayStatus &status);

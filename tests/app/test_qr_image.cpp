@@ -2,6 +2,7 @@
 #include "address/server_address.h"
 #include "app/qr_image.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,9 +47,9 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("symbolWidth"); // 0: whatever the smallest version is
 
-        QTest::addRow("port 80") << ServerUrl(QStringLiteral("80")) << 0;
-        QTest::addRow("port 8080") << ServerUrl(QStringLiteral("8080")) << 0;
-        QTest::addRow("port 080") << ServerUrl(QStringLiteral("080")) << 0;
+        QTest::addRow("port 80") << ServerUrl(InstallRoot(QDir::tempPath()), QStringLiteral("80")) << 0;
+        QTest::addRow("port 8080") << ServerUrl(InstallRoot(QDir::tempPath()), QStringLiteral("8080")) << 0;
+        QTest::addRow("port 080") << ServerUrl(InstallRoot(QDir::tempPath()), QStringLiteral("080")) << 0;
         QTest::addRow("version 1") << QStringLiteral("http://192.168.0.10") << 21;
         QTest::addRow("version 2") << QStringLiteral("http://192.168.0.10:8080") << 25;
         QTest::addRow("letter case kept") << QStringLiteral("http://Caixa-01:8080") << 0;

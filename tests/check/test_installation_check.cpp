@@ -39,6 +39,9 @@ void MakeInstallation(const QString &root, const QString &queue)
                    "", root + QStringLiteral("/cozinha2.txt"), "", ""});
     WriteFile(root + QStringLiteral("/database-login.conf"), "ISC_USER=SYSDBA\nISC_PASSWORD=qelvorint\n");
     UseFreeMonitorPort(root);
+    QVERIFY(QDir(root).mkpath(QStringLiteral("webserver/apache/conf")));
+    for (const char *name : {"webserver/iniciaphp.sh", "webserver/apache_stop.sh", "webserver/apache/conf/httpd.conf"})
+        WriteFile(root + QLatin1Char('/') + QLatin1String(name), "exit 0\n", 0755);
 }
 
 // Breaks the installation at ROOT; returns the folder to check.
@@ -81,8 +84,10 @@ private slots:
                 return root;
             });
         };
-        QTest::addRow("nothing broken") << Breakage(Unchanged) << "OK: banco dos celulares 127.0.0.1/"
-                                        << "conectado como SYSDBA" << 0;
+        QTest::addRow("nothing broken") << Breakage(Unchanged) << "OK: servidor web dos celulares: scripts em "
+                                        << "celulares em http://" << 0;
+        QTest::addRow("nothing broken, databases") << Breakage(Unchanged) << "OK: banco dos celulares 127.0.0.1/"
+                                                   << "conectado como SYSDBA" << 0;
         QTest::addRow("no installation folder")
             << Breakage([](const QString &root) { return root + QStringLiteral("/nao-existe"); })
             << "ERRO: a pasta de instalação "
@@ -130,6 +135,12 @@ private slots:
             << edit(QStringLiteral("monitor-pairing.conf"), "abcdefghijkmnpqrstu\n", 0644)
             << "ERRO: O arquivo de pareamento "
             << "(chmod 600 " << 1;
+        QTest::addRow("phones' start script missing") << Breakage([](const QString &root) {
+            QFile::remove(root + QStringLiteral("/webserver/iniciaphp.sh"));
+            return root;
+        }) << "AVISO: sem "
+                                                      << "ponha ali o script que inicia o servidor web dos celulares"
+                                                      << 0;
         QTest::addRow("display port taken") << Breakage([](const QString &root) {
             static QTcpServer taken;
             taken.close();

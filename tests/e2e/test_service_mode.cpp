@@ -4,6 +4,7 @@
 // fails to connect ends the process with status 1, so the service manager
 // tries again; a later step that fails is logged and the relay goes on.
 #include "config/line_file.h"
+#include "display/settings/monitor_settings.h"
 #include "tests/e2e/demo_installation.h"
 
 #include <QFile>
@@ -88,6 +89,25 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("vantro.service: repassando para ") + root.path()), qPrintable(log));
         QVERIFY2(log.contains(QRegularExpression(QStringLiteral("vantro\\.relay: pedido \\S+ repassado"))),
                  qPrintable(log));
+
+        // The pairing code lets any screen in: not in the log, which says
+        // how to print it; printed it opens the pairing page.
+        QFile codeFile(root.filePath(QStringLiteral("monitor-pairing.conf")));
+        QVERIFY(codeFile.open(QIODevice::ReadOnly));
+        const QString code = QString::fromLatin1(codeFile.readAll()).trimmed();
+        QVERIFY(!code.isEmpty());
+        QVERIFY2(!log.contains(code), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("para parear uma tela: vantro-interface --pairing --root ") + root.path()),
+                 qPrintable(log));
+        QByteArray printed;
+        QCOMPARE(Run(QStringLiteral(VANTRO_INTERFACE),
+                     {QStringLiteral("--pairing"), QStringLiteral("--root"), root.path()}, &printed),
+                 0);
+        QVERIFY2(QString::fromUtf8(printed).contains(
+                     QStringLiteral(":%1/parear?codigo=%2\n")
+                         .arg(vantro::ReadMonitorSettings(vantro::InstallRoot(root.path())).port)
+                         .arg(code)),
+                 printed.constData());
     }
 
     // The window's Save rewrites ImpPalm.INI; the running service takes the
