@@ -90,8 +90,9 @@ int RunCheck(const vantro::InstallRoot &root)
 int main(int argc, char *argv[])
 {
     using namespace vantro;
-    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv,
-                                                                  HasArgument(argc, argv, {"--no-window", "--check"}));
+    // Only the window needs a screen.
+    const bool withoutWindow = HasArgument(argc, argv, {"--no-window", "--check", "--pairing"});
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv, withoutWindow);
     QCoreApplication::setApplicationName(QStringLiteral("vantro-interface"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTRO_VERSION));
 

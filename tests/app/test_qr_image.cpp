@@ -1,6 +1,7 @@
 #include "address/qr_matrix.h"
 #include "address/server_address.h"
 #include "app/qr_image.h"
+#include "testkit/qr_reader.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,20 +14,6 @@ class QrCodeTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-
-    // What a reader makes of the picture: the text of the one symbol found.
-    QString Decode(const QImage &image)
-    {
-        const QString file = dir_.filePath(QStringLiteral("code.png"));
-        if (!image.save(file))
-            return QStringLiteral("<not saved>");
-        QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"),
-                   {QStringLiteral("--nodbus"), QStringLiteral("-q"), QStringLiteral("--raw"), file});
-        if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
-            return QStringLiteral("<no symbol>");
-        return QString::fromUtf8(zbar.readAllStandardOutput()).chopped(1); // zbarimg ends with a line break
-    }
 
     static bool QuietZoneIsLight(const QrMatrix &matrix)
     {
@@ -69,7 +56,7 @@ private slots:
         const QImage image = QrImage(matrix);
         QCOMPARE(image.format(), QImage::Format_RGB888);
         QCOMPARE(image.size(), QSize(7 * matrix.Size(), 7 * matrix.Size()));
-        QCOMPARE(Decode(image), url);
+        QCOMPARE(test::ReadQrCode(image), url);
     }
 
     void modulesArePureBlackAndWhiteSquares()
@@ -101,7 +88,7 @@ private slots:
 
         const QImage fitted = FitQrImage(QrImage(EncodeQr(url)));
         QCOMPARE(fitted.size(), shown);
-        QCOMPARE(Decode(fitted), url);
+        QCOMPARE(test::ReadQrCode(fitted), url);
     }
 
     void smallImagesNeverEnlarged()

@@ -5,9 +5,11 @@
 // tries again; a later step that fails is logged and the relay goes on.
 #include "config/line_file.h"
 #include "display/settings/monitor_settings.h"
+#include "testkit/qr_reader.h"
 #include "tests/e2e/demo_installation.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +27,26 @@ QProcessEnvironment ServiceEnvironment(const QString &runtime)
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     return environment;
+}
+
+// The code as half blocks on a terminal, each character two modules high,
+// drawn back into a picture a camera could read.
+QImage TerminalQrImage(const QStringList &lines)
+{
+    constexpr int kPixels = 6;
+    QImage image(int(lines.value(0).size()) * kPixels, int(lines.size()) * 2 * kPixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int row = 0; row < lines.size(); ++row) {
+        for (int column = 0; column < lines[row].size(); ++column) {
+            const QChar c = lines[row][column];
+            if (c == QChar(0x2588) || c == QChar(0x2580)) // full block, upper half
+                painter.fillRect(column * kPixels, row * 2 * kPixels, kPixels, kPixels, Qt::black);
+            if (c == QChar(0x2588) || c == QChar(0x2584)) // full block, lower half
+                painter.fillRect(column * kPixels, (row * 2 + 1) * kPixels, kPixels, kPixels, Qt::black);
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -99,15 +121,20 @@ private slots:
         QVERIFY2(!log.contains(code), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("para parear uma tela: vantro-interface --pairing --root ") + root.path()),
                  qPrintable(log));
-        QByteArray printed;
-        QCOMPARE(Run(QStringLiteral(VANTRO_INTERFACE),
-                     {QStringLiteral("--pairing"), QStringLiteral("--root"), root.path()}, &printed),
-                 0);
-        QVERIFY2(QString::fromUtf8(printed).contains(
-                     QStringLiteral(":%1/parear?codigo=%2\n")
-                         .arg(vantro::ReadMonitorSettings(vantro::InstallRoot(root.path())).port)
-                         .arg(code)),
-                 printed.constData());
+        QProcess pairing; // as the service's user would run it: no display
+        pairing.setProcessEnvironment(ServiceEnvironment(runtime.path()));
+        pairing.start(QStringLiteral(VANTRO_INTERFACE),
+                      {QStringLiteral("--pairing"), QStringLiteral("--root"), root.path()});
+        QVERIFY(pairing.waitForFinished(30000));
+        QCOMPARE(pairing.exitCode(), 0);
+        const QStringList printed =
+            QString::fromUtf8(pairing.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString url = printed.value(1);
+        QVERIFY2(url.endsWith(QStringLiteral(":%1/parear?codigo=%2")
+                                  .arg(vantro::ReadMonitorSettings(vantro::InstallRoot(root.path())).port)
+                                  .arg(code)),
+                 qPrintable(printed.join(QLatin1Char('\n'))));
+        QCOMPARE(ReadQrCode(TerminalQrImage(printed.mid(2))), url);
     }
 
     // The window's Save rewrites ImpPalm.INI; the running service takes the
