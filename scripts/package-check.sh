@@ -99,7 +99,9 @@ write_lines "$root_bares/PortaMonitor.ini" "$monitor_port"
 # Kitchen 2 prints to a port path in a folder of the service user's.
 sed -i "17s|.*|/srv/saida/cozinha2-porta.txt\r|" "$root_bares/ImpPalm.INI"
 in_root install -d -o vantro -g vantro /srv/saida
-printf 'ISC_USER=SYSDBA\nISC_PASSWORD=%s\n' "$password" >"$target$install_root/database-login.conf"
+# The login as the README writes it (sudoedit keeps the owner and mode).
+in_root install -m 600 -o vantro -g vantro /dev/null "$install_root/database-login.conf"
+printf 'ISC_USER=SYSDBA\nISC_PASSWORD=%s\n' "$password" >>"$target$install_root/database-login.conf"
 # The README's queue for a network printer, made from the root.
 in_root env CUPS_SERVER="$CUPS_SERVER" lpadmin -p VANTRO_PKG_RESERVA -E -v socket://127.0.0.1:9 -m raw 2>&1 \
   | { grep -v deprecated >&2 || true; }
@@ -116,12 +118,12 @@ as_service_user() {
   chroot --userspec=vantro:vantro --groups=lp "$target" env -i PATH=/usr/bin:/bin HOME=/nonexistent \
     CUPS_SERVER="$CUPS_SERVER" "$@"
 }
-# Copied in as root: the check names the files the service user cannot use.
+# Copied in as root: the check names the folder the service user cannot write.
 if as_service_user vantro-interface --check --root "$install_root" >"$work/check-before.txt" 2>/dev/null; then
   cat "$work/check-before.txt"; fail "--check passed on files the service user cannot read"
 fi
-grep -q "^ERRO: .*database-login.conf" "$work/check-before.txt" \
-  || { cat "$work/check-before.txt"; fail "--check did not name the login file"; }
+grep -q "^ERRO: $install_root/bares não pode ser gravada por vantro" "$work/check-before.txt" \
+  || { cat "$work/check-before.txt"; fail "--check did not name the folder the service user cannot write"; }
 in_root vantro-interface-prepare >/dev/null
 [ "$(mode_of '%U %a' "$install_root/database-login.conf")" = "vantro 600" ] \
   || fail "vantro-interface-prepare left database-login.conf as $(mode_of '%U %a' "$install_root/database-login.conf")"
