@@ -14,6 +14,7 @@ install(PROGRAMS ${VANTRO_PACKAGING}/vantro-window DESTINATION lib/vantro-interf
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/db/schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vantro-interface/schema
         FILES_MATCHING PATTERN "*.sql")
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantro-interface)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/reliability.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantro-interface/docs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantro-interface)
