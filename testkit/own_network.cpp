@@ -18,10 +18,15 @@ bool InOwnNetwork()
     return qEnvironmentVariableIsSet(kMarker);
 }
 
+// What RunInOwnNetwork does, tried: namespaces, the loopback interface up, a
+// file mounted over /etc/hosts (a bare Debian root may have none).
 bool CanMakeOwnNetwork()
 {
-    return QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("--uts"),
-                                                         QStringLiteral("--mount"), QStringLiteral("true")})
+    return QProcess::execute(QStringLiteral("unshare"),
+                             {QStringLiteral("--net"), QStringLiteral("--uts"), QStringLiteral("--mount"),
+                              QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+                              QStringLiteral("-c"),
+                              QStringLiteral("ip link set lo up && mount --bind /dev/null /etc/hosts")})
            == 0;
 }
 

@@ -12,7 +12,8 @@ namespace vantro::test {
 
 // Whether this process was started by RunInOwnNetwork.
 bool InOwnNetwork();
-// Whether this machine lets the test make namespaces (root, unshare present).
+// Whether this machine lets the test make them (root, unshare and ip
+// present, an /etc/hosts to mount over).
 bool CanMakeOwnNetwork();
 // Runs `setup` (sh, as root) in fresh namespaces whose loopback is up, then
 // this test program with the one argument `testFunction` ("name" or
