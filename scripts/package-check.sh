@@ -118,12 +118,12 @@ as_service_user() {
   chroot --userspec=vantro:vantro --groups=lp "$target" env -i PATH=/usr/bin:/bin HOME=/nonexistent \
     CUPS_SERVER="$CUPS_SERVER" "$@"
 }
-# Copied in as root: the check names the folder the service user cannot write.
+# Copied in as root: the check names the databases the Firebird server cannot open.
 if as_service_user vantro-interface --check --root "$install_root" >"$work/check-before.txt" 2>/dev/null; then
   cat "$work/check-before.txt"; fail "--check passed on files the service user cannot read"
 fi
-grep -q "^ERRO: $install_root/bares não pode ser gravada por vantro" "$work/check-before.txt" \
-  || { cat "$work/check-before.txt"; fail "--check did not name the folder the service user cannot write"; }
+grep -q "^ERRO: banco principal .*chown firebird:firebird $install_root/bares/QORVVANTRO26.FDB" "$work/check-before.txt" \
+  || { cat "$work/check-before.txt"; fail "--check did not name the database the server cannot open"; }
 in_root vantro-interface-prepare >/dev/null
 [ "$(mode_of '%U %a' "$install_root/database-login.conf")" = "vantro 600" ] \
   || fail "vantro-interface-prepare left database-login.conf as $(mode_of '%U %a' "$install_root/database-login.conf")"
