@@ -59,6 +59,8 @@ Q_DECLARE_METATYPE(Breakage)
 class TestInstallationCheck : public QObject {
     Q_OBJECT
 
+    QTcpServer taken_; // holds a port
+
 private slots:
     void initTestCase() { PrivateCups::ForThisProcess(); }
 
@@ -141,11 +143,10 @@ private slots:
         }) << "AVISO: sem "
                                                       << "ponha ali o script que inicia o servidor web dos celulares"
                                                       << 0;
-        QTest::addRow("display port taken") << Breakage([](const QString &root) {
-            static QTcpServer taken;
-            taken.close();
-            taken.listen(QHostAddress::Any);
-            WriteLineFile(root + QStringLiteral("/bares/PortaMonitor.ini"), {QString::number(taken.serverPort())});
+        QTest::addRow("display port taken") << Breakage([this](const QString &root) {
+            taken_.close();
+            taken_.listen(QHostAddress::Any);
+            WriteLineFile(root + QStringLiteral("/bares/PortaMonitor.ini"), {QString::number(taken_.serverPort())});
             return root;
         }) << "AVISO: porta "
                                             << "escolha outra porta" << 0;
