@@ -135,7 +135,7 @@ int main(int argc, char **argv)
         Datasets phone;
         soak::ConnectLikeTheProgram(phone, installation);
         const QString table = QStringLiteral("BANCADA");
-        Query(phone.Logon, QStringLiteral("Bench"))
+        Query(phone.Logon, Autocommit, QStringLiteral("Bench"))
             .Run(QStringLiteral("insert into cabmesa (mesa, vendedor, hora, delivery, valor, status) "
                                 "values (?, 1, ?, 0, 0, 0)"),
                  {table, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))});

@@ -1,39 +1,24 @@
 #include "db/snapshot_transaction.h"
 
 #include "db/connection_impl.h"
-
-#include <vector>
+#include "db/transaction_options.h"
 
 namespace vantro {
-
-namespace {
-
-std::vector<unsigned char> Options(SnapshotTransaction::Access access)
-{
-    return {isc_tpb_version3,
-            isc_tpb_concurrency,
-            static_cast<unsigned char>(access == SnapshotTransaction::Access::Write ? isc_tpb_write : isc_tpb_read),
-            isc_tpb_wait,
-            isc_tpb_lock_timeout,
-            4,
-            10,
-            0,
-            0,
-            0};
-}
-
-} // namespace
 
 SnapshotTransaction::SnapshotTransaction(Connection &connection, Access access) : connection_(connection)
 {
     connection_.Connect();
     Connection::Impl &impl = connection_.Internals();
-    const std::vector<unsigned char> options = Options(access);
+    TransactionOptions options;
+    options.Snapshot();
+    if (access == Access::Read)
+        options.ReadOnly();
+    const std::vector<unsigned char> block = options.Block();
     transaction_ = fb::Guarded(QStringLiteral("iniciar a transação"), [&] {
         fb::Status status;
-        return impl.attachment->startTransaction(&status, unsigned(options.size()), options.data());
+        return impl.attachment->startTransaction(&status, unsigned(block.size()), block.data());
     });
-    impl.sharedTransaction = transaction_;
+    impl.spanning = transaction_;
     ++impl.transactions;
 }
 
@@ -47,9 +32,16 @@ SnapshotTransaction::~SnapshotTransaction()
     End();
 }
 
+Firebird::ITransaction *SnapshotTransaction::Handle() const
+{
+    if (!transaction_)
+        throw DatabaseError(QStringLiteral("a transação já terminou"));
+    return transaction_;
+}
+
 void SnapshotTransaction::Commit()
 {
-    Firebird::ITransaction *transaction = transaction_;
+    Firebird::ITransaction *transaction = Handle();
     try {
         fb::Guarded(QStringLiteral("confirmar a transação"), [transaction] {
             fb::Status status;
@@ -67,7 +59,7 @@ void SnapshotTransaction::Commit()
 void SnapshotTransaction::End() noexcept
 {
     transaction_ = nullptr;
-    connection_.Internals().sharedTransaction = nullptr;
+    connection_.Internals().spanning = nullptr;
 }
 
 } // namespace vantro

@@ -6,34 +6,41 @@
 
 namespace vantro {
 
-KitchenTransaction::KitchenTransaction(CycleContext &context)
-    : context_(context),
-      main_(context.datasets.Logon, QStringLiteral("cozinha (principal)")),
-      handheld_(context.datasets.LogonP, QStringLiteral("cozinha (palm)"))
-{
-    main_.KeepPrepared();
-    handheld_.KeepPrepared();
-}
+KitchenTransaction::KitchenTransaction(CycleContext &context) : context_(context) {}
 
 KitchenTransaction::~KitchenTransaction() = default;
 
 void KitchenTransaction::Start()
 {
-    if (!transaction_)
-        transaction_ = std::make_unique<TwoPhaseTransaction>(context_.datasets.Logon, context_.datasets.LogonP,
-                                                             context_.relay.lockTimeoutSeconds);
+    if (transaction_)
+        return;
+    Datasets &data = context_.datasets;
+    transaction_ = std::make_unique<TwoPhaseTransaction>(data.Logon, data.LogonP,
+                                                         TransactionOptions().LockTimeout(
+                                                             std::chrono::seconds(context_.relay.lockTimeoutSeconds)));
+    main_.emplace(data.Logon, *transaction_, QStringLiteral("cozinha (principal)"));
+    handheld_.emplace(data.LogonP, *transaction_, QStringLiteral("cozinha (palm)"));
+    main_->KeepPrepared();
+    handheld_->KeepPrepared();
+}
+
+void KitchenTransaction::End()
+{
+    main_.reset();
+    handheld_.reset();
+    transaction_.reset();
 }
 
 Query &KitchenTransaction::Main()
 {
     Start();
-    return main_;
+    return *main_;
 }
 
 Query &KitchenTransaction::Handheld()
 {
     Start();
-    return handheld_;
+    return *handheld_;
 }
 
 void KitchenTransaction::OnBoth(const QString &sql)
@@ -56,7 +63,7 @@ void KitchenTransaction::UndoGroup()
     if (savepoint_)
         OnBoth(QStringLiteral("ROLLBACK TO SAVEPOINT RELAY_GROUP"));
     else
-        transaction_.reset(); // rolled back; the next statement starts it afresh
+        End(); // rolled back; the next statement starts it afresh
 }
 
 bool KitchenTransaction::Prepare()
@@ -64,7 +71,7 @@ bool KitchenTransaction::Prepare()
     if (!transaction_)
         return false;
     if (relayed_.empty()) {
-        transaction_.reset(); // rolls back what read or locked rows
+        End(); // rolls back what read or locked rows
         return false;
     }
     RelayState &relay = context_.relay;
@@ -80,7 +87,7 @@ void KitchenTransaction::Commit()
     if (!std::exchange(prepared_, false))
         return;
     transaction_->Commit();
-    transaction_.reset();
+    End();
     qCDebug(relayLog) << "transação da cozinha confirmada";
     context_.relay.Step(RelayStep::Committed);
 }

@@ -14,6 +14,7 @@
 #include "relay/print_queue.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantro {
@@ -42,7 +43,8 @@ public:
     KitchenTransaction &operator=(const KitchenTransaction &) = delete;
 
     // The statements that run in this transaction, on the main and the
-    // handheld database; the first use starts it on both servers.
+    // handheld database; the first use starts it on both servers. Valid
+    // until the commit.
     Query &Main();
     Query &Handheld();
     // Marks where a group's changes begin.
@@ -62,12 +64,14 @@ public:
 
 private:
     void Start();
+    // Ends the transaction: rolled back unless it was committed.
+    void End();
     void OnBoth(const QString &sql);
 
     CycleContext &context_;
-    Query main_;
-    Query handheld_;
     std::unique_ptr<TwoPhaseTransaction> transaction_;
+    std::optional<Query> main_;     // in transaction_, while it is open
+    std::optional<Query> handheld_; // in transaction_, while it is open
     bool prepared_ = false;
     bool savepoint_ = false; // the current group began with one
     std::vector<RelayedGroup> relayed_;

@@ -17,7 +17,12 @@ QString SecondsToDoneSql(const QString &itemDone, const QString &cardReady, cons
 
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range)
 {
-    Query query(connection, QStringLiteral("Tempos"));
+    Query query(connection, Autocommit, QStringLiteral("Tempos"));
+    return ReadItemTimes(query, range);
+}
+
+std::vector<ItemTime> ReadItemTimes(Query &query, const DateRange &range)
+{
     // Cards by their relay time (indexed), items by card; the server works
     // out hour and seconds so only four small columns travel. Days as the
     // clock wrote them: from midnight as written, whatever the clock did.

@@ -18,6 +18,7 @@
 namespace vantro {
 
 class Connection;
+class Query;
 
 // Whole days, both included.
 struct DateRange {
@@ -41,5 +42,7 @@ QString SecondsToDoneSql(const QString &itemDone, const QString &cardReady, cons
 
 // Reads the items relayed in the range; throws DatabaseError.
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range);
+// The same with a statement of the caller's transaction.
+std::vector<ItemTime> ReadItemTimes(Query &statement, const DateRange &range);
 
 } // namespace vantro

@@ -18,18 +18,20 @@ QString Iso(const QDate &day)
     return day.toString(Qt::ISODate);
 }
 
-DayTimes FromRows(Connection &connection, const QDate &day)
+DayTimes FromRows(Connection &connection, SnapshotTransaction &transaction, const QDate &day)
 {
+    Query rows(connection, transaction, QStringLiteral("Tempos"));
     DayTimes times;
-    for (const ItemTime &item : ReadItemTimes(connection, {day, day}))
+    for (const ItemTime &item : ReadItemTimes(rows, {day, day}))
         times.Add(item.station, item.hour, item.product, item.seconds, 1);
     return times;
 }
 
 // The days' packed summaries in the range, each its parts joined.
-std::map<QDate, QByteArray> ReadPacked(Connection &connection, const QDate &first, const QDate &last)
+std::map<QDate, QByteArray> ReadPacked(Connection &connection, SnapshotTransaction &transaction, const QDate &first,
+                                       const QDate &last)
 {
-    Query parts(connection, QStringLiteral("TemposDia"));
+    Query parts(connection, transaction, QStringLiteral("TemposDia"));
     parts.KeepPrepared();
     parts.Reopen(QStringLiteral("select DIA, DADOS from MONITOR_TEMPOS where DIA between ? and ? order by DIA, PARTE"),
                  {Iso(first), Iso(last)});
@@ -41,9 +43,10 @@ std::map<QDate, QByteArray> ReadPacked(Connection &connection, const QDate &firs
 }
 
 // The pending changes in the range, by day.
-std::map<QDate, DayTimes> ReadChanges(Connection &connection, const QDate &first, const QDate &last)
+std::map<QDate, DayTimes> ReadChanges(Connection &connection, SnapshotTransaction &transaction, const QDate &first,
+                                      const QDate &last)
 {
-    Query changes(connection, QStringLiteral("TemposMudanca"));
+    Query changes(connection, transaction, QStringLiteral("TemposMudanca"));
     changes.KeepPrepared();
     changes.Reopen(QStringLiteral("select DIA, ESTACAO, HORA, PRODUTO, SEGUNDOS, sum(ITENS) as ITENS "
                                   "from MONITOR_TEMPOS_MUDANCA where DIA between ? and ? group by 1, 2, 3, 4, 5"),
@@ -61,9 +64,9 @@ std::map<QDate, DayTimes> ReadChanges(Connection &connection, const QDate &first
     return days;
 }
 
-void WritePacked(Connection &connection, const QDate &day, const QByteArray &bytes)
+void WritePacked(Connection &connection, SnapshotTransaction &transaction, const QDate &day, const QByteArray &bytes)
 {
-    Query write(connection, QStringLiteral("TemposDia"));
+    Query write(connection, transaction, QStringLiteral("TemposDia"));
     write.KeepPrepared();
     int part = 0;
     for (qsizetype at = 0; at < bytes.size() || part == 0; at += kTimesPartBytes, ++part)
@@ -82,7 +85,7 @@ const QDate kLatest(9999, 12, 31);
 std::vector<QDate> DaysWithoutSummary(Connection &connection)
 {
     SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Read);
-    Query days(connection, QStringLiteral("TemposDias"));
+    Query days(connection, transaction, QStringLiteral("TemposDias"));
     days.Reopen(QStringLiteral("select distinct cast(CRIADO as date) as DIA from MONITOR_CARTAO"));
     std::set<QDate> missing;
     for (; !days.Eof(); days.Next())
@@ -96,8 +99,8 @@ std::vector<QDate> DaysWithoutSummary(Connection &connection)
 void RebuildDaySummary(Connection &connection, const QDate &day)
 {
     SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Write);
-    WritePacked(connection, day, PackDayTimes(FromRows(connection, day)));
-    Query(connection, QStringLiteral("TemposMudanca"))
+    WritePacked(connection, transaction, day, PackDayTimes(FromRows(connection, transaction, day)));
+    Query(connection, transaction, QStringLiteral("TemposMudanca"))
         .Run(QStringLiteral("delete from MONITOR_TEMPOS_MUDANCA where DIA = ?"), {Iso(day)});
     transaction.Commit();
 }
@@ -105,12 +108,12 @@ void RebuildDaySummary(Connection &connection, const QDate &day)
 int FoldTimesChanges(Connection &connection)
 {
     SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Write);
-    std::map<QDate, DayTimes> changes = ReadChanges(connection, kEarliest, kLatest);
+    std::map<QDate, DayTimes> changes = ReadChanges(connection, transaction, kEarliest, kLatest);
     if (changes.empty())
         return 0;
     int folded = 0;
     for (auto &[day, added] : changes) {
-        const std::map<QDate, QByteArray> packed = ReadPacked(connection, day, day);
+        const std::map<QDate, QByteArray> packed = ReadPacked(connection, transaction, day, day);
         std::optional<DayTimes> summary;
         if (!packed.empty()) {
             summary = UnpackDayTimes(packed.begin()->second);
@@ -121,15 +124,16 @@ int FoldTimesChanges(Connection &connection)
         if (summary) {
             summary->Add(added);
         } else {
-            summary = FromRows(connection, day);
+            summary = FromRows(connection, transaction, day);
             if (summary->hours.empty())
                 summary = std::move(added); // its rows are gone: what changed is all there is
         }
-        WritePacked(connection, day, PackDayTimes(*summary));
+        WritePacked(connection, transaction, day, PackDayTimes(*summary));
         ++folded;
     }
     // The snapshot's changes, those committed since stay for the next fold.
-    Query(connection, QStringLiteral("TemposMudanca")).Run(QStringLiteral("delete from MONITOR_TEMPOS_MUDANCA"));
+    Query(connection, transaction, QStringLiteral("TemposMudanca"))
+        .Run(QStringLiteral("delete from MONITOR_TEMPOS_MUDANCA"));
     transaction.Commit();
     return folded;
 }
@@ -138,11 +142,11 @@ TimesTotals ReadTimesTotals(Connection &connection, const DateRange &range)
 {
     SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Read);
     TimesTotals totals;
-    for (const auto &[day, bytes] : ReadPacked(connection, range.first, range.last)) {
+    for (const auto &[day, bytes] : ReadPacked(connection, transaction, range.first, range.last)) {
         if (!totals.AddPacked(bytes))
             qCWarning(DisplayLog()).noquote() << "resumo de tempos de" << Iso(day) << "ilegível: fora do relatório";
     }
-    for (const auto &[day, changes] : ReadChanges(connection, range.first, range.last))
+    for (const auto &[day, changes] : ReadChanges(connection, transaction, range.first, range.last))
         totals.Add(changes);
     return totals;
 }
@@ -150,7 +154,7 @@ TimesTotals ReadTimesTotals(Connection &connection, const DateRange &range)
 int RemoveTimesSummariesBefore(Connection &connection, const QDate &first)
 {
     SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Write);
-    Query remove(connection, QStringLiteral("TemposDia"));
+    Query remove(connection, transaction, QStringLiteral("TemposDia"));
     remove.SetSql(QStringLiteral("delete from MONITOR_TEMPOS where DIA < ? and PARTE = 0"));
     remove.Bind({Iso(first)});
     const int days = int(remove.ExecuteCountingRows());
