@@ -1,15 +1,19 @@
-// The kitchen's times report on 90 days of 1,000 items a day, against a
-// private Firebird server: how long /tempos and /tempos.csv take through
-// the display's server, how much of it is reading and summing, and how long
-// the display's own thread keeps a request waiting (/saude, answered on that
-// thread) while a report runs: idle, with the report on its own thread as
-// the program runs it, and with the same report run on the display's thread.
+// The kitchen's times report on a year of 1,000 items a day, against a
+// private Firebird server: the report as it was (every row of the range read
+// and summed) beside the report from the days' summaries, their figures
+// compared; how long /tempos and /tempos.csv take through the display's
+// server, and how long the display's own thread keeps a request waiting
+// (/saude, answered on that thread) while a report runs: idle, with the
+// report on its own thread as the program runs it, and with the same report
+// run on the display's thread.
 //
 //   times_bench [ROUNDS]   (scripts/bench-times.sh)
 #include "config/regional.h"
 #include "db/query.h"
 #include "display/model/kitchen_times.h"
+#include "display/pages/kitchen_times_page.h"
 #include "display/server/kitchen_display.h"
+#include "display/store/times_summary_store.h"
 #include "testkit/fakes.h"
 #include "testkit/test_databases.h"
 
@@ -32,7 +36,7 @@ using namespace vantro::test;
 
 namespace {
 
-constexpr int kDays = 90;
+constexpr int kDays = 365;
 constexpr int kCardsPerDay = 250; // 4 items each: 1,000 items a day
 const QDate kToday(2026, 12, 13);
 const QString kCode = QStringLiteral("abcdefghijkmnpqrstuvw");
@@ -75,6 +79,20 @@ void Generate(Connection &main)
                  .arg(kDays)
                  .arg(kCardsPerDay)
                  .arg(kToday.toString(Qt::ISODate)));
+}
+
+// Every figure of the report, for comparing two.
+QString Text(const KitchenTimes &times)
+{
+    QStringList lines;
+    const auto figures = [](const TimeFigures &f) {
+        return QStringLiteral("%1 %2 %3 %4").arg(f.items).arg(f.timed).arg(f.medianMillis).arg(f.p90Millis);
+    };
+    for (const StationHour &row : times.hours)
+        lines << QStringLiteral("%1 %2 ").arg(row.station).arg(row.hour) + figures(row.figures);
+    for (const ProductTimes &row : times.slowest)
+        lines << row.product + ' ' + figures(row.figures);
+    return lines.join('\n');
 }
 
 int FreePort()
@@ -153,53 +171,45 @@ int main(int argc, char **argv)
     const QString query =
         QStringLiteral("?de=%1&ate=%2").arg(range.first.toString(Qt::ISODate), range.last.toString(Qt::ISODate));
 
-    // Read and sum apart, on an attachment of their own.
+    // The triggers noted every item: folded into the days' summaries as the
+    // display does every minute.
     Connection reader;
     reader.SetDatabase(db.MainDatabase());
     reader.CopyLoginFrom(db.datasets.Logon);
-    std::vector<double> reads, sums;
+    timer.start();
+    const int days = FoldTimesChanges(reader);
+    std::printf("summaries of %d days made in %.1f s\n", days, double(timer.elapsed()) / 1000);
+    // The next fold, a minute later in the program, finds nothing, and its
+    // read clears the deleted changes' old versions, which would otherwise
+    // cost the first report a second or two (here 365,000 of them at once;
+    // the program's folds delete a minute's worth).
+    timer.start();
+    FoldTimesChanges(reader);
+    std::printf("next fold: %.0f ms\n", double(timer.nsecsElapsed()) / 1e6);
+
+    // Before and after, in turns, on an attachment of their own; the
+    // figures of both must agree.
+    std::vector<double> rowReads, rowSums, summaryReads, summarySums, pageBuilds;
     size_t items = 0;
+    bool same = true;
     for (int round = 0; round < rounds; ++round) {
         timer.start();
         const std::vector<ItemTime> read = ReadItemTimes(reader, range);
-        reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+        rowReads.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.start();
-        const KitchenTimes times = SumKitchenTimes(read, range);
-        sums.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const KitchenTimes fromRows = SumKitchenTimes(read, range);
+        rowSums.push_back(double(timer.nsecsElapsed()) / 1e6);
         items = read.size();
-    }
-
-    // Other shapes of the same read, each timed alone on the same
-    // attachment: what the server's join costs by itself, and what letting
-    // the server group, or reading cards and items apart, would cost.
-    const QString in = QStringLiteral("'%1' and c.CRIADO < '%2'")
-                           .arg(range.first.toString(Qt::ISODate), range.last.addDays(1).toString(Qt::ISODate));
-    const QString join = "from MONITOR_CARTAO c join MONITOR_ITEM i on i.CARTAO = c.ID where c.CRIADO >= " + in;
-    const QString millis = QStringLiteral("datediff(millisecond from c.CRIADO to coalesce(i.PRONTO, c.PRONTO, "
-                                          "c.BAIXADO))");
-    const QString since = QStringLiteral("datediff(millisecond from timestamp '2026-01-01 00:00:00' to ");
-    const std::vector<std::pair<const char *, QString>> shapes{
-        {"  join alone: count(*)", "select count(*) " + join},
-        {"  grouped: station, hour, ms -> count",
-         "select c.ESTACAO, extract(hour from c.CRIADO), " + millis + ", count(*) " + join + " group by 1, 2, 3"},
-        {"  grouped: product, ms -> count", "select i.PRODUTO, " + millis + ", count(*) " + join + " group by 1, 2"},
-        {"  cards alone: id, station, hour, relay, done",
-         "select c.ID, c.ESTACAO, extract(hour from c.CRIADO), " + since + "c.CRIADO), " + since
-             + "coalesce(c.PRONTO, c.BAIXADO)) from MONITOR_CARTAO c where c.CRIADO >= " + in},
-        {"  items alone: card, product, done", "select CARTAO, PRODUTO, " + since
-                                                   + "PRONTO) from MONITOR_ITEM where CARTAO between 1 and "
-                                                   + QString::number(kDays * kCardsPerDay)},
-    };
-    std::vector<std::vector<double>> shapeTimes(shapes.size());
-    std::vector<int> shapeRows(shapes.size());
-    for (int round = 0; round < rounds; ++round) {
-        for (size_t shape = 0; shape < shapes.size(); ++shape) {
-            Query select(reader, QStringLiteral("Forma"));
-            timer.start();
-            select.Reopen(shapes[shape].second);
-            shapeTimes[shape].push_back(double(timer.nsecsElapsed()) / 1e6);
-            shapeRows[shape] = select.RecordCount();
-        }
+        timer.start();
+        const TimesTotals totals = ReadTimesTotals(reader, range);
+        summaryReads.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.start();
+        const KitchenTimes summarized = SumKitchenTimes(totals, range);
+        summarySums.push_back(double(timer.nsecsElapsed()) / 1e6);
+        same = same && Text(summarized) == Text(fromRows);
+        timer.start();
+        const QByteArray page = TimesPage(summarized);
+        pageBuilds.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 
     // The display on a thread of its own, as the program runs it.
@@ -231,7 +241,7 @@ int main(int argc, char **argv)
 
         std::atomic<bool> done = false;
         QMetaObject::invokeMethod(display, [&] {
-            SumKitchenTimes(ReadItemTimes(displayReader, range), range);
+            SumKitchenTimes(ReadTimesTotals(displayReader, range), range);
             done = true;
         });
         onDisplay.push_back(client.LongestHealthWhile([&done] { return !done; }));
@@ -244,15 +254,16 @@ int main(int argc, char **argv)
         std::printf("%-52s p50 %8.1f ms   max %8.1f ms\n", what, figures.p50, figures.max);
     };
     std::printf("%zu items in range, %d rounds; page %lld bytes, CSV %lld bytes\n", items, rounds, pageBytes, csvBytes);
-    row("read (select over 90 days)", reads);
-    row("sum (medians, 90th percentiles, slowest)", sums);
-    for (size_t shape = 0; shape < shapes.size(); ++shape)
-        row(qPrintable(QStringLiteral("%1 (%2 rows)").arg(QLatin1String(shapes[shape].first)).arg(shapeRows[shape])),
-            shapeTimes[shape]);
-    row("GET /tempos, 90 days (goal <= 1000 ms)", pages);
-    row("GET /tempos.csv, 90 days", csvs);
+    std::printf("figures from the summaries %s those from the rows\n", same ? "equal" : "DIFFER FROM");
+    row("before: read every item of the year", rowReads);
+    row("before: sum them", rowSums);
+    row("after: read the days' summaries", summaryReads);
+    row("after: sum them", summarySums);
+    row("after: the page made of them", pageBuilds);
+    row("GET /tempos, 365 days (goal p50 <= 50, max <= 200 ms)", pages);
+    row("GET /tempos.csv, 365 days", csvs);
     row("display thread: longest /saude, idle", idle);
     row("display thread: longest /saude, report on its thread", beside);
     row("display thread: longest /saude, report on display thread", onDisplay);
-    return std::any_of(pages.begin(), pages.end(), [](double ms) { return ms < 0; }) ? 1 : 0;
+    return !same || std::any_of(pages.begin(), pages.end(), [](double ms) { return ms < 0; }) ? 1 : 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds (when needed) and runs bench/times_bench: the kitchen's times report
-# on 90 days of 1,000 items a day (generated on a private Firebird server
-# that it starts and stops), through the display's server, and how long the
-# display's thread keeps a request waiting while a report runs
+# on a year of 1,000 items a day (generated on a private Firebird server that
+# it starts and stops), from every row as before beside from the days'
+# summaries, their figures compared; through the display's server; and how
+# long the display's thread keeps a request waiting while a report runs
 # (VANTRO_ROUNDS, default 5).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -15,7 +15,7 @@
 
 namespace vantro {
 
-inline constexpr int kTimesPartBytes = 30000;
+inline constexpr int kTimesPartBytes = 8000;
 
 // Makes the tables and the triggers where missing, a trigger of another
 // text afresh; throws when it cannot.

@@ -29,6 +29,7 @@ const QDate kLast(2019, 2, 28);
 const QDate kUpgrade(2018, 4, 15); // days before it are written without the summaries' tables
 const QDate kForward(2018, 11, 4); // the clock went from 00:00 to 01:00
 const QDate kBack(2019, 2, 16);    // the clock went from 24:00 back to 23:00
+const QDate kBusy(2018, 12, 22);   // 2,000 items: a summary in several parts
 const QStringList kProducts{QStringLiteral("Pizza"),    QStringLiteral("Bife à parmegiana"),
                             QStringLiteral("Salada"),   QStringLiteral("Pudim"),
                             QStringLiteral("Suco"),     QStringLiteral("Risoto de camarão"),
@@ -159,6 +160,27 @@ class TestTimesSummary : public QObject {
                        .arg(id);
     }
 
+    // Cards from 11:00 on, four items each of 80 products, done after 1 to
+    // 50 minutes, one in five never.
+    void BusyDay()
+    {
+        TestDatabases::Exec(Main(),
+                            QStringLiteral(
+                                "execute block as declare c integer = 0; declare i integer; declare t timestamp; "
+                                "begin while (c < 500) do begin "
+                                "  t = dateadd(second, 39600 + c * 79, cast('%1' as timestamp)); "
+                                "  insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, SEQ) "
+                                "    values (100000 + :c, :c, '000012', 'ANA', 1 + mod(:c, 4), :t, 100000 + :c); "
+                                "  i = 0; while (i < 4) do begin "
+                                "    insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, PRONTO) values "
+                                "      (100000 + :c, :i + 1, '1', 'Prato ' || mod(:c * 4 + :i, 80), case when "
+                                "      mod(:c + :i, 5) > 0 then dateadd(second, 60 + mod((:c * 4 + :i) * 7919, "
+                                "      3000), :t) end); "
+                                "    i = i + 1; end "
+                                "  c = c + 1; end end")
+                                .arg(kBusy.toString(Qt::ISODate)));
+    }
+
     // The report from the summaries and from the rows.
     QStringList Summarized(const DateRange &range)
     {
@@ -172,7 +194,7 @@ class TestTimesSummary : public QObject {
         for (QDate month = kFirst; month <= kLast; month = month.addMonths(1))
             ranges.push_back({month, month.addMonths(1).addDays(-1)});
         for (const QDate &day : {kForward.addDays(-1), kForward, kForward.addDays(1), kBack, kBack.addDays(1),
-                                 kUpgrade.addDays(-1), kUpgrade, kLast})
+                                 kUpgrade.addDays(-1), kUpgrade, kBusy, kLast})
             ranges.push_back({day, day});
         return ranges;
     }
@@ -196,6 +218,7 @@ private slots:
             Day(day);
         ClockChanges();
         Write(made);
+        BusyDay();
         QVERIFY(FoldTimesChanges(Main()) > 300); // a summary for each day
         Write(changes);
     }
@@ -265,6 +288,11 @@ private slots:
         QCOMPARE(DaysWithoutSummary(Main()), std::vector<QDate>{});
         QCOMPARE(TestDatabases::Rows(Main(), QStringLiteral("select count(*) from MONITOR_TEMPOS_MUDANCA")),
                  QStringList{"0"});
+        QVERIFY(TestDatabases::Rows(Main(), QStringLiteral("select count(*) from MONITOR_TEMPOS where DIA = '%1'")
+                                                .arg(kBusy.toString(Qt::ISODate)))
+                    .value(0)
+                    .toInt()
+                > 1);
         for (const DateRange &range : Ranges()) {
             const QStringList rows = FromRows(range);
             QVERIFY2(!rows.isEmpty(), qPrintable(range.first.toString(Qt::ISODate)));
