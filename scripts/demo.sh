@@ -7,6 +7,12 @@
 # screenshot every few seconds.
 #
 #   bash scripts/demo.sh
+#   bash scripts/demo.sh --check   without a display, on a fresh installation
+#                                  under the build folder: fails unless within
+#                                  VANTRO_DEMO_SECONDS (default 60) /saude
+#                                  answers, a card reaches /cozinha, a kitchen
+#                                  ticket and a bill receipt are printed
+#                                  (demo/check_demo.py); stops once they are
 #
 # VANTRO_DEMO_ROOT   installation root (default /var/tmp/vantro-demo; made when missing)
 # VANTRO_DEMO_EVERY  seconds between the waiter's rounds (default 15)
@@ -15,12 +21,19 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+check=
+[ "${1:-}" = --check ] && check=1
 bash "$here/scripts/setup.sh"
 build=${VANTRO_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vantro-interface vantro-waiter vantro-demo-db vantro-test-servers
 
 root=${VANTRO_DEMO_ROOT:-/var/tmp/vantro-demo}
+if [ -n "$check" ]; then
+  unset DISPLAY
+  root=$build/demo-check
+  rm -rf "$root"
+fi
 mkdir -p "$root"
 root=$(cd "$root" && pwd)
 output=$root/output
@@ -78,7 +91,9 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "no display: running on virtual display $DISPLAY; screenshots every 5 s in $shots"
 fi
 
-"$build/demo/vantro-waiter" --root "$root" --every "${VANTRO_DEMO_EVERY:-15}" >"$output/waiter.log" 2>&1 &
+every=${VANTRO_DEMO_EVERY:-15}
+[ -n "$check" ] && every=${VANTRO_DEMO_EVERY:-5}
+"$build/demo/vantro-waiter" --root "$root" --every "$every" >"$output/waiter.log" 2>&1 &
 started+=($!)
 "$build/app/vantro-interface" --root "$root" &
 program=$!
@@ -100,7 +115,9 @@ vantro-interface is running on $root (pid $program).
   simulated waiter's log:                        $output/waiter.log
 Close the window or press Ctrl-C to stop.
 INFO
-if [ -n "${VANTRO_DEMO_SECONDS:-}" ]; then
+if [ -n "$check" ]; then
+  /usr/bin/python3 "$here/demo/check_demo.py" "$monitor_port" "$root" "${VANTRO_DEMO_SECONDS:-60}" || exit 1
+elif [ -n "${VANTRO_DEMO_SECONDS:-}" ]; then
   for _ in $(seq "$VANTRO_DEMO_SECONDS"); do kill -0 "$program" 2>/dev/null || break; sleep 1; done
 else
   wait "$program" || true
