@@ -1,7 +1,10 @@
 #pragma once
 // The kitchen display in the main window: where screens open it, the QR code
-// that pairs a screen, a button for a new code and how many screens are
-// connected.
+// that pairs a screen, a button for a new code, how many screens are
+// connected and, per station, whether a screen watches it (in red when none
+// does).
+#include "display/model/station_watch.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -24,10 +27,12 @@ public:
 private:
     void ShowAddress(const KitchenDisplayHost &host);
     void ShowScreens(int connected);
+    void ShowStations(const QList<vantro::StationWatchState> &stations);
 
     QLabel *code_;
     QLabel *address_;
     QLabel *screens_;
+    QLabel *stations_;
     QPushButton *newCode_;
 };
 

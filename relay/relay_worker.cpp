@@ -30,6 +30,7 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     qRegisterMetaType<RelayReport>();
     qRegisterMetaType<RelayStatus>();
     qRegisterMetaType<PhoneSettingOutcome>();
+    qRegisterMetaType<Routing>();
     relay_.onKitchenCardsCommitted = [this] { emit KitchenCardsCommitted(); };
     relay_.onPrinterStates = [this](const QHash<QString, QString> &states) { emit PrinterStatesChanged(states); };
     UseSameDatabase(datasets_.Logon, main);
@@ -86,6 +87,7 @@ void RelayWorker::SetRouting(const Routing &routing)
             qCWarning(lcPrint).noquote() << destination.refusal << "- seus cupons ficam na fila";
         }
     }
+    emit RoutingTaken(routing);
 }
 
 void RelayWorker::RunCycleSoon()

@@ -59,7 +59,7 @@ std::optional<DateRange> RangeFromQuery(const QUrlQuery &query, const QDate &tod
     if (chosen) {
         const auto first = IsoDate(query.queryItemValue(QStringLiteral("de")));
         const auto last = IsoDate(query.queryItemValue(QStringLiteral("ate")));
-        if (!first || !last || *first > *last)
+        if (!first || !last || *first > *last || *first < kFirstReportDate || *last > today.addYears(1))
             return std::nullopt;
         return DateRange{*first, *last};
     }

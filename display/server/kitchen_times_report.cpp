@@ -59,7 +59,8 @@ QFuture<HttpReply> KitchenTimesReport::Answer(const HttpRequest &request, Format
         return Ready({400,
                       kHtml,
                       TimesMessagePage({today, today}, QStringLiteral("Período inválido: escolha a data de início e "
-                                                                      "a de fim, a de início antes da de fim.")),
+                                                                      "a de fim, de 2000 até um ano à frente, a de "
+                                                                      "início antes da de fim.")),
                       {kNoStore}});
     auto promise = std::make_shared<QPromise<HttpReply>>();
     promise->start();

@@ -6,6 +6,9 @@
 //   line 2  minutes after which a card turns red (default 10)
 //   line 3  days of card history kept (default 120, at least 90: the
 //           reports compare months)
+//   line 4  seconds a card may go unseen by every screen of its station
+//           before it prints on the station's backup printer (default 20;
+//           0: never)
 // A missing line or file gives the default; a wrong value gives the default
 // and a log line.
 #include "config/install_root.h"
@@ -19,6 +22,7 @@ struct MonitorSettings {
     int yellowMinutes = 5;
     int redMinutes = 10;
     int historyDays = 120;
+    int paperAfterSeconds = 20;
 };
 
 QString MonitorSettingsPath(const InstallRoot &root);

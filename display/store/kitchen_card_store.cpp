@@ -223,6 +223,57 @@ long long KitchenCardStore::UndoLastBump(int station)
     return id == 0 ? 0 : Recall(id);
 }
 
+std::optional<int> KitchenCardStore::StationOfItem(long long itemId)
+{
+    query_.Reopen(QStringLiteral("select c.ESTACAO from MONITOR_ITEM i join MONITOR_CARTAO c on c.ID = i.CARTAO "
+                                 "where i.ID = ?"),
+                  {itemId});
+    std::optional<int> station;
+    if (!query_.Eof())
+        station = int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger());
+    query_.Close();
+    return station;
+}
+
+QHash<long long, int> KitchenCardStore::StationsOf(const QList<long long> &cardIds)
+{
+    QHash<long long, int> stations;
+    if (cardIds.isEmpty())
+        return stations;
+    query_.Reopen(QStringLiteral("select ID, ESTACAO from MONITOR_CARTAO where ID in (%1)").arg(IdList(cardIds)));
+    for (; !query_.Eof(); query_.Next())
+        stations.insert(query_.FieldByName(QStringLiteral("ID")).AsInteger(),
+                        int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger()));
+    query_.Close();
+    return stations;
+}
+
+int KitchenCardStore::Acknowledge(const QList<long long> &cardIds)
+{
+    if (cardIds.isEmpty())
+        return 0;
+    query_.SetSql(
+        QStringLiteral("update MONITOR_CARTAO set VISTO = ? where ID in (%1) and VISTO is null and SEQ is not "
+                       "null")
+            .arg(IdList(cardIds)));
+    query_.Bind({Now()});
+    return int(query_.ExecuteCountingRows());
+}
+
+std::vector<UnseenCard> KitchenCardStore::UnseenCards(const QDateTime &since)
+{
+    query_.Reopen(QStringLiteral("select ID, ESTACAO, MOSTRADO from MONITOR_CARTAO where MOSTRADO >= ? and VISTO is "
+                                 "null and SEM_TELA is null and ESTADO <> ? and SEQ is not null order by ID"),
+                  {since.toString(kStamp), kBumped});
+    std::vector<UnseenCard> cards;
+    for (; !query_.Eof(); query_.Next())
+        cards.push_back({query_.FieldByName(QStringLiteral("ID")).AsInteger(),
+                         int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
+                         query_.FieldByName(QStringLiteral("MOSTRADO")).Raw().toDateTime()});
+    query_.Close();
+    return cards;
+}
+
 QJsonArray KitchenCardStore::Undelivered(const QDateTime &since)
 {
     return Select(QStringLiteral("CRIADO >= ? and ENTREGUE is null and SEQ is not null order by ID"),

@@ -99,7 +99,7 @@ private slots:
                                     "CREATE INDEX MONITOR_CARTAO_CRIADO ON MONITOR_CARTAO",
                                     "CREATE INDEX MONITOR_CARTAO_ESTADO ON MONITOR_CARTAO"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
-                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
+                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").last(), QStringLiteral("PRONTO"));
 
         Connection &handheld = db.datasets.LogonP;
@@ -143,7 +143,7 @@ private slots:
         RunSchemaUpgrade(db.datasets, 0);
         QCOMPARE(Columns(main, "FILA_IMPRESSAO"), QStringList({"ID", "ORIGEM", "COPIA_POSSIVEL", "RESERVA"}));
         QCOMPARE(Columns(main, "MONITOR_CARTAO"),
-                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
+                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA"}));
         QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO"}));
         QCOMPARE(TestDatabases::Rows(main, "select ID || ':' || ESTACAO || coalesce(PRONTO, '-') from MONITOR_CARTAO"),
                  QStringList({"7:2-"}));

@@ -78,6 +78,11 @@ private slots:
         QTest::addRow("zero days") << "dias=0" << QDate() << QDate();
         QTest::addRow("days not a number") << "dias=sete" << QDate() << QDate();
         QTest::addRow("more than a year") << "dias=367" << QDate() << QDate();
+        QTest::addRow("first date kept") << "de=2000-01-01&ate=2000-01-02" << QDate(2000, 1, 1) << QDate(2000, 1, 2);
+        QTest::addRow("before the first date") << "de=1999-12-31&ate=2026-12-01" << QDate() << QDate();
+        QTest::addRow("a year ahead") << "de=2026-12-01&ate=2027-12-13" << QDate(2026, 12, 1) << QDate(2027, 12, 13);
+        QTest::addRow("beyond a year ahead") << "de=2026-12-01&ate=2027-12-14" << QDate() << QDate();
+        QTest::addRow("last day of the calendar") << "de=2026-12-01&ate=9999-12-31" << QDate() << QDate();
     }
     void rangeFromQuery()
     {

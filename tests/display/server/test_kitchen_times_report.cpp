@@ -307,6 +307,8 @@ private slots:
                                       << "/parear?codigo=";
         QTest::addRow("end before start")
             << "/tempos?de=2026-12-10&ate=2026-12-01" << kCookie << 400 << "Período inválido";
+        QTest::addRow("end on the calendar's last day")
+            << "/tempos?de=2026-12-10&ate=9999-12-31" << kCookie << 400 << "Período inválido";
         QTest::addRow("week") << "/tempos?dias=7" << kCookie << 200 << "&lt;b&gt;Pudim&lt;/b&gt; &amp; {{conteudo}}";
         QTest::addRow("empty range") << "/tempos?de=2026-11-01&ate=2026-11-30" << kCookie << 200 << "id=\"vazio\"";
     }
