@@ -9,8 +9,15 @@ let lastSeq = 0;
 let clockOffset = 0; // server time minus this screen's time
 let yellow = 5, red = 10; // minutes
 let selected = 0; // index among the cards shown
-let socket = null;
+let toProgram = null; // send(message), once connected
 let audio = null;
+// Changes shown before the program saved them, by the number sent with
+// each: undone when the program answers that it could not save one.
+const unsaved = new Map(); // ref -> { card, undo }
+let nextRef = 1;
+// Cards drawn and acknowledged to the program; those drawn but not yet.
+const acknowledged = new Set();
+const toAcknowledge = new Set();
 
 function now() {
   return Date.now() + clockOffset;
@@ -34,7 +41,7 @@ function renderCard(card) {
   node.dataset.id = card.id;
   const head = element("div", "cabeca");
   head.append(element("span", "numero", "Mesa " + card.mesa), element("span", "tempo", ""));
-  head.addEventListener("click", () => send({ acao: "baixar", id: card.id }));
+  head.addEventListener("click", () => bump(card.id));
   const sub = element("div", "sub");
   sub.append(element("span", "pedido", "Pedido " + card.pedido), document.createTextNode(" · "),
              element("span", "garcom", card.garcom));
@@ -47,7 +54,7 @@ function renderCard(card) {
     if (item.nota) line.append(element("span", "nota", item.nota));
     line.addEventListener("click", (event) => {
       event.stopPropagation();
-      send({ acao: "pronto", id: item.id });
+      change({ acao: "pronto", id: item.id }, card.id, () => line.classList.toggle("pronto"));
     });
     list.append(line);
   }
@@ -81,10 +88,58 @@ function apply(message) {
   lastSeq = Math.max(lastSeq, message.seq);
   placeInOrder();
   if (arrived) beep();
+  for (const card of message.cartoes) {
+    forgetUnsaved(card.id); // the program's own state of it is shown now
+    if (cards.has(card.id) && !acknowledged.has(card.id)) toAcknowledge.add(card.id);
+  }
+  acknowledgeWhenDrawn();
+}
+
+// Each card is acknowledged once the screen has drawn it (two frames on:
+// the first runs before the paint), and only while the page is shown, so
+// the program knows a cook could see it. A hidden page draws no frames.
+function acknowledgeWhenDrawn() {
+  requestAnimationFrame(() => requestAnimationFrame(acknowledgeDrawn));
+}
+
+function acknowledgeDrawn() {
+  if (document.visibilityState !== "visible") return;
+  const ids = [...toAcknowledge].filter((id) => cards.has(id));
+  toAcknowledge.clear();
+  for (let from = 0; from < ids.length; from += 200) {
+    const some = ids.slice(from, from + 200);
+    if (send({ acao: "visto", cartoes: some })) some.forEach((id) => acknowledged.add(id));
+    else some.forEach((id) => toAcknowledge.add(id));
+  }
+}
+
+// Shows a change at once and sends it; undone if the program says it was not saved.
+function change(action, cardId, apply) {
+  const ref = nextRef++;
+  if (!send({ ...action, ref })) return;
+  apply();
+  unsaved.set(ref, { card: cardId, undo: apply });
+}
+
+function forgetUnsaved(cardId) {
+  for (const [ref, change] of unsaved) if (change.card === cardId) unsaved.delete(ref);
+}
+
+function notSaved(message) {
+  const change = unsaved.get(message.ref);
+  if (change) change.undo();
+  unsaved.delete(message.ref);
+  showNotSaved(message.motivo);
+}
+
+function bump(id) {
+  const node = elements.get(id);
+  if (node) change({ acao: "baixar", id }, id, () => node.classList.toggle("saindo"));
 }
 
 function remove(id) {
   cards.delete(id);
+  acknowledged.delete(id);
   const node = elements.get(id);
   if (node) node.remove();
   elements.delete(id);
@@ -114,22 +169,13 @@ function select(index) {
 }
 
 function send(action) {
-  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(action));
+  return toProgram !== null && toProgram(action);
 }
 
-function connect() {
-  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-  socket = new WebSocket(scheme + "//" + location.host + "/ws?estacao=" + station + "&desde=" + lastSeq);
-  socket.onopen = () => showConnected(true);
-  socket.onmessage = (event) => {
-    const message = JSON.parse(event.data);
-    if (message.tipo === "cartoes") apply(message);
-    else if (message.tipo === "baixados") showBumped(message.cartoes);
-  };
-  socket.onclose = () => {
-    showConnected(false);
-    setTimeout(connect, 1000);
-  };
+function received(message) {
+  if (message.tipo === "cartoes") apply(message);
+  else if (message.tipo === "baixados") showBumped(message.cartoes);
+  else if (message.tipo === "erro") notSaved(message);
 }
 
 function panel(title, lines) {
@@ -174,7 +220,7 @@ function showCounts() {
 
 function bumpAt(index) {
   const id = [...cards.keys()][index];
-  if (id !== undefined) send({ acao: "baixar", id });
+  if (id !== undefined) bump(id);
 }
 
 function beep() {
@@ -221,4 +267,11 @@ $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";
 setInterval(() => {
   for (const [id, node] of elements) colourCard(node, cards.get(id));
 }, 1000);
-connect();
+document.addEventListener("visibilitychange", () => {
+  // Shown again: what was drawn meanwhile is acknowledged now.
+  if (document.visibilityState === "visible") {
+    for (const id of cards.keys()) if (!acknowledged.has(id)) toAcknowledge.add(id);
+    acknowledgeWhenDrawn();
+  }
+});
+toProgram = connectToProgram(() => "estacao=" + station + "&desde=" + lastSeq, received);

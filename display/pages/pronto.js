@@ -6,7 +6,7 @@
 const waiter = new URLSearchParams(location.search).get("garcom") || "";
 let orders = []; // as last received
 let clockOffset = 0; // server time minus this screen's time
-let socket = null;
+let toProgram = null; // send(message), once connected
 let received = false; // the page's first list rings nothing
 let audio = null;
 let chime = localStorage.getItem("pronto.som") === "1";
@@ -62,24 +62,9 @@ function show(message) {
 }
 
 function deliver(node, order) {
-  if (!socket || socket.readyState !== WebSocket.OPEN) return;
-  node.classList.add("entregando");
-  socket.send(JSON.stringify({ acao: "entregar", cartoes: order.cartoes }));
+  if (toProgram({ acao: "entregar", cartoes: order.cartoes })) node.classList.add("entregando");
 }
 
-function connect() {
-  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-  socket = new WebSocket(scheme + "//" + location.host + "/ws?painel=pronto&garcom=" + encodeURIComponent(waiter));
-  socket.onopen = () => showConnected(true);
-  socket.onmessage = (event) => {
-    const message = JSON.parse(event.data);
-    if (message.tipo === "prontos") show(message);
-  };
-  socket.onclose = () => {
-    showConnected(false);
-    setTimeout(connect, 1000);
-  };
-}
 
 // A two-note chime made here: nothing to fetch.
 function ring() {
@@ -141,4 +126,10 @@ setInterval(() => {
     node.querySelector(".tempo").textContent = minutesText(orders[n]);
   });
 }, 5000);
-connect();
+toProgram = connectToProgram(() => "painel=pronto&garcom=" + encodeURIComponent(waiter), (message) => {
+  if (message.tipo === "prontos") show(message);
+  else if (message.tipo === "erro") {
+    document.querySelectorAll(".entregando").forEach((node) => node.classList.remove("entregando"));
+    showNotSaved(message.motivo);
+  }
+});

@@ -7,7 +7,7 @@ import unittest
 
 from selenium.webdriver.common.by import By
 
-from display_rig import Rig, browser, pair, wait_for
+from display_rig import Rig, browser, pair, track_sockets, wait_for
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
 CARDS = "return [...document.querySelectorAll('.cartao')].map(c => c.dataset.id)"
@@ -33,6 +33,7 @@ class TestKitchenDisplay(unittest.TestCase):
             cls.rig.start_program()
             cls.all = browser()
             cls.station = browser()
+            track_sockets(cls.station)
         except BaseException:
             cls.rig.stop()
             raise
@@ -134,7 +135,7 @@ class TestKitchenDisplay(unittest.TestCase):
         offline = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
         self.station.execute_cdp_cmd("Network.enable", {})
         self.station.execute_cdp_cmd("Network.emulateNetworkConditions", offline)  # it cannot come back yet
-        self.station.execute_script("socket.close()")  # the connection the network loses
+        self.station.execute_script("openSockets.forEach((s) => s.close())")  # the connection the network loses
         self.assertTrue(wait_for(lambda: self.station.execute_script(
             "return document.getElementById('conexao').textContent") == "Sem conexão", 20))
         self.assertTrue(wait_for(lambda: self.all.execute_script(
