@@ -23,11 +23,12 @@ public:
     void Follow(KitchenDisplayHost &host);
     // The display could not start; the reason instead of the address.
     void ShowUnavailable(const QString &reason);
+    // A line per station, red while no screen watches it.
+    void ShowStations(const QList<vantro::StationWatchState> &stations);
 
 private:
     void ShowAddress(const KitchenDisplayHost &host);
     void ShowScreens(int connected);
-    void ShowStations(const QList<vantro::StationWatchState> &stations);
 
     QLabel *code_;
     QLabel *address_;

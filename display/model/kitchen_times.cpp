@@ -87,7 +87,7 @@ KitchenTimes SumKitchenTimes(const std::vector<ItemTime> &items, const DateRange
         hours[{item.station, item.hour}].Add(item);
         products[item.product].Add(item);
     }
-    KitchenTimes times{range, {}, {}};
+    KitchenTimes times{range, {}, {}, {}};
     for (auto &[key, group] : hours)
         times.hours.push_back({key.first, key.second, group.Figures()});
     for (auto product = products.begin(); product != products.end(); ++product) {

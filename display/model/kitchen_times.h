@@ -45,8 +45,9 @@ struct ProductTimes {
 
 struct KitchenTimes {
     DateRange range;
-    std::vector<StationHour> hours;    // by station then hour; only hours with items
-    std::vector<ProductTimes> slowest; // slowest median first
+    std::vector<StationHour> hours;       // by station then hour; only hours with items
+    std::vector<ProductTimes> slowest;    // slowest median first
+    std::vector<CardSightings> sightings; // read beside the items, not summed from them
 };
 
 // The slowest products table: this many at most, each with at least

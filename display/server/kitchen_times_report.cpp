@@ -76,7 +76,8 @@ HttpReply KitchenTimesReport::Report(const DateRange &range, Format format)
     try {
         if (std::exchange(reconnect_, false))
             connection_.Reconnect();
-        const KitchenTimes times = SumKitchenTimes(ReadItemTimes(connection_, range), range);
+        KitchenTimes times = SumKitchenTimes(ReadItemTimes(connection_, range), range);
+        times.sightings = ReadCardSightings(connection_, range);
         if (format == Format::Page)
             return {200, kHtml, TimesPage(times), {kNoStore}};
         return {200,

@@ -5,9 +5,15 @@
 
 namespace vantro {
 
+namespace {
+
+const QString kDayStart = QStringLiteral("yyyy-MM-dd 00:00:00");
+
+} // namespace
+
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range)
 {
-    const QString format = QStringLiteral("yyyy-MM-dd 00:00:00");
+    const QString &format = kDayStart;
     Query query(connection, QStringLiteral("Tempos"));
     // Cards by their relay time (indexed), items by card; the server works
     // out hour and duration so only four small columns travel.
@@ -29,6 +35,22 @@ std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &ran
         items.push_back(std::move(item));
     }
     return items;
+}
+
+std::vector<CardSightings> ReadCardSightings(Connection &connection, const DateRange &range)
+{
+    Query query(connection, QStringLiteral("Tempos"));
+    query.Reopen(QStringLiteral("select ESTACAO, count(*) as ENVIADOS, count(VISTO) as VISTOS, count(SEM_TELA) as "
+                                "PAPEL from MONITOR_CARTAO where CRIADO >= ? and CRIADO < ? and MOSTRADO is not null "
+                                "group by ESTACAO order by ESTACAO"),
+                 {range.first.toString(kDayStart), range.last.addDays(1).toString(kDayStart)});
+    std::vector<CardSightings> stations;
+    for (; !query.Eof(); query.Next())
+        stations.push_back({int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
+                            int(query.FieldByName(QStringLiteral("ENVIADOS")).AsInteger()),
+                            int(query.FieldByName(QStringLiteral("VISTOS")).AsInteger()),
+                            int(query.FieldByName(QStringLiteral("PAPEL")).AsInteger())});
+    return stations;
 }
 
 } // namespace vantro
