@@ -326,14 +326,4 @@ void HttpServer::TakeWebSockets()
     }
 }
 
-QByteArray CookieValue(const QByteArray &header, const QByteArray &name)
-{
-    for (const QByteArray &pair : header.split(';')) {
-        const QByteArray trimmed = pair.trimmed();
-        if (trimmed.startsWith(name + '='))
-            return trimmed.mid(name.size() + 1);
-    }
-    return {};
-}
-
 } // namespace vantro

@@ -104,7 +104,4 @@ private:
     RefusalLog refusals_;
 };
 
-// The value of one cookie in a Cookie header; empty when absent.
-QByteArray CookieValue(const QByteArray &header, const QByteArray &name);
-
 } // namespace vantro

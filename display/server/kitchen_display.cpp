@@ -1,6 +1,7 @@
 #include "display/server/kitchen_display.h"
 
 #include "db/database_error.h"
+#include "display/server/request_head.h"
 #include "display/store/display_log.h"
 #include "display/store/history_pruner.h"
 #include "print/dispatch.h"
@@ -101,7 +102,9 @@ bool KitchenDisplay::Start()
           std::tuple{QStringLiteral("/pronto.css"), QStringLiteral("pronto.css"), style},
           std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
           std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
-        http_->Route(path, [this, resource, type](const HttpRequest &r) { return Page(r, resource, type); });
+        http_->Route(path, [this, resource = resource, type = type](const HttpRequest &r) {
+            return Page(r, resource, type);
+        });
     http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
     http_->Route(QStringLiteral("/saude"), [this](const HttpRequest &r) { return Health(r); });
     timesReport_.Serve(

@@ -104,4 +104,14 @@ HeadReading ReadRequestHead(QByteArrayView bytes)
     return reading;
 }
 
+QByteArray CookieValue(const QByteArray &header, const QByteArray &name)
+{
+    for (const QByteArray &pair : header.split(';')) {
+        const QByteArray trimmed = pair.trimmed();
+        if (trimmed.startsWith(name + '='))
+            return trimmed.mid(name.size() + 1);
+    }
+    return {};
+}
+
 } // namespace vantro

@@ -1,7 +1,7 @@
 #pragma once
 // The head of an HTTP/1.x request (request line and header lines) as the
-// display's server reads it, before anything else of the request is read:
-// pure, so it is fuzzed (tests/fuzz).
+// display's server reads it, before anything else of the request is read,
+// and the cookie it pairs by: pure, so both are fuzzed (tests/fuzz).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -35,5 +35,8 @@ struct HeadReading {
 // parse, an absolute or asterisk target, a version other than 1.0 or 1.1,
 // control characters, folded header lines).
 HeadReading ReadRequestHead(QByteArrayView bytes);
+
+// The value of one cookie in a Cookie header; empty when absent.
+QByteArray CookieValue(const QByteArray &header, const QByteArray &name);
 
 } // namespace vantro

@@ -1,5 +1,5 @@
 // The pairing cookie from a Cookie header.
-#include "display/server/http_server.h"
+#include "display/server/request_head.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <cstdint>
