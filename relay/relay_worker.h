@@ -105,9 +105,9 @@ signals:
     // The routing handed to SetRouting, for the kitchen display's stations.
     void RoutingTaken(const vantro::Routing &routing);
     // Emitted on the printer monitor's thread as soon as a printer's state
-    // changed, whatever the cycle is doing: every watched printer's state by
-    // PrinterMonitor::Key, empty when ready.
-    void PrinterStatesChanged(const QHash<QString, QString> &states);
+    // or what it confirms changed, whatever the cycle is doing: every watched
+    // printer's latest check by PrinterMonitor::Key.
+    void PrinterStatesChanged(const vantro::PrinterStates &states);
 
 private:
     void RunCycle();

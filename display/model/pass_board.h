@@ -3,10 +3,14 @@
 // order number, table and waiter, across every station. An order is ready
 // when each of its cards is bumped or has all its items done; it is ready
 // since its last card became so. Pure: the cards come from the store.
-#include <QJsonArray>
+#include "display/store/card_rows.h"
+
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vantro {
 
@@ -16,9 +20,23 @@ struct PassBoardFilter {
     std::optional<QString> waiterName; // none: the waiter is unknown, nothing shown
 };
 
-// Ready orders, oldest ready first: each with "pedido", "mesa", "garcom",
-// "pronto" (ms since the epoch), "cartoes" (ids) and "itens" (quant and
-// produto of every card, in card order). `cards` as KitchenCardStore gives them.
-QJsonArray ReadyOrders(const QJsonArray &cards, const PassBoardFilter &filter = {});
+struct ReadyItem {
+    QString quantity;
+    QString product;
+    bool operator==(const ReadyItem &) const = default;
+};
+
+struct ReadyOrder {
+    QString orderNumber;
+    QString table;
+    QString waiter;
+    QDateTime readySince;
+    QList<long long> cardIds;
+    std::vector<ReadyItem> items; // of every card, in card order
+    bool operator==(const ReadyOrder &) const = default;
+};
+
+// Ready orders, oldest ready first.
+std::vector<ReadyOrder> ReadyOrders(const std::vector<StoredCard> &cards, const PassBoardFilter &filter = {});
 
 } // namespace vantro

@@ -1,6 +1,7 @@
 // What the display's pages share: elements made from plain text (phones
-// wrote much of it: never HTML), the connection label, the connection to
-// the program and the error notice.
+// wrote much of it: never HTML), the connection label, the socket to the
+// server with its heartbeat, the notice of a change not saved and the tones
+// they play.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -18,37 +19,27 @@ function showConnected(connected) {
   label.textContent = connected ? "Conectado" : "Sem conexão";
 }
 
-// The program sends a heartbeat every 5 s: this long without a word from it
-// and the connection is taken for dead, said over the page and made again.
+// The page's socket: opened with the query `query()` gives at that moment
+// (a screen asks for what came after what it has), each message parsed and
+// handed to onMessage, opened again a second after it closes. The program
+// sends a heartbeat every 5 s, answered here with whether the page is
+// hidden (a hidden screen watches nothing); SILENCE_MS without a word from
+// it and the socket is taken for dead (a network gone without a word), said
+// over the page and opened again.
 const SILENCE_MS = 10000;
+let socket = null;
 
-// A red bar over the page while the program has been silent too long.
-function showSilence(silentMs) {
-  let bar = $("sem-conexao");
-  if (!bar) {
-    bar = element("div", "");
-    bar.id = "sem-conexao";
-    bar.setAttribute("role", "alert");
-    document.body.append(bar);
-  }
-  bar.hidden = silentMs < SILENCE_MS;
-  if (!bar.hidden) bar.textContent = "Sem conexão há " + Math.floor(silentMs / 1000) + " s";
+// Sends a message; false when the socket is not open.
+function send(message) {
+  if (!socket || socket.readyState !== WebSocket.OPEN) return false;
+  socket.send(JSON.stringify(message));
+  return true;
 }
 
-// The socket to the program. query() gives what the page asks for when it
-// (re)connects; onMessage gets every message but the heartbeats, which are
-// answered here with whether the page is hidden (a hidden screen watches
-// nothing). Returns send(message): false when the socket is not open.
-function connectToProgram(query, onMessage) {
-  let socket = null;
+function connect(query, onMessage) {
   let openedAt = 0;
   let lastHeard = Date.now();
-  const send = (message) => {
-    if (!socket || socket.readyState !== WebSocket.OPEN) return false;
-    socket.send(JSON.stringify(message));
-    return true;
-  };
-  const answer = () => send({ acao: "sinal", escondida: document.visibilityState === "hidden" });
+  const answer = () => send({ acao: Action.heartbeat, escondida: document.visibilityState === "hidden" });
   const open = () => {
     const scheme = location.protocol === "https:" ? "wss:" : "ws:";
     const current = new WebSocket(scheme + "//" + location.host + "/ws?" + query());
@@ -62,7 +53,7 @@ function connectToProgram(query, onMessage) {
       lastHeard = Date.now();
       showSilence(0);
       const message = JSON.parse(event.data);
-      if (message.tipo === "sinal") answer();
+      if (message.tipo === Message.heartbeat) answer();
       else onMessage(message);
     };
     current.onclose = () => {
@@ -74,8 +65,8 @@ function connectToProgram(query, onMessage) {
   setInterval(() => {
     const silent = Date.now() - lastHeard;
     showSilence(silent);
-    // A socket that hears nothing (a network gone without a word) or never
-    // opens is given up; its close may take long, the new one does not wait.
+    // One that hears nothing or never opens is given up: its close may
+    // take long, the new one does not wait for it.
     if (silent >= SILENCE_MS && Date.now() - openedAt >= SILENCE_MS) {
       const stale = socket;
       socket = null;
@@ -86,7 +77,19 @@ function connectToProgram(query, onMessage) {
   }, 1000);
   document.addEventListener("visibilitychange", answer);
   open();
-  return send;
+}
+
+// A red bar over the page while the program has been silent too long.
+function showSilence(silentMs) {
+  let bar = $("sem-conexao");
+  if (!bar) {
+    bar = element("div", "");
+    bar.id = "sem-conexao";
+    bar.setAttribute("role", "alert");
+    document.body.append(bar);
+  }
+  bar.hidden = silentMs < SILENCE_MS;
+  if (!bar.hidden) bar.textContent = "Sem conexão há " + Math.floor(silentMs / 1000) + " s";
 }
 
 // A change the program did not save: said for a few seconds.
@@ -102,4 +105,22 @@ function showNotSaved(reason) {
   notice.hidden = false;
   clearTimeout(showNotSaved.timer);
   showNotSaved.timer = setTimeout(() => (notice.hidden = true), 5000);
+}
+
+// Browsers play sound only after a person touched the page: made then.
+function makeAudio() {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  return Context ? new Context() : null;
+}
+
+// One tone, made here: nothing to fetch.
+function tone(audio, frequency, start, length) {
+  const oscillator = audio.createOscillator();
+  const gain = audio.createGain();
+  oscillator.frequency.value = frequency;
+  gain.gain.setValueAtTime(0.3, start);
+  gain.gain.exponentialRampToValueAtTime(0.001, start + length);
+  oscillator.connect(gain).connect(audio.destination);
+  oscillator.start(start);
+  oscillator.stop(start + length);
 }

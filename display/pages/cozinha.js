@@ -9,8 +9,6 @@ let lastSeq = 0;
 let clockOffset = 0; // server time minus this screen's time
 let yellow = 5, red = 10; // minutes
 let selected = 0; // index among the cards shown
-let toProgram = null; // send(message), once connected
-let audio = null;
 // Changes shown before the program saved them, by the number sent with
 // each: undone when the program answers that it could not save one.
 const unsaved = new Map(); // ref -> { card, undo }
@@ -18,6 +16,7 @@ let nextRef = 1;
 // Cards drawn and acknowledged to the program; those drawn but not yet.
 const acknowledged = new Set();
 const toAcknowledge = new Set();
+let audio = null;
 
 function now() {
   return Date.now() + clockOffset;
@@ -47,14 +46,14 @@ function renderCard(card) {
              element("span", "garcom", card.garcom));
   const list = element("ul", "itens");
   for (const item of card.itens) {
-    const line = element("li", "item" + (item.estado === "pronto" ? " pronto" : ""));
+    const line = element("li", "item" + (item.estado === ItemState.done ? " pronto" : ""));
     line.dataset.id = item.id;
     line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
     for (const complement of item.complementos) line.append(element("span", "compl", complement));
     if (item.nota) line.append(element("span", "nota", item.nota));
     line.addEventListener("click", (event) => {
       event.stopPropagation();
-      change({ acao: "pronto", id: item.id }, card.id, () => line.classList.toggle("pronto"));
+      change({ acao: Action.itemDone, id: item.id }, card.id, () => line.classList.toggle("pronto"));
     });
     list.append(line);
   }
@@ -74,7 +73,7 @@ function apply(message) {
   }
   let arrived = false;
   for (const card of message.cartoes) {
-    if (card.estado === "baixado") {
+    if (card.estado === CardState.bumped) {
       remove(card.id);
       continue;
     }
@@ -108,17 +107,17 @@ function acknowledgeDrawn() {
   toAcknowledge.clear();
   for (let from = 0; from < ids.length; from += 200) {
     const some = ids.slice(from, from + 200);
-    if (send({ acao: "visto", cartoes: some })) some.forEach((id) => acknowledged.add(id));
+    if (send({ acao: Action.seen, cartoes: some })) some.forEach((id) => acknowledged.add(id));
     else some.forEach((id) => toAcknowledge.add(id));
   }
 }
 
 // Shows a change at once and sends it; undone if the program says it was not saved.
-function change(action, cardId, apply) {
+function change(action, cardId, show) {
   const ref = nextRef++;
   if (!send({ ...action, ref })) return;
-  apply();
-  unsaved.set(ref, { card: cardId, undo: apply });
+  show();
+  unsaved.set(ref, { card: cardId, undo: show });
 }
 
 function forgetUnsaved(cardId) {
@@ -134,7 +133,7 @@ function notSaved(message) {
 
 function bump(id) {
   const node = elements.get(id);
-  if (node) change({ acao: "baixar", id }, id, () => node.classList.toggle("saindo"));
+  if (node) change({ acao: Action.bump, id }, id, () => node.classList.toggle("saindo"));
 }
 
 function remove(id) {
@@ -168,14 +167,10 @@ function select(index) {
   if (id !== undefined) elements.get(id).classList.add("selecionado");
 }
 
-function send(action) {
-  return toProgram !== null && toProgram(action);
-}
-
-function received(message) {
-  if (message.tipo === "cartoes") apply(message);
-  else if (message.tipo === "baixados") showBumped(message.cartoes);
-  else if (message.tipo === "erro") notSaved(message);
+function receive(message) {
+  if (message.tipo === Message.cards) apply(message);
+  else if (message.tipo === Message.bumped) showBumped(message.cartoes);
+  else if (message.tipo === Message.error) notSaved(message);
 }
 
 function panel(title, lines) {
@@ -193,7 +188,7 @@ function showBumped(list) {
   panel("Recuperar pedido", list.map((card) => {
     const line = element("div", "linha", "Mesa " + card.mesa + " · Pedido " + card.pedido + " · " + card.garcom);
     line.addEventListener("click", () => {
-      send({ acao: "recuperar", id: card.id });
+      send({ acao: Action.recall, id: card.id });
       closePanel();
     });
     return line;
@@ -205,7 +200,7 @@ function showCounts() {
   const counts = new Map();
   for (const card of cards.values()) {
     for (const item of card.itens) {
-      if (item.estado === "pronto") continue;
+      if (item.estado === ItemState.done) continue;
       const quantity = parseFloat(String(item.quant).replace(",", ".")) || 0;
       counts.set(item.produto, (counts.get(item.produto) || 0) + quantity);
     }
@@ -224,22 +219,12 @@ function bumpAt(index) {
 }
 
 function beep() {
-  if (!audio) return;
-  const oscillator = audio.createOscillator();
-  const gain = audio.createGain();
-  oscillator.frequency.value = 880;
-  gain.gain.setValueAtTime(0.3, audio.currentTime);
-  gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.4);
-  oscillator.connect(gain).connect(audio.destination);
-  oscillator.start();
-  oscillator.stop(audio.currentTime + 0.4);
+  if (audio) tone(audio, 880, audio.currentTime, 0.4);
 }
 
-// Browsers play sound only after a person touched the page once.
 function enableSound() {
   if (audio) return;
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (Context) audio = new Context();
+  audio = makeAudio();
   $("som").classList.add("ligado");
 }
 
@@ -253,14 +238,14 @@ document.addEventListener("keydown", (event) => {
   else if (event.key === "ArrowDown") select(Math.min(selected + columns, cards.size - 1));
   else if (event.key === "ArrowUp") select(selected - columns);
   else if (event.key === "Enter") bumpAt(selected);
-  else if (event.key === "-" || event.key === "Backspace") send({ acao: "desfazer" });
+  else if (event.key === "-" || event.key === "Backspace") send({ acao: Action.undoBump });
   else if (event.key === "Escape") closePanel();
   else return;
   event.preventDefault();
 });
 document.addEventListener("pointerdown", enableSound);
-$("desfazer").addEventListener("click", () => send({ acao: "desfazer" }));
-$("recuperar").addEventListener("click", () => send({ acao: "baixados" }));
+$("desfazer").addEventListener("click", () => send({ acao: Action.undoBump }));
+$("recuperar").addEventListener("click", () => send({ acao: Action.listBumped }));
 $("contagem").addEventListener("click", showCounts);
 $("painel-fechar").addEventListener("click", closePanel);
 $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";
@@ -274,4 +259,4 @@ document.addEventListener("visibilitychange", () => {
     acknowledgeWhenDrawn();
   }
 });
-toProgram = connectToProgram(() => "estacao=" + station + "&desde=" + lastSeq, received);
+connect(() => "estacao=" + station + "&desde=" + lastSeq, receive);

@@ -6,7 +6,6 @@
 const waiter = new URLSearchParams(location.search).get("garcom") || "";
 let orders = []; // as last received
 let clockOffset = 0; // server time minus this screen's time
-let toProgram = null; // send(message), once connected
 let received = false; // the page's first list rings nothing
 let audio = null;
 let chime = localStorage.getItem("pronto.som") === "1";
@@ -62,24 +61,13 @@ function show(message) {
 }
 
 function deliver(node, order) {
-  if (toProgram({ acao: "entregar", cartoes: order.cartoes })) node.classList.add("entregando");
+  if (send({ acao: Action.deliver, cartoes: order.cartoes })) node.classList.add("entregando");
 }
 
-
-// A two-note chime made here: nothing to fetch.
+// A two-note chime.
 function ring() {
   if (!chime || !audio) return;
-  [660, 880].forEach((frequency, n) => {
-    const start = audio.currentTime + n * 0.18;
-    const oscillator = audio.createOscillator();
-    const gain = audio.createGain();
-    oscillator.frequency.value = frequency;
-    gain.gain.setValueAtTime(0.3, start);
-    gain.gain.exponentialRampToValueAtTime(0.001, start + 0.35);
-    oscillator.connect(gain).connect(audio.destination);
-    oscillator.start(start);
-    oscillator.stop(start + 0.35);
-  });
+  [660, 880].forEach((frequency, n) => tone(audio, frequency, audio.currentTime + n * 0.18, 0.35));
 }
 
 // Browsers play sound only after a tap; the toggle is that tap.
@@ -89,9 +77,7 @@ function showChime() {
 }
 
 function enableAudio() {
-  if (!chime || audio) return;
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (Context) audio = new Context();
+  if (chime && !audio) audio = makeAudio();
 }
 
 $("som").addEventListener("click", () => {
@@ -126,9 +112,9 @@ setInterval(() => {
     node.querySelector(".tempo").textContent = minutesText(orders[n]);
   });
 }, 5000);
-toProgram = connectToProgram(() => "painel=pronto&garcom=" + encodeURIComponent(waiter), (message) => {
-  if (message.tipo === "prontos") show(message);
-  else if (message.tipo === "erro") {
+connect(() => "painel=pronto&garcom=" + encodeURIComponent(waiter), (message) => {
+  if (message.tipo === Message.ready) show(message);
+  else if (message.tipo === Message.error) {
     document.querySelectorAll(".entregando").forEach((node) => node.classList.remove("entregando"));
     showNotSaved(message.motivo);
   }

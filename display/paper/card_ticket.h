@@ -2,17 +2,16 @@
 // A kitchen display card as a print queue job: a heading that says why it is
 // on paper, its station, then the card as a kitchen ticket shows an order.
 // The display queues it for the relay of this program (EnqueuePrintJobFor).
+#include "display/store/card_rows.h"
 #include "relay/print_queue.h"
-
-#include <QJsonObject>
 
 namespace vantro {
 
 // A card no screen of its station acknowledged in time.
 inline const QString UnseenCardHeading = QStringLiteral("*** TELA SEM RESPOSTA ***");
 
-// `card` as KitchenCardStore gives it; the job goes to `printer` for the
-// card's station (its selector) in the kitchen's font size.
-PrintJob CardPrintJob(const QString &heading, const QJsonObject &card, const Destination &printer, int fontSize);
+// The job goes to `printer` for the card's station (its selector) in the
+// kitchen's font size.
+PrintJob CardPrintJob(const QString &heading, const StoredCard &card, const Destination &printer, int fontSize);
 
 } // namespace vantro

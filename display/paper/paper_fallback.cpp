@@ -27,13 +27,13 @@ void PaperFallback::Start()
         pending_.push_back({card.id, card.station, std::max(card.shown.addSecs(after_.count()), due)});
 }
 
-void PaperFallback::Expect(const QJsonArray &cards)
+void PaperFallback::Expect(const std::vector<StoredCard> &cards)
 {
     if (after_.count() == 0)
         return;
     const QDateTime due = clock_.Now().addSecs(after_.count());
-    for (const QJsonValue &card : cards)
-        pending_.push_back({card[QStringLiteral("id")].toInteger(), card[QStringLiteral("estacao")].toInt(), due});
+    for (const StoredCard &card : cards)
+        pending_.push_back({card.id, card.station, due});
 }
 
 void PaperFallback::Seen(const QList<long long> &cardIds)
@@ -62,13 +62,14 @@ int PaperFallback::QueueOverdue()
 
 bool PaperFallback::Queue(const Pending &card, const Destination &printer)
 {
-    const QJsonArray cards = store_.Cards({card.id});
-    if (cards.isEmpty())
+    const std::vector<StoredCard> cards = store_.Cards({card.id});
+    if (cards.empty())
         return false;
-    const PrintJob job = CardPrintJob(UnseenCardHeading, cards.first().toObject(), printer, routing_.kitchenFontSize);
+    const PrintJob job = CardPrintJob(UnseenCardHeading, cards.front(), printer, routing_.kitchenFontSize);
     const PrintQueueGuard
         guard{QStringLiteral("update MONITOR_CARTAO set SEM_TELA = :SEM_TELA_EM where ID = :CARTAO and VISTO is null "
-                             "and SEM_TELA is null and ESTADO <> 'baixado'"),
+                             "and SEM_TELA is null and ESTADO <> '%1'")
+                  .arg(kCardStates.Text(CardState::Bumped)),
               {{QStringLiteral("SEM_TELA_EM"), QStringLiteral("timestamp"),
                 clock_.Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
                {QStringLiteral("CARTAO"), QStringLiteral("integer"), card.id}}};

@@ -30,8 +30,8 @@ public:
     // They get the full time from now: after a restart the screens come
     // back and acknowledge what they show. Throws DatabaseError.
     void Start();
-    // Cards just announced (as the store gives them).
-    void Expect(const QJsonArray &cards);
+    // Cards just announced.
+    void Expect(const std::vector<StoredCard> &cards);
     // Cards a screen acknowledged: no paper for them.
     void Seen(const QList<long long> &cardIds);
     // Queues each overdue card whose station has a backup printer; how many

@@ -1,7 +1,8 @@
-// What a screen's or pass board's message asks of the display. A message
-// that cannot be done changes nothing and is answered with an error that
-// names the fault; the page then undoes what it showed.
+// What a screen's or pass board's message asks of the display: one handler
+// per action. A message that cannot be done changes nothing and is answered
+// with an error that names the fault; the page then undoes what it showed.
 #include "db/database_error.h"
+#include "display/server/card_json.h"
 #include "display/server/kitchen_display.h"
 #include "display/store/display_log.h"
 
@@ -12,64 +13,54 @@ namespace vantro {
 
 void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
 {
-    const std::variant<ScreenMessage, MessageFault> read = ReadScreenMessage(message);
-    if (const auto *fault = std::get_if<MessageFault>(&read))
+    const std::variant<ScreenRequest, RequestFault> read = ReadScreenRequest(message);
+    if (const auto *fault = std::get_if<RequestFault>(&read))
         return Refuse(screen, fault->text, fault->ref);
-    const ScreenMessage &action = std::get<ScreenMessage>(read);
+    const ScreenRequest &request = std::get<ScreenRequest>(read);
+    if (!Takes(screen, request.action))
+        return Refuse(screen, QStringLiteral("ação não aceita nesta tela: ") + kScreenActions.Text(request.action),
+                      request.ref);
     try {
-        Do(screen, action);
+        Do(screen, request);
     } catch (const DatabaseError &error) {
-        qCWarning(DisplayLog()).noquote() << "monitor da cozinha: ação não gravada:" << error.Message().simplified();
-        Refuse(screen, QStringLiteral("banco indisponível"), action.ref);
+        qCWarning(DisplayLog()).noquote() << "monitor da cozinha:" << kScreenActions.Text(request.action)
+                                          << "não gravado:" << error.Message().simplified();
+        Send(screen, ErrorMessage(QStringLiteral("banco indisponível"), request.ref));
     }
 }
 
-void KitchenDisplay::Do(Screen &screen, const ScreenMessage &message)
+void KitchenDisplay::Do(Screen &screen, const ScreenRequest &request)
 {
-    if (message.action == ScreenAction::Heartbeat)
-        return screens_->SetHidden(screen, message.hidden);
-    if ((message.action == ScreenAction::Deliver) != screen.board)
-        return Refuse(screen,
-                      screen.board ? QStringLiteral("ação de tela da cozinha num painel")
-                                   : QStringLiteral("ação de painel numa tela da cozinha"),
-                      message.ref);
-    long long changed = 0;
-    switch (message.action) {
-    case ScreenAction::Deliver:
-        return ActOnBoard(message.ids);
+    switch (request.action) {
+    case ScreenAction::Heartbeat:
+        return screens_->SetHidden(screen, request.hidden);
     case ScreenAction::Seen:
-        if (const std::optional<QString> fault = OutOfStation(screen, message.ids))
-            return Refuse(screen, *fault, message.ref);
-        return Acknowledge(screen, message.ids);
-    case ScreenAction::ItemDone: {
-        const std::optional<int> station = store_.StationOfItem(message.id);
-        if (!station)
-            return Refuse(screen, QStringLiteral("item %1 não existe").arg(message.id), message.ref);
-        if (screen.station != 0 && *station != screen.station)
-            return Refuse(screen, QStringLiteral("item %1 é da %2").arg(message.id).arg(StationName(*station)),
-                          message.ref);
-        changed = store_.ToggleItemDone(message.id);
-        break;
-    }
+        if (const std::optional<QString> fault = OutOfStation(screen, request.cardIds))
+            return Refuse(screen, *fault, request.ref);
+        return Acknowledge(screen, request.cardIds);
+    case ScreenAction::ItemDone:
+        if (const std::optional<QString> fault = ItemOutOfStation(screen, request.id))
+            return Refuse(screen, *fault, request.ref);
+        return Changed(store_.ToggleItemDone(request.id));
     case ScreenAction::Bump:
     case ScreenAction::Recall:
-        if (const std::optional<QString> fault = OutOfStation(screen, {message.id}))
-            return Refuse(screen, *fault, message.ref);
-        changed = message.action == ScreenAction::Bump ? store_.Bump(message.id) : store_.Recall(message.id);
-        break;
+        if (const std::optional<QString> fault = OutOfStation(screen, {request.id}))
+            return Refuse(screen, *fault, request.ref);
+        return Changed(request.action == ScreenAction::Bump ? store_.Bump(request.id) : store_.Recall(request.id));
     case ScreenAction::UndoBump:
-        changed = store_.UndoLastBump(screen.station);
-        break;
-    case ScreenAction::BumpedList:
-        return Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("baixados")},
-                                        {QStringLiteral("cartoes"), store_.RecentlyBumped(screen.station)}});
-    case ScreenAction::Heartbeat:
-        break;
+        return Changed(store_.UndoLastBump(screen.station));
+    case ScreenAction::ListBumped:
+        return SendRecentlyBumped(screen);
+    case ScreenAction::Deliver:
+        return Deliver(request.cardIds);
     }
-    if (changed != 0) {
-        Push(store_.Cards({changed}));
-        RefreshBoards();
-    }
+}
+
+bool KitchenDisplay::Takes(const Screen &screen, ScreenAction action)
+{
+    if (action == ScreenAction::Heartbeat)
+        return true;
+    return screen.board == (action == ScreenAction::Deliver);
 }
 
 // Why a screen may not act on these cards: one does not exist, or belongs
@@ -86,6 +77,16 @@ std::optional<QString> KitchenDisplay::OutOfStation(const Screen &screen, const 
     return std::nullopt;
 }
 
+std::optional<QString> KitchenDisplay::ItemOutOfStation(const Screen &screen, long long itemId)
+{
+    const std::optional<int> station = store_.StationOfItem(itemId);
+    if (!station)
+        return QStringLiteral("item %1 não existe").arg(itemId);
+    if (screen.station != 0 && *station != screen.station)
+        return QStringLiteral("item %1 é da %2").arg(itemId).arg(StationName(*station));
+    return std::nullopt;
+}
+
 // Cards the screen drew. A hidden page's word does not count: nobody looks.
 void KitchenDisplay::Acknowledge(Screen &screen, const QList<long long> &cardIds)
 {
@@ -98,16 +99,27 @@ void KitchenDisplay::Acknowledge(Screen &screen, const QList<long long> &cardIds
 void KitchenDisplay::Refuse(const Screen &screen, const QString &fault, long long ref)
 {
     refusals_.Note(QStringLiteral("mensagem de tela: ") + fault, screen.socket->peerAddress().toString());
-    QJsonObject answer{{QStringLiteral("tipo"), QStringLiteral("erro")},
-                       {QStringLiteral("texto"), QStringLiteral("Não gravado, toque de novo")},
-                       {QStringLiteral("motivo"), fault}};
-    if (ref != 0)
-        answer.insert(QStringLiteral("ref"), ref);
-    Send(screen, answer);
+    Send(screen, ErrorMessage(fault, ref));
+}
+
+// A card changed (0: none did): to every screen and board.
+void KitchenDisplay::Changed(long long cardId)
+{
+    if (cardId == 0)
+        return;
+    Push(store_.Cards({cardId}));
+    RefreshBoards();
+}
+
+void KitchenDisplay::SendRecentlyBumped(const Screen &screen)
+{
+    QJsonObject message = MessageOf(ServerMessage::Bumped);
+    message.insert(QStringLiteral("cartoes"), CardsJson(store_.RecentlyBumped(screen.station)));
+    Send(screen, message);
 }
 
 // An order delivered at the pass: every card of it, as the board showed it.
-void KitchenDisplay::ActOnBoard(const QList<long long> &cardIds)
+void KitchenDisplay::Deliver(const QList<long long> &cardIds)
 {
     const QList<long long> delivered = store_.Deliver(cardIds);
     if (delivered.isEmpty())

@@ -1,6 +1,7 @@
 #include "display/server/kitchen_display.h"
 
 #include "db/database_error.h"
+#include "display/server/card_json.h"
 #include "display/server/request_head.h"
 #include "display/store/display_log.h"
 #include "display/store/history_pruner.h"
@@ -14,6 +15,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace vantro {
@@ -42,11 +44,6 @@ int StationOf(const QString &text)
     bool ok = false;
     const int station = text.isEmpty() ? 0 : text.toInt(&ok);
     return (text.isEmpty() || ok) && station >= 0 && station <= 4 ? station : -1;
-}
-
-bool ForScreen(const QJsonValue &card, int station)
-{
-    return station == 0 || card.toObject().value(QStringLiteral("estacao")).toInt() == station;
 }
 
 } // namespace
@@ -101,6 +98,7 @@ bool KitchenDisplay::Start()
           std::tuple{QStringLiteral("/pronto.js"), QStringLiteral("pronto.js"), script},
           std::tuple{QStringLiteral("/pronto.css"), QStringLiteral("pronto.css"), style},
           std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
+          std::tuple{QStringLiteral("/protocol.js"), QStringLiteral("protocol.js"), script},
           std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
         http_->Route(path, [this, resource = resource, type = type](const HttpRequest &r) {
             return Page(r, resource, type);
@@ -134,7 +132,7 @@ bool KitchenDisplay::Start()
 void KitchenDisplay::AnnounceNewCards()
 {
     try {
-        const QJsonArray cards = store_.Cards(store_.AnnounceNewCards());
+        const std::vector<StoredCard> cards = store_.Cards(store_.AnnounceNewCards());
         paper_.Expect(cards);
         Push(cards);
         RefreshBoards();
@@ -283,8 +281,8 @@ void KitchenDisplay::Accept(QWebSocket *socket)
             return;
         }
         const bool complete = since <= 0 || since > store_.LastSeq();
-        const QJsonArray cards = complete ? store_.OpenCards(station) : store_.ChangedSince(since, station);
-        Send(screen, CardsMessage(cards, complete));
+        Send(screen,
+             CardsMessage(complete ? store_.OpenCards(station) : store_.ChangedSince(since, station), complete));
     } catch (const DatabaseError &error) {
         qCWarning(DisplayLog()).noquote() << "monitor da cozinha: cartões não lidos:" << error.Message().simplified();
         socket->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection, QStringLiteral("banco indisponível"));
@@ -308,47 +306,48 @@ void KitchenDisplay::RefreshBoards()
     if (!screens_->AnyBoard())
         return;
     const QDateTime now = clock_.Now();
-    const QJsonArray cards = store_.Undelivered(now.addSecs(-kServiceHours * 3600));
+    const std::vector<StoredCard> cards = store_.Undelivered(now.addSecs(-kServiceHours * 3600));
     for (Screen &board : screens_->All()) {
         if (!board.board)
             continue;
-        QJsonArray orders = ReadyOrders(cards, board.filter);
+        std::vector<ReadyOrder> orders = ReadyOrders(cards, board.filter);
         if (board.shown == orders)
             continue;
-        board.shown = orders;
         const PassBoardFilter &filter = board.filter;
-        Send(board, {{QStringLiteral("tipo"), QStringLiteral("prontos")},
-                     {QStringLiteral("agora"), now.toMSecsSinceEpoch()},
-                     {QStringLiteral("garcom"),
-                      filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue()},
-                     {QStringLiteral("pedidos"), orders}});
+        QJsonObject message = MessageOf(ServerMessage::Ready);
+        message.insert(QStringLiteral("agora"), now.toMSecsSinceEpoch());
+        message.insert(QStringLiteral("garcom"),
+                       filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue());
+        message.insert(QStringLiteral("pedidos"), OrdersJson(orders));
+        board.shown = std::move(orders);
+        Send(board, message);
     }
 }
 
-QJsonObject KitchenDisplay::CardsMessage(const QJsonArray &cards, bool complete) const
+QJsonObject KitchenDisplay::CardsMessage(const std::vector<StoredCard> &cards, bool complete) const
 {
-    return {{QStringLiteral("tipo"), QStringLiteral("cartoes")},
-            {QStringLiteral("completo"), complete},
-            {QStringLiteral("seq"), store_.LastSeq()},
-            {QStringLiteral("agora"), clock_.Now().toMSecsSinceEpoch()},
-            {QStringLiteral("amarelo"), settings_.yellowMinutes},
-            {QStringLiteral("vermelho"), settings_.redMinutes},
-            {QStringLiteral("cartoes"), cards}};
+    QJsonObject message = MessageOf(ServerMessage::Cards);
+    message.insert(QStringLiteral("completo"), complete);
+    message.insert(QStringLiteral("seq"), store_.LastSeq());
+    message.insert(QStringLiteral("agora"), clock_.Now().toMSecsSinceEpoch());
+    message.insert(QStringLiteral("amarelo"), settings_.yellowMinutes);
+    message.insert(QStringLiteral("vermelho"), settings_.redMinutes);
+    message.insert(QStringLiteral("cartoes"), CardsJson(cards));
+    return message;
 }
 
-void KitchenDisplay::Push(const QJsonArray &cards)
+void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
 {
-    if (cards.isEmpty())
+    if (cards.empty())
         return;
     for (const Screen &screen : screens_->All()) {
         if (screen.board)
             continue;
-        QJsonArray own;
-        for (const QJsonValue &card : cards) {
-            if (ForScreen(card, screen.station))
-                own.append(card);
-        }
-        if (!own.isEmpty())
+        std::vector<StoredCard> own;
+        std::copy_if(cards.begin(), cards.end(), std::back_inserter(own), [&screen](const StoredCard &card) {
+            return screen.station == 0 || card.station == screen.station;
+        });
+        if (!own.empty())
             Send(screen, CardsMessage(own, false));
     }
 }

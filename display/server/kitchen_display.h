@@ -13,11 +13,11 @@
 // (display/paper/paper_fallback.h).
 #include "config/routing.h"
 #include "display/model/pass_board.h"
-#include "display/model/screen_message.h"
 #include "display/model/station_watch.h"
 #include "display/paper/paper_fallback.h"
 #include "display/server/http_server.h"
 #include "display/server/kitchen_times_report.h"
+#include "display/server/screen_protocol.h"
 #include "display/server/screens.h"
 #include "display/settings/monitor_settings.h"
 #include "display/store/kitchen_card_store.h"
@@ -82,15 +82,20 @@ private:
     void WatchStations();
     // kitchen_actions.cpp: what a screen's message asks.
     void Act(Screen &screen, const QByteArray &message);
-    void Do(Screen &screen, const ScreenMessage &message);
+    void Do(Screen &screen, const ScreenRequest &request);
+    // Each kind of screen takes its own actions.
+    static bool Takes(const Screen &screen, ScreenAction action);
     std::optional<QString> OutOfStation(const Screen &screen, const QList<long long> &cardIds);
+    std::optional<QString> ItemOutOfStation(const Screen &screen, long long itemId);
     void Acknowledge(Screen &screen, const QList<long long> &cardIds);
     void Refuse(const Screen &screen, const QString &fault, long long ref);
-    void ActOnBoard(const QList<long long> &cardIds);
+    void Changed(long long cardId);
+    void SendRecentlyBumped(const Screen &screen);
+    void Deliver(const QList<long long> &cardIds);
     void RefreshBoards();
-    void Push(const QJsonArray &cards);
+    void Push(const std::vector<StoredCard> &cards);
     void Send(const Screen &screen, const QJsonObject &message);
-    QJsonObject CardsMessage(const QJsonArray &cards, bool complete) const;
+    QJsonObject CardsMessage(const std::vector<StoredCard> &cards, bool complete) const;
 
     MonitorSettings settings_;
     QString pairingCode_;

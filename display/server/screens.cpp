@@ -1,5 +1,6 @@
 #include "display/server/screens.h"
 
+#include "display/server/screen_protocol.h"
 #include "display/store/display_log.h"
 
 #include <QJsonDocument>

@@ -11,7 +11,6 @@
 #include "display/server/message_rate.h"
 #include "display/server/refusal_log.h"
 
-#include <QJsonArray>
 #include <QObject>
 #include <QWebSocketProtocol>
 
@@ -43,8 +42,8 @@ struct Screen {
     int station;        // 0: every station
     bool board = false; // a pass board, not a kitchen screen
     PassBoardFilter filter;
-    std::optional<QJsonArray> shown; // the board's orders as last sent
-    bool hidden = false;             // its page says nobody sees it
+    std::optional<std::vector<ReadyOrder>> shown; // the board's orders as last sent
+    bool hidden = false;                          // its page says nobody sees it
     QDateTime lastHeard;
     QTimer *silence = nullptr; // a child of the socket
     MessageRate rate;

@@ -1,5 +1,7 @@
 #include "display/store/card_writer.h"
 
+#include "display/store/card_columns.h"
+
 namespace vantro {
 
 namespace {
@@ -24,14 +26,16 @@ void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vec
     for (const int station : stations) {
         statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
                                      "values (?, ?, ?, ?, ?, ?)"),
-                      {id, card.orderNumber.left(20), card.tableKey.left(30), card.waiter.left(60), station,
-                       card.relayedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
+                      {id, card.orderNumber.left(CardWidth::kOrderNumber), card.tableKey.left(CardWidth::kTable),
+                       card.waiter.left(CardWidth::kWaiter), station, card.relayedAt});
         int position = 0;
         for (const KitchenCardItem &item : card.items) {
             statement.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
                                          "NOTA) values (?, ?, ?, ?, ?, ?)"),
-                          {id, ++position, item.quantity.left(20), item.product.left(250),
-                           item.complements.join(QLatin1Char('\n')).left(2000), item.note.left(500)});
+                          {id, ++position, item.quantity.left(CardWidth::kQuantity),
+                           item.product.left(CardWidth::kProduct),
+                           item.complements.join(QLatin1Char('\n')).left(CardWidth::kComplements),
+                           item.note.left(CardWidth::kNote)});
         }
         ++id;
     }

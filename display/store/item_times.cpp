@@ -5,15 +5,8 @@
 
 namespace vantro {
 
-namespace {
-
-const QString kDayStart = QStringLiteral("yyyy-MM-dd 00:00:00");
-
-} // namespace
-
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range)
 {
-    const QString &format = kDayStart;
     Query query(connection, QStringLiteral("Tempos"));
     // Cards by their relay time (indexed), items by card; the server works
     // out hour and duration so only four small columns travel.
@@ -22,7 +15,7 @@ std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &ran
                                 "as MS "
                                 "from MONITOR_CARTAO c join MONITOR_ITEM i on i.CARTAO = c.ID "
                                 "where c.CRIADO >= ? and c.CRIADO < ?"),
-                 {range.first.toString(format), range.last.addDays(1).toString(format)});
+                 {range.first.startOfDay(), range.last.addDays(1).startOfDay()});
     std::vector<ItemTime> items;
     items.reserve(size_t(query.RecordCount()));
     for (; !query.Eof(); query.Next()) {
@@ -43,7 +36,7 @@ std::vector<CardSightings> ReadCardSightings(Connection &connection, const DateR
     query.Reopen(QStringLiteral("select ESTACAO, count(*) as ENVIADOS, count(VISTO) as VISTOS, count(SEM_TELA) as "
                                 "PAPEL from MONITOR_CARTAO where CRIADO >= ? and CRIADO < ? and MOSTRADO is not null "
                                 "group by ESTACAO order by ESTACAO"),
-                 {range.first.toString(kDayStart), range.last.addDays(1).toString(kDayStart)});
+                 {range.first.startOfDay(), range.last.addDays(1).startOfDay()});
     std::vector<CardSightings> stations;
     for (; !query.Eof(); query.Next())
         stations.push_back({int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),

@@ -1,20 +1,18 @@
 #include "display/store/kitchen_card_store.h"
 
 #include "config/text.h"
+#include "db/id_batches.h"
+#include "db/sql_text.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace vantro {
 
 namespace {
 
-const QString kBumped = QStringLiteral("baixado");
-const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
-
-qint64 Millis(const Field &field)
-{
-    return field.IsNull() ? 0 : field.Raw().toDateTime().toMSecsSinceEpoch();
-}
+const QString kBumped = kCardStates.Text(CardState::Bumped);
 
 // " and ESTACAO = ?" for one station, nothing for all.
 QString StationFilter(int station, QVariantList &values)
@@ -25,12 +23,46 @@ QString StationFilter(int station, QVariantList &values)
     return QStringLiteral(" and ESTACAO = ?");
 }
 
-QString IdList(const QList<long long> &ids)
+// Each id once, in arrival order.
+QList<long long> Ascending(QList<long long> ids)
 {
-    QStringList texts;
-    for (const long long id : ids)
-        texts << QString::number(id);
-    return texts.join(QLatin1Char(','));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+StoredCard CardOf(const Query &row)
+{
+    const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
+    StoredCard card;
+    card.id = field("ID").AsInteger();
+    card.orderNumber = field("PEDIDO").AsText();
+    card.table = field("MESA").AsText();
+    card.waiter = field("GARCOM").AsText();
+    card.station = int(field("ESTACAO").AsInteger());
+    card.relayedAt = field("CRIADO").AsDateTime().value_or(QDateTime());
+    card.state = kCardStates.Find(field("ESTADO").AsText()).value_or(CardState::New);
+    card.changedAt = field("ALTERADO").AsDateTime();
+    card.seq = field("SEQ").AsInteger();
+    card.readyAt = field("PRONTO").AsDateTime();
+    card.bumpedAt = field("BAIXADO").AsDateTime();
+    return card;
+}
+
+StoredItem ItemOf(const Query &row)
+{
+    const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
+    StoredItem item;
+    item.id = field("ID").AsInteger();
+    item.quantity = field("QUANT").AsText();
+    item.product = field("PRODUTO").AsText();
+    const QString complements = field("COMPLEMENTOS").AsText();
+    if (!complements.isEmpty())
+        item.complements = complements.split(QLatin1Char('\n'));
+    item.note = field("NOTA").AsText();
+    item.state = kItemStates.Find(field("ESTADO").AsText()).value_or(ItemState::New);
+    item.doneAt = field("PRONTO").AsDateTime();
+    return item;
 }
 
 } // namespace
@@ -43,6 +75,9 @@ KitchenCardStore::KitchenCardStore(const Connection &model, const Clock &clock)
 {
     connection_.SetDatabase(model.Database());
     connection_.CopyLoginFrom(model);
+    // Every text here is fixed, its values and id lists bound.
+    query_.KeepPrepared();
+    items_.KeepPrepared();
 }
 
 void KitchenCardStore::Open()
@@ -53,11 +88,6 @@ void KitchenCardStore::Open()
     query_.Close();
 }
 
-QString KitchenCardStore::Now() const
-{
-    return clock_.Now().toString(kStamp);
-}
-
 QList<long long> KitchenCardStore::AnnounceNewCards()
 {
     query_.Reopen(QStringLiteral("select ID from MONITOR_CARTAO where SEQ is null order by ID"));
@@ -65,86 +95,75 @@ QList<long long> KitchenCardStore::AnnounceNewCards()
     for (; !query_.Eof(); query_.Next())
         ids << query_.FieldByName(QStringLiteral("ID")).AsInteger();
     query_.Close();
+    const QDateTime now = clock_.Now();
     for (const long long id : ids)
         query_.Run(QStringLiteral("update MONITOR_CARTAO set SEQ = ?, MOSTRADO = coalesce(MOSTRADO, ?) where ID = ?"),
-                   {++seq_, Now(), id});
+                   {++seq_, now, id});
     return ids;
 }
 
-QJsonArray KitchenCardStore::Select(const QString &where, const QVariantList &values)
+std::vector<StoredCard> KitchenCardStore::Select(const QString &where, const QVariantList &values)
 {
     query_.Reopen(QStringLiteral("select * from MONITOR_CARTAO where ") + where, values);
-    QJsonArray cards;
-    QHash<long long, qsizetype> index;
-    for (; !query_.Eof(); query_.Next()) {
-        const auto field = [this](const char *name) { return query_.FieldByName(QString::fromLatin1(name)); };
-        const long long id = field("ID").AsInteger();
-        index.insert(id, cards.size());
-        cards.append(QJsonObject{{QStringLiteral("id"), id},
-                                 {QStringLiteral("pedido"), field("PEDIDO").AsText()},
-                                 {QStringLiteral("mesa"), field("MESA").AsText()},
-                                 {QStringLiteral("garcom"), field("GARCOM").AsText()},
-                                 {QStringLiteral("estacao"), field("ESTACAO").AsInteger()},
-                                 {QStringLiteral("criado"), Millis(field("CRIADO"))},
-                                 {QStringLiteral("estado"), field("ESTADO").AsText()},
-                                 {QStringLiteral("alterado"), Millis(field("ALTERADO"))},
-                                 {QStringLiteral("seq"), field("SEQ").AsInteger()},
-                                 {QStringLiteral("pronto"), Millis(field("PRONTO"))},
-                                 {QStringLiteral("baixado"), Millis(field("BAIXADO"))},
-                                 {QStringLiteral("itens"), QJsonArray()}});
-    }
+    std::vector<StoredCard> cards;
+    for (; !query_.Eof(); query_.Next())
+        cards.push_back(CardOf(query_));
     query_.Close();
-    if (cards.isEmpty())
-        return cards;
-    QList<long long> ids = index.keys();
-    items_.Reopen(
-        QStringLiteral("select * from MONITOR_ITEM where CARTAO in (%1) order by CARTAO, POSICAO").arg(IdList(ids)));
-    for (; !items_.Eof(); items_.Next()) {
-        const auto field = [this](const char *name) { return items_.FieldByName(QString::fromLatin1(name)); };
-        const qsizetype at = index.value(field("CARTAO").AsInteger());
-        QJsonObject card = cards[at].toObject();
-        QJsonArray list = card.value(QStringLiteral("itens")).toArray();
-        const QString complements = field("COMPLEMENTOS").AsText();
-        list.append(QJsonObject{{QStringLiteral("id"), field("ID").AsInteger()},
-                                {QStringLiteral("quant"), field("QUANT").AsText()},
-                                {QStringLiteral("produto"), field("PRODUTO").AsText()},
-                                {QStringLiteral("complementos"),
-                                 QJsonArray::fromStringList(
-                                     complements.isEmpty() ? QStringList() : complements.split(QLatin1Char('\n')))},
-                                {QStringLiteral("nota"), field("NOTA").AsText()},
-                                {QStringLiteral("estado"), field("ESTADO").AsText()},
-                                {QStringLiteral("pronto"), Millis(field("PRONTO"))}});
-        card.insert(QStringLiteral("itens"), list);
-        cards[at] = card;
-    }
-    items_.Close();
+    ReadItems(cards);
     return cards;
 }
 
-QJsonArray KitchenCardStore::Cards(const QList<long long> &ids)
+void KitchenCardStore::ReadItems(std::vector<StoredCard> &cards)
 {
-    if (ids.isEmpty())
-        return {};
-    return Select(QStringLiteral("ID in (%1) order by ID").arg(IdList(ids)), {});
+    QHash<long long, StoredCard *> byId;
+    QList<long long> ids;
+    for (StoredCard &card : cards) {
+        byId.insert(card.id, &card);
+        ids << card.id;
+    }
+    for (const IdBatch &batch : IdBatches(ids)) {
+        items_.Reopen(QStringLiteral("select * from MONITOR_ITEM where CARTAO in (%1) order by CARTAO, POSICAO")
+                          .arg(batch.marks),
+                      batch.values);
+        for (; !items_.Eof(); items_.Next()) {
+            if (StoredCard *card = byId.value(items_.FieldByName(QStringLiteral("CARTAO")).AsInteger()))
+                card->items.push_back(ItemOf(items_));
+        }
+        items_.Close();
+    }
 }
 
-QJsonArray KitchenCardStore::OpenCards(int station)
+std::vector<StoredCard> KitchenCardStore::Cards(const QList<long long> &ids)
+{
+    std::vector<StoredCard> cards;
+    for (const IdBatch &batch : IdBatches(Ascending(ids))) {
+        query_.Reopen(QStringLiteral("select * from MONITOR_CARTAO where ID in (%1) order by ID").arg(batch.marks),
+                      batch.values);
+        for (; !query_.Eof(); query_.Next())
+            cards.push_back(CardOf(query_));
+        query_.Close();
+    }
+    ReadItems(cards);
+    return cards;
+}
+
+std::vector<StoredCard> KitchenCardStore::OpenCards(int station)
 {
     QVariantList values{kBumped};
     const QString filter = StationFilter(station, values);
     return Select(QStringLiteral("SEQ is not null and ESTADO <> ?") + filter + QStringLiteral(" order by ID"), values);
 }
 
-QJsonArray KitchenCardStore::ChangedSince(long long seq, int station)
+std::vector<StoredCard> KitchenCardStore::ChangedSince(long long seq, int station)
 {
     QVariantList values{seq};
     const QString filter = StationFilter(station, values);
     return Select(QStringLiteral("SEQ > ?") + filter + QStringLiteral(" order by ID"), values);
 }
 
-QJsonArray KitchenCardStore::RecentlyBumped(int station)
+std::vector<StoredCard> KitchenCardStore::RecentlyBumped(int station)
 {
-    QVariantList values{kBumped, clock_.Now().addSecs(-30 * 60).toString(kStamp)};
+    QVariantList values{kBumped, clock_.Now().addSecs(-30 * 60)};
     const QString filter = StationFilter(station, values);
     query_.Reopen(QStringLiteral("select first 20 ID from MONITOR_CARTAO where ESTADO = ? and ALTERADO >= ?") + filter
                       + QStringLiteral(" order by ALTERADO desc, ID desc"),
@@ -153,37 +172,35 @@ QJsonArray KitchenCardStore::RecentlyBumped(int station)
     for (; !query_.Eof(); query_.Next())
         ids << query_.FieldByName(QStringLiteral("ID")).AsInteger();
     query_.Close();
-    QJsonArray ordered;
-    const QJsonArray cards = Cards(ids);
-    for (const long long id : ids) {
-        for (const QJsonValue &card : cards) {
-            if (card.toObject().value(QStringLiteral("id")).toInteger() == id)
-                ordered.append(card);
-        }
-    }
-    return ordered;
+    std::vector<StoredCard> cards = Cards(ids);
+    std::stable_sort(cards.begin(), cards.end(), [&ids](const StoredCard &a, const StoredCard &b) {
+        return ids.indexOf(a.id) < ids.indexOf(b.id);
+    });
+    return cards;
 }
 
 long long KitchenCardStore::ToggleItemDone(long long itemId)
 {
     query_.Reopen(QStringLiteral("select CARTAO, ESTADO from MONITOR_ITEM where ID = ?"), {itemId});
     const long long card = query_.Eof() ? 0 : query_.FieldByName(QStringLiteral("CARTAO")).AsInteger();
-    const bool done = query_.FieldByName(QStringLiteral("ESTADO")).AsText() == QStringLiteral("pronto");
+    const bool done = kItemStates.Find(query_.FieldByName(QStringLiteral("ESTADO")).AsText()) == ItemState::Done;
     query_.Close();
     if (card == 0)
         return 0;
     // Item and card change together: a screen catching up sees both or
     // neither. The card is ready when no item is left to do.
     query_.Run(QStringLiteral("execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?, "
-                              "E varchar(12) = ?) as "
+                              "E type of column MONITOR_ITEM.ESTADO = ?, DONE type of column MONITOR_ITEM.ESTADO = ?) "
+                              "as "
                               "begin "
                               "update MONITOR_ITEM set ESTADO = :E, ALTERADO = :T, "
-                              "PRONTO = case when :E = 'pronto' then :T end where ID = :ITEM; "
+                              "PRONTO = case when :E = :DONE then :T end where ID = :ITEM; "
                               "update MONITOR_CARTAO set SEQ = :SEQ, PRONTO = case when exists(select 1 from "
-                              "MONITOR_ITEM where CARTAO = :CARD and ESTADO <> 'pronto') then null else :T end "
+                              "MONITOR_ITEM where CARTAO = :CARD and ESTADO <> :DONE) then null else :T end "
                               "where ID = :CARD; "
                               "end"),
-               {itemId, card, ++seq_, Now(), done ? QStringLiteral("novo") : QStringLiteral("pronto")});
+               {itemId, card, ++seq_, clock_.Now(), kItemStates.Text(done ? ItemState::New : ItemState::Done),
+                kItemStates.Text(ItemState::Done)});
     return card;
 }
 
@@ -191,7 +208,7 @@ long long KitchenCardStore::Bump(long long cardId)
 {
     query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = ?, ALTERADO = ?, BAIXADO = ?, SEQ = ? "
                                  "where ID = ? and ESTADO <> ? and SEQ is not null"));
-    const QString now = Now();
+    const QDateTime now = clock_.Now();
     query_.Bind({kBumped, now, now, seq_ + 1, cardId, kBumped});
     if (query_.ExecuteCountingRows() == 0)
         return 0;
@@ -202,9 +219,9 @@ long long KitchenCardStore::Bump(long long cardId)
 long long KitchenCardStore::Recall(long long cardId)
 {
     // Taken back by the kitchen: not ready until bumped or done again.
-    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = 'recuperado', ALTERADO = ?, PRONTO = null, "
+    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = ?, ALTERADO = ?, PRONTO = null, "
                                  "SEQ = ? where ID = ? and ESTADO = ?"));
-    query_.Bind({Now(), seq_ + 1, cardId, kBumped});
+    query_.Bind({kCardStates.Text(CardState::Recalled), clock_.Now(), seq_ + 1, cardId, kBumped});
     if (query_.ExecuteCountingRows() == 0)
         return 0;
     ++seq_;
@@ -238,52 +255,54 @@ std::optional<int> KitchenCardStore::StationOfItem(long long itemId)
 QHash<long long, int> KitchenCardStore::StationsOf(const QList<long long> &cardIds)
 {
     QHash<long long, int> stations;
-    if (cardIds.isEmpty())
-        return stations;
-    query_.Reopen(QStringLiteral("select ID, ESTACAO from MONITOR_CARTAO where ID in (%1)").arg(IdList(cardIds)));
-    for (; !query_.Eof(); query_.Next())
-        stations.insert(query_.FieldByName(QStringLiteral("ID")).AsInteger(),
-                        int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger()));
-    query_.Close();
+    for (const IdBatch &batch : IdBatches(Ascending(cardIds))) {
+        query_.Reopen(QStringLiteral("select ID, ESTACAO from MONITOR_CARTAO where ID in (%1)").arg(batch.marks),
+                      batch.values);
+        for (; !query_.Eof(); query_.Next())
+            stations.insert(query_.FieldByName(QStringLiteral("ID")).AsInteger(),
+                            int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger()));
+        query_.Close();
+    }
     return stations;
 }
 
 int KitchenCardStore::Acknowledge(const QList<long long> &cardIds)
 {
-    if (cardIds.isEmpty())
-        return 0;
-    query_.SetSql(
-        QStringLiteral("update MONITOR_CARTAO set VISTO = ? where ID in (%1) and VISTO is null and SEQ is not "
-                       "null")
-            .arg(IdList(cardIds)));
-    query_.Bind({Now()});
-    return int(query_.ExecuteCountingRows());
+    int first = 0;
+    const QDateTime now = clock_.Now();
+    for (const IdBatch &batch : IdBatches(Ascending(cardIds))) {
+        query_.SetSql(QStringLiteral("update MONITOR_CARTAO set VISTO = ? where ID in (%1) and VISTO is null and "
+                                     "SEQ is not null")
+                          .arg(batch.marks));
+        query_.Bind(QVariantList{now} + batch.values);
+        first += int(query_.ExecuteCountingRows());
+    }
+    return first;
 }
 
 std::vector<UnseenCard> KitchenCardStore::UnseenCards(const QDateTime &since)
 {
     query_.Reopen(QStringLiteral("select ID, ESTACAO, MOSTRADO from MONITOR_CARTAO where MOSTRADO >= ? and VISTO is "
                                  "null and SEM_TELA is null and ESTADO <> ? and SEQ is not null order by ID"),
-                  {since.toString(kStamp), kBumped});
+                  {since, kBumped});
     std::vector<UnseenCard> cards;
     for (; !query_.Eof(); query_.Next())
         cards.push_back({query_.FieldByName(QStringLiteral("ID")).AsInteger(),
                          int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
-                         query_.FieldByName(QStringLiteral("MOSTRADO")).Raw().toDateTime()});
+                         query_.FieldByName(QStringLiteral("MOSTRADO")).AsDateTime().value_or(QDateTime())});
     query_.Close();
     return cards;
 }
 
-QJsonArray KitchenCardStore::Undelivered(const QDateTime &since)
+std::vector<StoredCard> KitchenCardStore::Undelivered(const QDateTime &since)
 {
-    return Select(QStringLiteral("CRIADO >= ? and ENTREGUE is null and SEQ is not null order by ID"),
-                  {since.toString(kStamp)});
+    return Select(QStringLiteral("CRIADO >= ? and ENTREGUE is null and SEQ is not null order by ID"), {since});
 }
 
 QList<long long> KitchenCardStore::Deliver(const QList<long long> &cardIds)
 {
     QList<long long> delivered;
-    const QString now = Now();
+    const QDateTime now = clock_.Now();
     for (const long long id : cardIds) {
         query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ENTREGUE = ?, SEQ = ? "
                                      "where ID = ? and ENTREGUE is null and SEQ is not null"));
@@ -323,7 +342,7 @@ int KitchenCardStore::RemoveHistory(const QDateTime &cutoff, int limit)
                       "end "
                       "suspend; "
                       "end"),
-                  {cutoff.toString(kStamp), limit});
+                  {cutoff, limit});
     const int removed = int(query_.FieldByName(QStringLiteral("REMOVED")).AsInteger());
     query_.Close();
     return removed;

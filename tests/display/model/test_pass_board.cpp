@@ -2,30 +2,34 @@
 // several stations, bumps, items done, recalls, and the waiter filter.
 #include "display/model/pass_board.h"
 
-#include <QJsonObject>
 #include <QTest>
 
 using namespace vantro;
 
 namespace {
 
-// "pedido mesa garcom estado pronto baixado alterado", times in minutes.
-QJsonObject Card(const QString &line)
+// "pedido mesa garcom estado pronto baixado alterado", times in minutes
+// (0: none).
+StoredCard Card(const QString &line)
 {
     static long long id = 0;
     const QStringList f = line.split(QLatin1Char(' '));
-    const auto at = [](const QString &minutes) { return minutes.toLongLong() * 60000; };
-    return {{QStringLiteral("id"), ++id},
-            {QStringLiteral("pedido"), f[0]},
-            {QStringLiteral("mesa"), f[1]},
-            {QStringLiteral("garcom"), f[2]},
-            {QStringLiteral("estado"), f[3]},
-            {QStringLiteral("pronto"), at(f[4])},
-            {QStringLiteral("baixado"), at(f[5])},
-            {QStringLiteral("alterado"), at(f[6])},
-            {QStringLiteral("itens"),
-             QJsonArray{QJsonObject{{QStringLiteral("quant"), QStringLiteral("1")},
-                                    {QStringLiteral("produto"), f[0] + QStringLiteral("x")}}}}};
+    const auto at = [](const QString &minutes) -> std::optional<QDateTime> {
+        if (minutes.toLongLong() == 0)
+            return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(minutes.toLongLong() * 60000);
+    };
+    StoredCard card;
+    card.id = ++id;
+    card.orderNumber = f[0];
+    card.table = f[1];
+    card.waiter = f[2];
+    card.state = kCardStates.Find(f[3]).value();
+    card.readyAt = at(f[4]);
+    card.bumpedAt = at(f[5]);
+    card.changedAt = at(f[6]);
+    card.items.push_back({0, QStringLiteral("1"), f[0] + QStringLiteral("x"), {}, {}, ItemState::New, {}});
+    return card;
 }
 
 } // namespace
@@ -60,17 +64,16 @@ private slots:
     {
         QFETCH(QStringList, cards);
         QFETCH(QStringList, ready);
-        QJsonArray input;
+        std::vector<StoredCard> input;
         for (const QString &card : cards)
-            input.append(Card(card));
+            input.push_back(Card(card));
         QStringList got;
-        for (const QJsonValue &order : ReadyOrders(input)) {
+        for (const ReadyOrder &order : ReadyOrders(input)) {
             got << QStringLiteral("%1 %2@%3 %4")
-                       .arg(order[QStringLiteral("pedido")].toString(), order[QStringLiteral("mesa")].toString())
-                       .arg(order[QStringLiteral("pronto")].toInteger() / 60000)
-                       .arg(order[QStringLiteral("cartoes")].toArray().size());
-            QCOMPARE(order[QStringLiteral("itens")].toArray().size(),
-                     order[QStringLiteral("cartoes")].toArray().size());
+                       .arg(order.orderNumber, order.table)
+                       .arg(order.readySince.toMSecsSinceEpoch() / 60000)
+                       .arg(order.cardIds.size());
+            QCOMPARE(qsizetype(order.items.size()), order.cardIds.size());
         }
         QCOMPARE(got, ready);
     }
@@ -89,12 +92,12 @@ private slots:
         QFETCH(bool, byWaiter);
         QFETCH(QString, name);
         QFETCH(QStringList, orders);
-        const QJsonArray cards{Card(QStringLiteral("41 12 ANA novo 1 0 1")),
-                               Card(QStringLiteral("42 15 BIA novo 2 0 2"))};
+        const std::vector<StoredCard> cards{Card(QStringLiteral("41 12 ANA novo 1 0 1")),
+                                            Card(QStringLiteral("42 15 BIA novo 2 0 2"))};
         PassBoardFilter filter{byWaiter, name == QStringLiteral("-") ? std::nullopt : std::optional<QString>(name)};
         QStringList got;
-        for (const QJsonValue &order : ReadyOrders(cards, filter))
-            got << order[QStringLiteral("pedido")].toString();
+        for (const ReadyOrder &order : ReadyOrders(cards, filter))
+            got << order.orderNumber;
         QCOMPARE(got, orders);
     }
 };

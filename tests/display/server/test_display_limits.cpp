@@ -165,7 +165,8 @@ private slots:
         QTest::addRow("another station's card seen")
             << "estacao=1" << QByteArray(R"({"acao":"visto","cartoes":[CARD]})") << 0 << "é da Cozinha 3";
         QTest::addRow("a board's action on a kitchen screen")
-            << "estacao=0" << QByteArray(R"({"acao":"entregar","cartoes":[CARD]})") << 0 << "ação de painel";
+            << "estacao=0" << QByteArray(R"({"acao":"entregar","cartoes":[CARD]})") << 0
+            << "ação não aceita nesta tela";
     }
     void socketMessages()
     {

@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<int>("status");
         const QByteArray paired = "vantro_monitor=" + kCode.toLatin1();
         for (const char *path : {"/cozinha", "/cozinha/3", "/cozinha.js", "/cozinha.css", "/saude", "/pronto",
-                                 "/pronto.js", "/comum.js"}) {
+                                 "/pronto.js", "/comum.js", "/protocol.js"}) {
             QTest::addRow("%s without cookie", path) << path << QByteArray() << 403;
             QTest::addRow("%s with another code", path) << path << QByteArray("vantro_monitor=outro") << 403;
             QTest::addRow("%s paired", path) << path << paired << 200;
@@ -242,6 +242,34 @@ private slots:
             !TestDatabases::Rows(db->datasets.Logon, QStringLiteral("select ENTREGUE from MONITOR_CARTAO where ID = 1"))
                  .value(0)
                  .isEmpty());
+    }
+
+    // A message that names no action the screen takes is answered with an
+    // error and changes nothing; the screen goes on.
+    void unknownActionsAreRefused()
+    {
+        Client kitchen(port, QStringLiteral("estacao=0"));
+        Client board(port, QStringLiteral("painel=pronto"));
+        QVERIFY(kitchen.WaitFor(1) && board.WaitFor(1));
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"voar","id":1})"));
+        kitchen.socket.sendTextMessage(QStringLiteral("nada"));
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"entregar","cartoes":[1]})"));
+        board.socket.sendTextMessage(QStringLiteral(R"({"acao":"baixar","id":1})"));
+        QVERIFY(kitchen.WaitFor(4) && board.WaitFor(2));
+        QStringList answers;
+        for (const QJsonObject &message : kitchen.messages.mid(1) + board.messages.mid(1))
+            answers << message[QStringLiteral("tipo")].toString() + QLatin1Char(' ')
+                           + message[QStringLiteral("motivo")].toString();
+        QCOMPARE(answers,
+                 (QStringList{"erro ação desconhecida: \"voar\"", "erro mensagem não é um objeto JSON",
+                              "erro ação não aceita nesta tela: entregar", "erro ação não aceita nesta tela: baixar"}));
+        QCOMPARE(TestDatabases::Rows(db->datasets.Logon,
+                                     QStringLiteral("select ESTADO || coalesce(ENTREGUE, '-') from MONITOR_CARTAO "
+                                                    "where ID = 1")),
+                 QStringList{"novo-"});
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"baixar","id":1})"));
+        QVERIFY(kitchen.WaitFor(5));
+        QCOMPARE(kitchen.Cards(4), QStringList{"1 baixado"});
     }
 
     // Numbers survive a restart of the display: a screen's last number still
