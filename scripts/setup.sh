@@ -10,7 +10,7 @@ trap 'rm -f "$log"' EXIT
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-packages=(cmake g++ pkg-config qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev firebird-dev libqrencode-dev dpkg-dev
+packages=(cmake g++ pkg-config qt6-base-dev qt6-svg-dev qt6-websockets-dev firebird-dev libqrencode-dev dpkg-dev
   firebird3.0-server firebird3.0-utils libfbclient2 cups cups-bsd cups-client xvfb xauth
   zbar-tools poppler-utils fonts-dejavu-core unrtf iproute2 python3 x11-apps x11-utils libxtst6 netpbm libcups2-dev clang-format
   chromium chromium-driver python3-selenium)

@@ -136,13 +136,18 @@ class TestScreenWatch(unittest.TestCase):
         printed_before = len(printed_cards(self.sink))
         done = threading.Event()
 
+        # Each screen dies now for longer than a card may go unseen, now
+        # for less, and comes back, at random moments.
         def chaos(link):
             randomness = random.Random(link.port)
+            long_death = True
             while not done.is_set():
-                done.wait(randomness.uniform(1, 4))
+                done.wait(randomness.uniform(0.5, 2))
                 link.cut()
-                done.wait(randomness.uniform(1, 8))
+                done.wait(randomness.uniform(PAPER_SECONDS + 1.5, PAPER_SECONDS + 4) if long_death
+                          else randomness.uniform(1, 3))
                 link.restore()
+                long_death = not long_death
 
         threads = [threading.Thread(target=chaos, args=(link,), daemon=True) for _, link in screens]
         for thread in threads:
@@ -156,7 +161,7 @@ class TestScreenWatch(unittest.TestCase):
                                 "(%d, '%06d', '9', '%d', '1', 'Prato %d', '1', '1', '10')"
                                 % (991000 + order, tables[order], 2 + order % 2, order))
                 self.rig.handheld_sql(";\n".join(rows))
-                time.sleep(0.5)
+                time.sleep(0.75)
         finally:
             done.set()
             for thread in threads:
@@ -176,9 +181,27 @@ class TestScreenWatch(unittest.TestCase):
         printed = collections.Counter(printed_cards(self.sink)[printed_before:])
         self.assertEqual(sorted(printed), sorted(on_paper))
         self.assertEqual(max(printed.values(), default=1), 1, "a card printed twice")
+        self.assertTrue(on_paper and len(on_paper) < 200, "some cards printed, the others seen")
         print("\n200 orders: %d seen on a screen only, %d printed (%d of them seen later), 0 printed twice"
               % (sum(c[4] == "<null>" for c in cards()), len(on_paper),
                  sum(c[3] != "<null>" and c[4] != "<null>" for c in cards())))
+
+    # A change the program cannot save (the card is gone from the database
+    # behind its back) is undone on the screen that made it, with the notice.
+    def test_3_unsaved_change_undone_on_the_screen(self):
+        driver, _ = self.screen(3)
+        card = self.order("12", "1")
+        selector = ".cartao[data-id='%d']" % card
+        wait_for(lambda: driver.find_elements(By.CSS_SELECTOR, selector), what="the card on the screen")
+        self.rig.main_sql("delete from MONITOR_ITEM where CARTAO = %d;\ndelete from MONITOR_CARTAO where ID = %d"
+                          % (card, card))
+        driver.execute_script("arguments[0].click()", driver.find_element(By.CSS_SELECTOR, selector + " .cabeca"))
+        notice = wait_for(lambda: driver.execute_script(
+            "const n = document.getElementById('nao-gravado'); return n && !n.hidden && n.textContent"),
+            10, "the notice of a change not saved")
+        self.assertIn("Não gravado, toque de novo", notice)
+        self.assertIn("cartão %d não existe" % card, notice)
+        self.assertNotIn("saindo", driver.find_element(By.CSS_SELECTOR, selector).get_attribute("class"))
 
 
 if __name__ == "__main__":
