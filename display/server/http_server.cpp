@@ -69,7 +69,6 @@ constexpr int kDismissMillis = 1000;
 // reaches it rather than a reset; then the connection is cut.
 void Dismiss(QTcpSocket *socket, const QByteArray &answer)
 {
-    socket->setReadBufferSize(0);
     socket->write(answer);
     socket->flush();
     ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
@@ -150,6 +149,8 @@ quint16 HttpServer::Listen(const QHostAddress &address, quint16 port)
 void HttpServer::Take()
 {
     while (QTcpSocket *socket = listener_->nextPendingConnection()) {
+        // A head longer than the limit is refused before more is read.
+        socket->setReadBufferSize(kMaxRequestHead + 1);
         const QString address = socket->peerAddress().toString();
         int &fromAddress = perAddress_[address];
         if (open_ >= limits_.sockets || fromAddress >= limits_.socketsPerAddress) {
@@ -173,8 +174,6 @@ void HttpServer::Take()
             if (--server->perAddress_[address] <= 0)
                 server->perAddress_.remove(address);
         });
-        // A head longer than the limit is refused before more is read.
-        socket->setReadBufferSize(kMaxRequestHead + 1);
         auto *client = new Client{new QTimer(socket)};
         client->deadline->setSingleShot(true);
         client->deadline->start(limits_.requestTime);
@@ -305,7 +304,9 @@ void HttpServer::Upgrade(QTcpSocket *socket)
     // The WebSocket server reads the same head again: nothing was taken
     // from the socket.
     Forget(socket);
-    socket->setReadBufferSize(0);
+    // Room for a whole message and the frames around it; what a client
+    // sends beyond that waits in the kernel until the socket reads on.
+    socket->setReadBufferSize(2 * limits_.messageBytes);
     webSockets_->handleConnection(socket);
 }
 

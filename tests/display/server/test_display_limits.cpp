@@ -150,6 +150,10 @@ private slots:
         QTest::addRow("a message of 17 KB")
             << "estacao=0"
             << "{\"acao\":\"baixar\",\"id\":1,\"x\":\"" + QByteArray(17 * 1024, 'x') + "\"}" << 1009 << "";
+        QTest::addRow("a message of 16,000 bytes, read")
+            << "estacao=0"
+            << "{\"acao\":\"baixar\",\"id\":99999,\"x\":\"" + QByteArray(15960, 'x') + "\"}" << 0
+            << "cartão 99999 não existe";
         QTest::addRow("a binary message") << "estacao=0" << QByteArray() << 1003 << "";
         QTest::addRow("not JSON") << "estacao=0" << QByteArray("{acao: baixar") << 0 << "não é um objeto JSON";
         QTest::addRow("an unknown action")
