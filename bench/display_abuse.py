@@ -5,7 +5,7 @@ else going on, then during each row of the abuse table:
 
   - 500 slow clients (from 20 loopback addresses) that open a connection and
     send a request a byte every 2 s, never finishing it; how many the program
-    still holds 10 s after they came;
+    still holds 10.5 s after the last came;
   - one paired client that sends 10,000 socket messages as fast as it can,
     opening a new socket whenever one is closed, never reading;
   - the malformed requests: a 100 KB request line, a 1 MB header with the
@@ -148,12 +148,13 @@ def trickle(held, stop):
 
 
 def still_open(clients):
-    """Connections the program has not closed."""
+    """Connections the program has not closed (what it answered is read)."""
     open_ = 0
     for client in clients:
         client.setblocking(False)
         try:
-            open_ += client.recv(65536) != b""
+            while client.recv(65536):
+                pass
         except BlockingIOError:
             open_ += 1
         except OSError:
@@ -161,14 +162,14 @@ def still_open(clients):
     return open_
 
 
-def flood(port, cookie, messages, stop):
-    sent = 0
-    while sent < messages and not stop.is_set():
+def flood(port, cookie, messages, stop, tally):
+    while tally["sent"] < messages and not stop.is_set():
         try:
             client = websocket(port, cookie)
-            while sent < messages:
+            tally["sockets"] += 1
+            while tally["sent"] < messages:
                 client.sendall(frame('{"acao":"baixados"}'))
-                sent += 1
+                tally["sent"] += 1
         except OSError:
             time.sleep(0.01)
 
@@ -214,23 +215,25 @@ def main():
         lines.append(row("nothing else", screen.latencies(10)))
 
         held, stop = [], threading.Event()
-        came = time.monotonic()
         slow_clients(rig.port, 500, held)
+        came = time.monotonic()  # the last of them
         threading.Thread(target=trickle, args=(held, stop), daemon=True).start()
         latencies = screen.latencies(max(0.0, 10 - (time.monotonic() - came)))
+        time.sleep(max(0.0, 10.5 - (time.monotonic() - came)))
         left = still_open(held)
         stop.set()
         for client in held:
             client.close()
-        lines.append(row("500 slow clients", latencies, "%d of 500 still open 10 s after they came" % left))
+        lines.append(row("500 slow clients", latencies, "%d of 500 still open 10.5 s after the last came" % left))
 
-        stop = threading.Event()
-        flooding = threading.Thread(target=flood, args=(rig.port, cookie, 10000, stop), daemon=True)
+        stop, tally = threading.Event(), {"sent": 0, "sockets": 0}
+        flooding = threading.Thread(target=flood, args=(rig.port, cookie, 10000, stop, tally), daemon=True)
         flooding.start()
         latencies = screen.latencies(10)
         stop.set()
         flooding.join(60)
-        lines.append(row("a paired client sending 10,000 messages", latencies))
+        lines.append(row("a paired client sending 10,000 messages", latencies,
+                         "%d sent, on %d socket(s)" % (tally["sent"], tally["sockets"])))
 
         malforming = threading.Thread(target=malformed, args=(rig.port, cookie), daemon=True)
         malforming.start()

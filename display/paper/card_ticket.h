@@ -1,7 +1,10 @@
 #pragma once
-// A kitchen display card as a print queue job: a heading that says why it is
-// on paper, its station, then the card as a kitchen ticket shows an order.
-// The display queues it for the relay of this program (EnqueuePrintJobFor).
+// A kitchen display card on paper, through the durable print queue: a
+// heading that says why it is on paper, its station, then the card as a
+// kitchen ticket shows an order. The display queues it for the relay of
+// this program with EnqueuePrintJobFor (relay/print_queue.h) on its own
+// attachment, then asks the relay to send at once
+// (KitchenDisplay::PrintJobsQueued); display/paper/paper_fallback.cpp does.
 #include "display/store/card_rows.h"
 #include "relay/print_queue.h"
 
