@@ -18,24 +18,24 @@ long long DrawCardIds(Query &statement, int count)
 
 } // namespace
 
-void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vector<int> &stations)
+void WriteKitchenCards(Query &inTransaction, const KitchenCard &card, const std::vector<int> &stations)
 {
     if (stations.empty())
         return;
-    long long id = DrawCardIds(statement, int(stations.size()));
+    long long id = DrawCardIds(inTransaction, int(stations.size()));
     for (const int station : stations) {
-        statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
-                                     "values (?, ?, ?, ?, ?, ?)"),
-                      {id, card.orderNumber.left(CardWidth::kOrderNumber), card.tableKey.left(CardWidth::kTable),
-                       card.waiter.left(CardWidth::kWaiter), station, card.relayedAt});
+        inTransaction.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
+                                         "values (?, ?, ?, ?, ?, ?)"),
+                          {id, card.orderNumber.left(CardWidth::kOrderNumber), card.tableKey.left(CardWidth::kTable),
+                           card.waiter.left(CardWidth::kWaiter), station, card.relayedAt});
         int position = 0;
         for (const KitchenCardItem &item : card.items) {
-            statement.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
-                                         "NOTA) values (?, ?, ?, ?, ?, ?)"),
-                          {id, ++position, item.quantity.left(CardWidth::kQuantity),
-                           item.product.left(CardWidth::kProduct),
-                           item.complements.join(QLatin1Char('\n')).left(CardWidth::kComplements),
-                           item.note.left(CardWidth::kNote)});
+            inTransaction.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
+                                             "NOTA) values (?, ?, ?, ?, ?, ?)"),
+                              {id, ++position, item.quantity.left(CardWidth::kQuantity),
+                               item.product.left(CardWidth::kProduct),
+                               item.complements.join(QLatin1Char('\n')).left(CardWidth::kComplements),
+                               item.note.left(CardWidth::kNote)});
         }
         ++id;
     }

@@ -7,7 +7,7 @@ namespace vantro {
 
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range)
 {
-    Query query(connection, QStringLiteral("Tempos"));
+    Query query(connection, Autocommit, QStringLiteral("Tempos"));
     // Cards by their relay time (indexed), items by card; the server works
     // out hour and duration so only four small columns travel.
     query.Reopen(QStringLiteral("select c.ESTACAO, extract(hour from c.CRIADO) as HORA, i.PRODUTO, "
@@ -32,7 +32,7 @@ std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &ran
 
 std::vector<CardSightings> ReadCardSightings(Connection &connection, const DateRange &range)
 {
-    Query query(connection, QStringLiteral("Tempos"));
+    Query query(connection, Autocommit, QStringLiteral("Tempos"));
     query.Reopen(QStringLiteral("select ESTACAO, count(*) as ENVIADOS, count(VISTO) as VISTOS, count(SEM_TELA) as "
                                 "PAPEL from MONITOR_CARTAO where CRIADO >= ? and CRIADO < ? and MOSTRADO is not null "
                                 "group by ESTACAO order by ESTACAO"),
