@@ -25,7 +25,8 @@ function showConnected(connected) {
 // sends a heartbeat every 5 s, answered here with whether the page is
 // hidden (a hidden screen watches nothing); SILENCE_MS without a word from
 // it and the socket is taken for dead (a network gone without a word), said
-// over the page and opened again.
+// over the page and opened again. Silence is timed on the monotonic clock:
+// a screen whose wall clock is set or synchronised keeps its socket.
 const SILENCE_MS = 10000;
 let socket = null;
 
@@ -38,40 +39,45 @@ function send(message) {
 
 function connect(query, onMessage) {
   let openedAt = 0;
-  let lastHeard = Date.now();
+  let lastHeard = performance.now();
   const answer = () => send({ acao: Action.heartbeat, escondida: document.visibilityState === "hidden" });
+  // One socket at a time: a new one gives up the one before, and anything
+  // late from a socket given up is ignored (it would count as a second screen).
   const open = () => {
+    const stale = socket;
+    socket = null;
+    if (stale) stale.close();
     const scheme = location.protocol === "https:" ? "wss:" : "ws:";
     const current = new WebSocket(scheme + "//" + location.host + "/ws?" + query());
     socket = current;
-    openedAt = Date.now();
+    openedAt = performance.now();
     current.onopen = () => {
+      if (socket !== current) return;
       showConnected(true);
       answer();
     };
     current.onmessage = (event) => {
-      lastHeard = Date.now();
+      if (socket !== current) return;
+      lastHeard = performance.now();
       showSilence(0);
       const message = JSON.parse(event.data);
       if (message.tipo === Message.heartbeat) answer();
       else onMessage(message);
     };
     current.onclose = () => {
-      if (socket !== current) return; // given up on already
+      if (socket !== current) return;
+      socket = null;
       showConnected(false);
-      setTimeout(open, 1000);
+      setTimeout(() => socket || open(), 1000);
     };
   };
   setInterval(() => {
-    const silent = Date.now() - lastHeard;
+    const silent = performance.now() - lastHeard;
     showSilence(silent);
     // One that hears nothing or never opens is given up: its close may
     // take long, the new one does not wait for it.
-    if (silent >= SILENCE_MS && Date.now() - openedAt >= SILENCE_MS) {
-      const stale = socket;
-      socket = null;
+    if (silent >= SILENCE_MS && performance.now() - openedAt >= SILENCE_MS) {
       showConnected(false);
-      if (stale) stale.close();
       open();
     }
   }, 1000);
