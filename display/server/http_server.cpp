@@ -81,6 +81,14 @@ void Dismiss(QTcpSocket *socket, const QByteArray &answer)
     socket->skip(socket->bytesAvailable());
 }
 
+// Also an IPv4 address mapped into IPv6, as a dual-stack listener sees it.
+bool IsLoopback(const QHostAddress &address)
+{
+    bool ipv4 = false;
+    const quint32 peer = address.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(peer).isLoopback() : address.isLoopback();
+}
+
 bool Digits(const QByteArray &text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -227,7 +235,7 @@ bool HttpServer::Answer(QTcpSocket *socket, const RequestHead &head)
         Refuse(socket, 400, QStringLiteral("endereço malformado"));
         return false;
     }
-    const HttpRequest request{url.path(), QUrlQuery(url), head.Header("cookie")};
+    const HttpRequest request{url.path(), QUrlQuery(url), head.Header("cookie"), IsLoopback(socket->peerAddress())};
     if (!webSocketPath_.isEmpty() && request.path == webSocketPath_
         && head.Header("upgrade").toLower() == "websocket") {
         Upgrade(socket);

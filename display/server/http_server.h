@@ -32,7 +32,8 @@ struct RequestHead;
 struct HttpRequest {
     QString path;
     QUrlQuery query;
-    QByteArray cookies; // the Cookie header
+    QByteArray cookies;           // the Cookie header
+    bool fromThisMachine = false; // sent from a loopback address
 };
 
 struct HttpReply {

@@ -234,9 +234,11 @@ HttpReply KitchenDisplay::Pair(const HttpRequest &request)
              {QByteArrayLiteral("Location"), QByteArrayLiteral("/cozinha")}}};
 }
 
+// Monitoring on this machine asks without a cookie; other machines must pair.
 HttpReply KitchenDisplay::Health(const HttpRequest &request)
 {
-    if (!Paired(request.cookies) && request.query.queryItemValue(QStringLiteral("codigo")) != pairingCode_)
+    if (!request.fromThisMachine && !Paired(request.cookies)
+        && request.query.queryItemValue(QStringLiteral("codigo")) != pairingCode_)
         return NotPaired();
     const auto time = [](const QDateTime &at) {
         return at.isValid() ? QJsonValue(at.toString(Qt::ISODate)) : QJsonValue();

@@ -6,7 +6,10 @@
 //   line 2  minutes after which a card turns red (default 10)
 //   line 3  days of card history kept (default 120, at least 90: the
 //           reports compare months)
-//   line 4  seconds a card may go unseen by every screen of its station
+//   line 4  the address screens and phones reach this machine at, for a
+//           machine on several networks (default: chosen from its network
+//           interfaces; read by address/server_address.h)
+//   line 5  seconds a card may go unseen by every screen of its station
 //           before it prints on the station's backup printer (default 20;
 //           0: never)
 // A missing line or file gives the default; a wrong value gives the default

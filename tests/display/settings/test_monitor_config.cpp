@@ -39,12 +39,12 @@ private slots:
         QTest::addRow("history zero") << QStringList{"9000", "5", "10", "0"} << 9000 << 5 << 10 << 90 << 20 << true;
         QTest::addRow("history not a number")
             << QStringList{"9000", "5", "10", "1 ano"} << 9000 << 5 << 10 << 120 << 20 << true;
-        QTest::addRow("paper never") << QStringList{"9000", "5", "10", "120", "0"} << 9000 << 5 << 10 << 120 << 0
+        QTest::addRow("paper never") << QStringList{"9000", "5", "10", "120", "", "0"} << 9000 << 5 << 10 << 120 << 0
                                      << false;
         QTest::addRow("paper after a minute")
-            << QStringList{"9000", "5", "10", "120", "60"} << 9000 << 5 << 10 << 120 << 60 << false;
-        QTest::addRow("paper negative") << QStringList{"9000", "5", "10", "120", "-5"} << 9000 << 5 << 10 << 120 << 20
-                                        << true;
+            << QStringList{"9000", "5", "10", "120", "192.168.0.10", "60"} << 9000 << 5 << 10 << 120 << 60 << false;
+        QTest::addRow("paper negative") << QStringList{"9000", "5", "10", "120", "", "-5"} << 9000 << 5 << 10 << 120
+                                        << 20 << true;
         QTest::addRow("history negative")
             << QStringList{"9000", "5", "10", "-200"} << 9000 << 5 << 10 << 120 << 20 << true;
     }
