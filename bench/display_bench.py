@@ -208,8 +208,7 @@ def main():
                 shown = wait_for(lambda: driver.execute_script("return shownAt[arguments[0]]", card), 20)
                 ready.append(shown - pressed)
             # Delivered, so the boards hold what a pass holds, not every sample.
-            driver.execute_script("socket.send(JSON.stringify({acao: 'entregar', cartoes: [Number(arguments[0])]}))",
-                                  card)
+            driver.execute_script("send({acao: 'entregar', cartoes: [Number(arguments[0])]})", card)
             wait_for(lambda: driver.execute_script("return document.querySelectorAll('.pedido').length") == 0, 20)
         phone.close()
 

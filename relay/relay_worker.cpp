@@ -35,6 +35,7 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     relay_.onKitchenCardsCommitted = [this](const std::vector<StoredCard> &cards) {
         emit KitchenCardsCommitted(cards);
     };
+    qRegisterMetaType<Routing>();
     relay_.onPrinterStates = [this](const PrinterStates &states) { emit PrinterStatesChanged(states); };
     UseSameDatabase(datasets_.Logon, main);
     UseSameDatabase(datasets_.LogonP, handheld);
@@ -90,6 +91,7 @@ void RelayWorker::SetRouting(const Routing &routing)
             qCWarning(lcPrint).noquote() << destination.refusal << "- seus cupons ficam na fila";
         }
     }
+    emit RoutingTaken(routing);
 }
 
 void RelayWorker::RunCycleSoon()

@@ -103,6 +103,8 @@ signals:
     // Kitchen display: the kitchen transaction that wrote these cards
     // committed; none: cards may have been committed (limbo recovery).
     void KitchenCardsCommitted(const std::vector<vantro::StoredCard> &cards);
+    // The routing handed to SetRouting, for the kitchen display's stations.
+    void RoutingTaken(const vantro::Routing &routing);
     // Emitted on the printer monitor's thread as soon as a printer's state
     // or what it confirms changed, whatever the cycle is doing: every watched
     // printer's latest check by PrinterMonitor::Key.
@@ -139,3 +141,4 @@ private:
 Q_DECLARE_METATYPE(vantro::RelayReport)
 Q_DECLARE_METATYPE(std::vector<vantro::StoredCard>)
 Q_DECLARE_METATYPE(vantro::RelayStatus)
+Q_DECLARE_METATYPE(vantro::Routing)

@@ -44,7 +44,7 @@ std::optional<DateRange> RangeFromQuery(const QUrlQuery &query, const QDate &tod
     if (chosen) {
         const auto first = IsoDate(query.queryItemValue(QStringLiteral("de")));
         const auto last = IsoDate(query.queryItemValue(QStringLiteral("ate")));
-        if (!first || !last || *first > *last)
+        if (!first || !last || *first > *last || *first < kFirstReportDate || *last > today.addYears(1))
             return std::nullopt;
         return DateRange{*first, *last};
     }
@@ -64,7 +64,7 @@ long long NearestRank(long long count, int percent)
 
 KitchenTimes SumKitchenTimes(const TimesTotals &totals, const DateRange &range)
 {
-    KitchenTimes times{range, {}, {}};
+    KitchenTimes times{range, {}, {}, {}};
     for (const auto &[key, group] : totals.hours) {
         if (group.items > 0)
             times.hours.push_back({key.first, key.second, Figures(group)});

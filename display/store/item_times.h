@@ -45,4 +45,17 @@ std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &ran
 // The same with a statement of the caller's transaction.
 std::vector<ItemTime> ReadItemTimes(Query &statement, const DateRange &range);
 
+// A station's cards relayed in a range: sent to its screens, acknowledged
+// by a screen that drew them, and put on paper for want of one (a card may
+// be both: printed, then seen when a screen came back).
+struct CardSightings {
+    int station = 0;
+    int sent = 0;
+    int seen = 0;
+    int onPaper = 0;
+};
+
+// Per station, in station order; throws DatabaseError.
+std::vector<CardSightings> ReadCardSightings(Connection &connection, const DateRange &range);
+
 } // namespace vantro

@@ -114,7 +114,7 @@ private slots:
                                     "MONITOR_ITEM.PRODUTO;\nDECLARE I_PRONTO TIMESTAMP;\nDECLARE ANTES "
                                     "INTEGER;\nDECLARE DEPOIS INTEGER;\nBEGIN\n  IF"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
-                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
+                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").last(), QStringLiteral("PRONTO"));
 
         Connection &handheld = db.datasets.LogonP;
@@ -160,7 +160,7 @@ private slots:
         RunSchemaUpgrade(db.datasets, 0);
         QCOMPARE(Columns(main, "FILA_IMPRESSAO"), QStringList({"ID", "ORIGEM", "COPIA_POSSIVEL", "RESERVA"}));
         QCOMPARE(Columns(main, "MONITOR_CARTAO"),
-                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
+                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA"}));
         QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO"}));
         QCOMPARE(TestDatabases::Rows(main, "select ID || ':' || ESTACAO || coalesce(PRONTO, '-') from MONITOR_CARTAO"),
                  QStringList({"7:2-"}));
