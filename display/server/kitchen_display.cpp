@@ -1,5 +1,6 @@
 #include "display/server/kitchen_display.h"
 
+#include "config/worker_thread.h"
 #include "db/database_error.h"
 #include "display/server/card_json.h"
 #include "display/store/display_log.h"
@@ -78,6 +79,7 @@ KitchenDisplay::~KitchenDisplay()
 
 bool KitchenDisplay::Start()
 {
+    AssertOwnThread(*this);
     // Made here, on the display's thread: the server keeps objects of its
     // own that a later move to another thread would leave behind.
     http_ = new HttpServer(this);
@@ -125,6 +127,7 @@ bool KitchenDisplay::Start()
 
 void KitchenDisplay::AnnounceNewCards()
 {
+    AssertOwnThread(*this);
     try {
         Push(store_.Cards(store_.AnnounceNewCards()));
         RefreshBoards();
@@ -136,6 +139,7 @@ void KitchenDisplay::AnnounceNewCards()
 
 void KitchenDisplay::SetPairingCode(const QString &code)
 {
+    AssertOwnThread(*this);
     pairingCode_ = code;
     for (const Screen &screen : std::exchange(screens_, {}))
         screen.socket->close(QWebSocketProtocol::CloseCode(4403), QStringLiteral("novo código"));
@@ -144,6 +148,7 @@ void KitchenDisplay::SetPairingCode(const QString &code)
 
 void KitchenDisplay::SetHealth(const QJsonObject &health)
 {
+    AssertOwnThread(*this);
     for (auto part = health.begin(); part != health.end(); ++part)
         health_.insert(part.key(), part.value());
 }

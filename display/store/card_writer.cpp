@@ -1,28 +1,16 @@
 #include "display/store/card_writer.h"
 
+#include "db/generator_ids.h"
 #include "display/store/card_columns.h"
 
 namespace vantro {
-
-namespace {
-
-// The first of `count` consecutive card ids, drawn in one step.
-long long DrawCardIds(Query &statement, int count)
-{
-    statement.Reopen(QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(? as bigint)) as ID from rdb$database"),
-                     {count});
-    const long long last = statement.FieldByName(QStringLiteral("ID")).AsInteger();
-    statement.Close();
-    return last - count + 1;
-}
-
-} // namespace
 
 void WriteKitchenCards(Query &inTransaction, const KitchenCard &card, const std::vector<int> &stations)
 {
     if (stations.empty())
         return;
-    long long id = DrawCardIds(inTransaction, int(stations.size()));
+    long long id = DrawIds(inTransaction, QStringLiteral("MONITOR_CARTAO_ID"), QStringLiteral("rdb$database"),
+                           int(stations.size()));
     for (const int station : stations) {
         inTransaction.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
                                          "values (?, ?, ?, ?, ?, ?)"),
