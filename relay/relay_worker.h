@@ -15,6 +15,7 @@
 #include "relay/phone_settings.h"
 #include "relay/poll_cycle.h"
 #include "relay/print_queue.h"
+#include "relay/print_queue_window.h"
 #include "relay/relay_health.h"
 #include "relay/relay_state.h"
 
