@@ -6,6 +6,9 @@
 //   line 2  minutes after which a card turns red (default 10)
 //   line 3  days of card history kept (default 120, at least 90: the
 //           reports compare months)
+//   line 4  the address screens and phones reach this machine at, for a
+//           machine on several networks (default: chosen from its network
+//           interfaces; read by address/server_address.h)
 // A missing line or file gives the default; a wrong value gives the default
 // and a log line.
 #include "config/install_root.h"
