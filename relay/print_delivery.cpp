@@ -76,14 +76,15 @@ public:
     bool Deliver(QueuedJob &job)
     {
         const bool waited = job.state == QueueState::Waiting;
-        Outcome outcome = Send(job); // routes a waiting job first
+        SendOutcome outcome = Send(job); // routes a waiting job first
         const bool onPrimary = waited && job.standsFor.isEmpty();
         PrintFailover &failover = context_.relay.printFailover;
-        if (onPrimary && outcome == Outcome::Taken)
+        if (onPrimary && outcome == SendOutcome::Taken)
             failover.PrimaryTook(job.selector);
-        const bool primaryFailed = outcome == Outcome::FailedNothingSent || outcome == Outcome::FailedCopyMayExist;
+        const bool primaryFailed = outcome == SendOutcome::FailedNothingSent
+                                   || outcome == SendOutcome::FailedCopyMayExist;
         if (onPrimary && primaryFailed && job.HasBackup(context_.routing)
-            && failover.PrimaryFailed(job.selector, outcome == Outcome::FailedNothingSent,
+            && failover.PrimaryFailed(job.selector, outcome == SendOutcome::FailedNothingSent,
                                       context_.routing.failoverAfter, context_.clock.Now())) {
             const QString primary = job.Where();
             outcome = Send(job);
@@ -91,18 +92,18 @@ public:
                 << QStringLiteral("destino \"%1\" falhou: cupons vão para a reserva \"%2\"").arg(primary, job.Where());
         }
         delivery_.Unclaim(job);
-        return outcome == Outcome::Taken;
+        return outcome == SendOutcome::Taken;
     }
 
 private:
-    Outcome Send(QueuedJob &job)
+    SendOutcome Send(QueuedJob &job)
     {
         if (job.state == QueueState::Waiting)
             job.Route(context_.routing, context_.relay.printFailover);
         if (failed_.contains(job.Key()))
-            return Outcome::Skipped;
-        const Outcome outcome = delivery_.Send(job);
-        if (outcome != Outcome::Taken)
+            return SendOutcome::Skipped;
+        const SendOutcome outcome = delivery_.Send(job);
+        if (outcome != SendOutcome::Taken)
             failed_.insert(job.Key());
         return outcome;
     }

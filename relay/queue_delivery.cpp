@@ -7,25 +7,25 @@
 
 namespace vantro {
 
-Outcome QueueDelivery::Send(QueuedJob &job)
+SendOutcome QueueDelivery::Send(QueuedJob &job)
 {
     if (job.state == QueueState::AtPrinter)
-        return Follow(job) ? Outcome::Taken : Outcome::FailedCopyMayExist;
+        return Follow(job) ? SendOutcome::Taken : SendOutcome::FailedCopyMayExist;
     // Logged once when the relay took the settings; never tried, so never a reprint.
     if (job.target.Refused()) {
         job.error = job.target.refusal;
         outcomes_.Note(job);
-        return Outcome::FailedNothingSent;
+        return SendOutcome::FailedNothingSent;
     }
     if (!job.buffer && !ReadText(job))
-        return Outcome::Taken; // gone meanwhile: discarded from the window
+        return SendOutcome::Taken; // gone meanwhile: discarded from the window
     // Counting the attempt and recording that a copy may come out is
     // durable before the send: should the program stop while sending,
     // the next send is a reprint. A job queued in this cycle's
     // transaction holds that claim already, for the route it was queued
     // for; a failure that sent nothing takes it back.
     if (job.claimedRoute != job.RouteKey() && !Claim(job))
-        return Outcome::Taken;
+        return SendOutcome::Taken;
     job.claimedRoute.reset();
     ++job.attempts;
     const bool reprint = job.copyMayExist;
@@ -43,7 +43,7 @@ Outcome QueueDelivery::Send(QueuedJob &job)
         outcomes_.Note(job);
         qCWarning(lcPrint).noquote() << job.Describe() << "- falhou, fica na fila:" << job.error
                                      << (job.copyMayExist ? "(pode ter saído: reenvio marcado)" : "(nada impresso)");
-        return error.MayHavePrinted() ? Outcome::FailedCopyMayExist : Outcome::FailedNothingSent;
+        return error.MayHavePrinted() ? SendOutcome::FailedCopyMayExist : SendOutcome::FailedNothingSent;
     }
     context_.relay.Step(RelayStep::TicketSent);
     job.copyMayExist = true; // it went out: a later send is a reprint
@@ -58,10 +58,10 @@ Outcome QueueDelivery::Send(QueuedJob &job)
         qCInfo(lcPrint).noquote() << job.Describe() << "- aceito pela impressora" << sent.printer << "trabalho"
                                   << sent.job << (reprint ? "(reimpressão)" : "");
         ++atPrinters_;
-        return Outcome::Taken;
+        return SendOutcome::Taken;
     }
     MarkPrinted(job, reprint);
-    return Outcome::Taken;
+    return SendOutcome::Taken;
 }
 
 void QueueDelivery::Unclaim(const QueuedJob &job)

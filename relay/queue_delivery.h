@@ -8,7 +8,7 @@
 namespace vantro {
 
 // How a send ended; a destination that failed keeps its later jobs waiting.
-enum class Outcome { Taken, FailedNothingSent, FailedCopyMayExist, Skipped };
+enum class SendOutcome { Taken, FailedNothingSent, FailedCopyMayExist, Skipped };
 
 class QueueDelivery {
 public:
@@ -17,7 +17,7 @@ public:
     // Jobs a printer has and that are followed again next time.
     int AtPrinters() const { return atPrinters_; }
 
-    Outcome Send(QueuedJob &job);
+    SendOutcome Send(QueuedJob &job);
     // A claim written with the job that no attempt used is taken back.
     void Unclaim(const QueuedJob &job);
     // Writes what the sends did; also when a send failed on the database,
