@@ -16,12 +16,15 @@ KitchenDisplayPanel::KitchenDisplayPanel(QWidget *parent)
       code_(new QLabel(this)),
       address_(new QLabel(this)),
       screens_(new QLabel(this)),
+      stations_(new QLabel(this)),
       newCode_(new QPushButton(QStringLiteral("Novo código"), this))
 {
     setObjectName(QStringLiteral("kitchenDisplayPanel"));
     code_->setObjectName(QStringLiteral("monitorCode"));
     address_->setObjectName(QStringLiteral("monitorAddress"));
     screens_->setObjectName(QStringLiteral("monitorScreens"));
+    stations_->setObjectName(QStringLiteral("monitorStations"));
+    stations_->setTextFormat(Qt::RichText);
     newCode_->setObjectName(QStringLiteral("newMonitorCode"));
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     address_->setWordWrap(true);
@@ -31,6 +34,7 @@ KitchenDisplayPanel::KitchenDisplayPanel(QWidget *parent)
         new QLabel(QStringLiteral("<b>Monitor da cozinha</b> (leia o código com a tela da cozinha)"), this));
     text->addWidget(address_);
     text->addWidget(screens_);
+    text->addWidget(stations_);
     text->addWidget(newCode_, 0, Qt::AlignLeft);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -45,6 +49,7 @@ void KitchenDisplayPanel::Follow(KitchenDisplayHost &host)
     connect(newCode_, &QPushButton::clicked, &host, &KitchenDisplayHost::RenewCode);
     connect(&host, &KitchenDisplayHost::CodeChanged, this, [this, &host] { ShowAddress(host); });
     connect(&host, &KitchenDisplayHost::ScreensChanged, this, &KitchenDisplayPanel::ShowScreens);
+    connect(&host, &KitchenDisplayHost::StationsChanged, this, &KitchenDisplayPanel::ShowStations);
     ShowAddress(host);
 }
 
@@ -64,6 +69,17 @@ void KitchenDisplayPanel::ShowAddress(const KitchenDisplayHost &host)
 void KitchenDisplayPanel::ShowScreens(int connected)
 {
     screens_->setText(QStringLiteral("Telas conectadas: %1").arg(connected));
+}
+
+void KitchenDisplayPanel::ShowStations(const QList<StationWatchState> &stations)
+{
+    QStringList lines;
+    for (const StationWatchState &station : stations) {
+        const QString line = StationSummary(station).toHtmlEscaped();
+        lines << (station.Watched() ? line
+                                    : QStringLiteral("<span style=\"color:#c00000\"><b>%1</b></span>").arg(line));
+    }
+    stations_->setText(lines.join(QStringLiteral("<br>")));
 }
 
 } // namespace vantro

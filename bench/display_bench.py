@@ -13,7 +13,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web", "browser"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display", "browser"))
 from display_rig import Rig, browser, pair, wait_for  # noqa: E402
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
@@ -130,8 +130,7 @@ def main():
                 shown = wait_for(lambda: driver.execute_script("return shownAt[arguments[0]]", card), 20)
                 ready.append(shown - pressed)
             # Delivered, so the boards hold what a pass holds, not every sample.
-            driver.execute_script("socket.send(JSON.stringify({acao: 'entregar', cartoes: [Number(arguments[0])]}))",
-                                  card)
+            driver.execute_script("send({acao: 'entregar', cartoes: [Number(arguments[0])]})", card)
             wait_for(lambda: driver.execute_script("return document.querySelectorAll('.pedido').length") == 0, 20)
         phone.close()
 

@@ -16,7 +16,14 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
 std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const std::vector<GroupRow> &items);
 // The item's lines: its name, quantity and code, complements and note.
 void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements);
+// The same block from texts: the product's name, its quantity line
+// (QuantityLine), complements and the note as the phone wrote it.
+void AppendItemBlock(PrintBuffer &ticket, const QString &productName, const QString &quantityLine,
+                     const QStringList &complements, const QString &note);
 
+// The five header lines: order number, table, waiter, date and time, a rule.
+QStringList KitchenTicketHeader(const QString &orderNumber, const QString &tableKey, const QString &waiterName,
+                                const QDateTime &at);
 // Order number from ROOT/bares/pedido.INI ("1" when missing or not a whole
 // number); the file then holds the next one.
 QString DrawOrderNumber(const InstallRoot &root);

@@ -9,6 +9,13 @@ let lastSeq = 0;
 let clockOffset = 0; // server time minus this screen's time
 let yellow = 5, red = 10; // minutes
 let selected = 0; // index among the cards shown
+// Changes shown before the program saved them, by the number sent with
+// each: undone when the program answers that it could not save one.
+const unsaved = new Map(); // ref -> { card, undo }
+let nextRef = 1;
+// Cards drawn and acknowledged to the program; those drawn but not yet.
+const acknowledged = new Set();
+const toAcknowledge = new Set();
 let audio = null;
 
 function now() {
@@ -33,7 +40,7 @@ function renderCard(card) {
   node.dataset.id = card.id;
   const head = element("div", "cabeca");
   head.append(element("span", "numero", "Mesa " + card.mesa), element("span", "tempo", ""));
-  head.addEventListener("click", () => send({ acao: Action.bump, id: card.id }));
+  head.addEventListener("click", () => bump(card.id));
   const sub = element("div", "sub");
   sub.append(element("span", "pedido", "Pedido " + card.pedido), document.createTextNode(" · "),
              element("span", "garcom", card.garcom));
@@ -46,7 +53,7 @@ function renderCard(card) {
     if (item.nota) line.append(element("span", "nota", item.nota));
     line.addEventListener("click", (event) => {
       event.stopPropagation();
-      send({ acao: Action.itemDone, id: item.id });
+      change({ acao: Action.itemDone, id: item.id }, card.id, () => line.classList.toggle("pronto"));
     });
     list.append(line);
   }
@@ -80,10 +87,58 @@ function apply(message) {
   lastSeq = Math.max(lastSeq, message.seq);
   placeInOrder();
   if (arrived) beep();
+  for (const card of message.cartoes) {
+    forgetUnsaved(card.id); // the program's own state of it is shown now
+    if (cards.has(card.id) && !acknowledged.has(card.id)) toAcknowledge.add(card.id);
+  }
+  acknowledgeWhenDrawn();
+}
+
+// Each card is acknowledged once the screen has drawn it (two frames on:
+// the first runs before the paint), and only while the page is shown, so
+// the program knows a cook could see it. A hidden page draws no frames.
+function acknowledgeWhenDrawn() {
+  requestAnimationFrame(() => requestAnimationFrame(acknowledgeDrawn));
+}
+
+function acknowledgeDrawn() {
+  if (document.visibilityState !== "visible") return;
+  const ids = [...toAcknowledge].filter((id) => cards.has(id));
+  toAcknowledge.clear();
+  for (let from = 0; from < ids.length; from += 200) {
+    const some = ids.slice(from, from + 200);
+    if (send({ acao: Action.seen, cartoes: some })) some.forEach((id) => acknowledged.add(id));
+    else some.forEach((id) => toAcknowledge.add(id));
+  }
+}
+
+// Shows a change at once and sends it; undone if the program says it was not saved.
+function change(action, cardId, show) {
+  const ref = nextRef++;
+  if (!send({ ...action, ref })) return;
+  show();
+  unsaved.set(ref, { card: cardId, undo: show });
+}
+
+function forgetUnsaved(cardId) {
+  for (const [ref, change] of unsaved) if (change.card === cardId) unsaved.delete(ref);
+}
+
+function notSaved(message) {
+  const change = unsaved.get(message.ref);
+  if (change) change.undo();
+  unsaved.delete(message.ref);
+  showNotSaved(message.motivo);
+}
+
+function bump(id) {
+  const node = elements.get(id);
+  if (node) change({ acao: Action.bump, id }, id, () => node.classList.toggle("saindo"));
 }
 
 function remove(id) {
   cards.delete(id);
+  acknowledged.delete(id);
   const node = elements.get(id);
   if (node) node.remove();
   elements.delete(id);
@@ -112,13 +167,10 @@ function select(index) {
   if (id !== undefined) elements.get(id).classList.add("selecionado");
 }
 
-function send(action) {
-  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(action));
-}
-
 function receive(message) {
   if (message.tipo === Message.cards) apply(message);
   else if (message.tipo === Message.bumped) showBumped(message.cartoes);
+  else if (message.tipo === Message.error) notSaved(message);
 }
 
 function panel(title, lines) {
@@ -163,7 +215,7 @@ function showCounts() {
 
 function bumpAt(index) {
   const id = [...cards.keys()][index];
-  if (id !== undefined) send({ acao: Action.bump, id });
+  if (id !== undefined) bump(id);
 }
 
 function beep() {
@@ -200,4 +252,11 @@ $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";
 setInterval(() => {
   for (const [id, node] of elements) colourCard(node, cards.get(id));
 }, 1000);
+document.addEventListener("visibilitychange", () => {
+  // Shown again: what was drawn meanwhile is acknowledged now.
+  if (document.visibilityState === "visible") {
+    for (const id of cards.keys()) if (!acknowledged.has(id)) toAcknowledge.add(id);
+    acknowledgeWhenDrawn();
+  }
+});
 connect(() => "estacao=" + station + "&desde=" + lastSeq, receive);

@@ -61,9 +61,7 @@ function show(message) {
 }
 
 function deliver(node, order) {
-  if (!socket || socket.readyState !== WebSocket.OPEN) return;
-  node.classList.add("entregando");
-  socket.send(JSON.stringify({ acao: Action.deliver, cartoes: order.cartoes }));
+  if (send({ acao: Action.deliver, cartoes: order.cartoes })) node.classList.add("entregando");
 }
 
 // A two-note chime.
@@ -116,4 +114,8 @@ setInterval(() => {
 }, 5000);
 connect(() => "painel=pronto&garcom=" + encodeURIComponent(waiter), (message) => {
   if (message.tipo === Message.ready) show(message);
+  else if (message.tipo === Message.error) {
+    document.querySelectorAll(".entregando").forEach((node) => node.classList.remove("entregando"));
+    showNotSaved(message.motivo);
+  }
 });

@@ -11,6 +11,8 @@ const Action = Object.freeze({
   undoBump: "desfazer",
   listBumped: "baixados",
   deliver: "entregar",
+  heartbeat: "sinal",
+  seen: "visto",
 });
 
 const Message = Object.freeze({
@@ -18,6 +20,7 @@ const Message = Object.freeze({
   bumped: "baixados",
   ready: "prontos",
   error: "erro",
+  heartbeat: "sinal",
 });
 
 const CardState = Object.freeze({

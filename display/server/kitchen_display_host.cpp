@@ -12,9 +12,11 @@ KitchenDisplayHost::KitchenDisplayHost(const InstallRoot &root, const Connection
       settings_(ReadMonitorSettings(root)),
       code_(LoadPairingCode(root)),
       display_(QStringLiteral("kitchen display"),
-               std::make_unique<KitchenDisplay>(settings_, code_, mainDatabase, clock))
+               std::make_unique<KitchenDisplay>(settings_, code_, mainDatabase, clock,
+                                                DisplaySetup{RelayOwner(root.Root()), {}, {}}))
 {
     connect(&display_.Worker(), &KitchenDisplay::ScreensChanged, this, &KitchenDisplayHost::ScreensChanged);
+    connect(&display_.Worker(), &KitchenDisplay::StationsChanged, this, &KitchenDisplayHost::StationsChanged);
 }
 
 KitchenDisplayHost::~KitchenDisplayHost() = default;
@@ -23,6 +25,9 @@ void KitchenDisplayHost::Start(RelayWorker &relay)
 {
     KitchenDisplay *display = &display_.Worker();
     connect(&relay, &RelayWorker::KitchenCardsCommitted, display, &KitchenDisplay::AnnounceNewCards);
+    connect(&relay, &RelayWorker::RoutingTaken, display, &KitchenDisplay::SetRouting);
+    // The display's paper waits in the relay's print queue: sent at once.
+    connect(display, &KitchenDisplay::PrintJobsQueued, &relay, &RelayWorker::SendQueueNow);
     connect(&relay, &RelayWorker::Reported, display, [display](const RelayReport &report) {
         display->SetHealth(HealthOf(report, QDateTime::currentDateTime()));
     });

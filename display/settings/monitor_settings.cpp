@@ -60,6 +60,8 @@ MonitorSettings ReadMonitorSettings(const InstallRoot &root)
         settings.redMinutes = MonitorSettings{}.redMinutes;
     }
     settings.historyDays = HistoryDays(file, path);
+    settings.paperAfterSeconds = Setting(file, path, 5, "segundos sem tela até o papel", 0, 3600,
+                                         settings.paperAfterSeconds);
     return settings;
 }
 

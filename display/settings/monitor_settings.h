@@ -9,6 +9,9 @@
 //   line 4  the address screens and phones reach this machine at, for a
 //           machine on several networks (default: chosen from its network
 //           interfaces; read by address/server_address.h)
+//   line 5  seconds a card may go unseen by every screen of its station
+//           before it prints on the station's backup printer (default 20;
+//           0: never)
 // A missing line or file gives the default; a wrong value gives the default
 // and a log line.
 #include "config/install_root.h"
@@ -22,6 +25,7 @@ struct MonitorSettings {
     int yellowMinutes = 5;
     int redMinutes = 10;
     int historyDays = 120;
+    int paperAfterSeconds = 20;
 };
 
 QString MonitorSettingsPath(const InstallRoot &root);

@@ -25,9 +25,11 @@ QString State(const QString &initial)
 // items; their states and times are rows too, so a restart or a reloaded
 // screen loses nothing. SEQ is the display's change number, NULL until the
 // display has announced the card. The kitchen's times stay as history for
-// the reports: CRIADO relayed, MOSTRADO first sent to the screens, PRONTO
-// every item done, BAIXADO bumped, ENTREGUE delivered at the pass; an item's
-// PRONTO when it was marked done. Tables of this program's own.
+// the reports: CRIADO relayed, MOSTRADO first sent to the screens, VISTO
+// first acknowledged by a screen that drew it, SEM_TELA queued on the
+// station's backup printer because no screen did, PRONTO every item done,
+// BAIXADO bumped, ENTREGUE delivered at the pass; an item's PRONTO when it
+// was marked done. Tables of this program's own.
 void CreateKitchenCardTables(Datasets &d)
 {
     const bool sequence = Finds(d.mainStatement,
@@ -37,7 +39,8 @@ void CreateKitchenCardTables(Datasets &d)
     if (!sequence)
         RunLines(d.mainSchemaChange, {QStringLiteral("CREATE SEQUENCE MONITOR_CARTAO_ID")});
     const QStringList cardTimes{QStringLiteral("MOSTRADO TIMESTAMP"), QStringLiteral("PRONTO TIMESTAMP"),
-                                QStringLiteral("BAIXADO TIMESTAMP"), QStringLiteral("ENTREGUE TIMESTAMP")};
+                                QStringLiteral("BAIXADO TIMESTAMP"),  QStringLiteral("ENTREGUE TIMESTAMP"),
+                                QStringLiteral("VISTO TIMESTAMP"),    QStringLiteral("SEM_TELA TIMESTAMP")};
     if (!AddLaterColumns(d, QStringLiteral("MONITOR_CARTAO"), cardTimes)) {
         CreateMainTable(d, QStringLiteral("MONITOR_CARTAO"),
                         {QStringLiteral("CREATE TABLE MONITOR_CARTAO ("),

@@ -103,7 +103,7 @@ private slots:
                                     "ALTER TABLE MONITOR_CARTAO ADD CONSTRAINT MONITOR_CARTAO_ESTADO_VALIDO check",
                                     "ALTER TABLE MONITOR_ITEM ADD CONSTRAINT MONITOR_ITEM_ESTADO_VALIDO check"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
-                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
+                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").last(), QStringLiteral("PRONTO"));
 
         Connection &handheld = db.datasets.LogonP;
@@ -148,7 +148,7 @@ private slots:
         RunSchemaUpgrade(db.datasets, 0);
         QCOMPARE(Columns(main, "FILA_IMPRESSAO"), QStringList({"ID", "ORIGEM", "COPIA_POSSIVEL", "RESERVA"}));
         QCOMPARE(Columns(main, "MONITOR_CARTAO"),
-                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
+                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA"}));
         QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO"}));
         QCOMPARE(TestDatabases::Rows(main, "select ID || ':' || ESTACAO || coalesce(PRONTO, '-') from MONITOR_CARTAO"),
                  QStringList({"7:2-"}));
