@@ -174,8 +174,7 @@ int main(int argc, char **argv)
     // The triggers noted every item: folded into the days' summaries as the
     // display does every minute.
     Connection reader;
-    reader.SetDatabase(db.MainDatabase());
-    reader.CopyLoginFrom(db.datasets.Logon);
+    reader.AttachLike(db.datasets.Logon);
     timer.start();
     const int days = FoldTimesChanges(reader);
     std::printf("summaries of %d days made in %.1f s\n", days, double(timer.elapsed()) / 1000);
@@ -227,8 +226,7 @@ int main(int argc, char **argv)
     std::vector<double> pages, csvs, idle, beside, onDisplay;
     qint64 pageBytes = 0, csvBytes = 0;
     Connection displayReader; // the same report, run on the display's thread
-    displayReader.SetDatabase(db.MainDatabase());
-    displayReader.CopyLoginFrom(db.datasets.Logon);
+    displayReader.AttachLike(db.datasets.Logon);
     for (int round = 0; round < rounds; ++round) {
         pages.push_back(client.Time(QStringLiteral("/tempos") + query, &pageBytes));
         csvs.push_back(client.Time(QStringLiteral("/tempos.csv") + query, &csvBytes));

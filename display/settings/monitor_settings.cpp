@@ -62,7 +62,7 @@ MonitorSettings ReadMonitorSettings(const InstallRoot &root)
     settings.historyDays = HistoryDays(file, path);
     settings.paperAfterSeconds = Setting(file, path, 5, "segundos sem tela até o papel", 0, 3600,
                                          settings.paperAfterSeconds);
-    settings.summaryYears = Setting(file, path, 6, "anos de resumos de tempos", 1, 50, settings.summaryYears);
+    settings.summaryYears = Setting(file, path, 7, "anos de resumos de tempos", 1, 50, settings.summaryYears);
     return settings;
 }
 

@@ -12,7 +12,7 @@
 //   line 5  seconds a card may go unseen by every screen of its station
 //           before it prints on the station's backup printer (default 20;
 //           0: never)
-//   line 6  years of the times report's daily summaries kept (default 5,
+//   line 7  years of the times report's daily summaries kept (default 5,
 //           1 to 50; never fewer days than the history)
 // A missing line or file gives the default; a wrong value gives the default
 // and a log line.

@@ -27,8 +27,7 @@ TimesSummaryKeeper::TimesSummaryKeeper(const Connection &model, const Clock &clo
       fold_(new QTimer(this)),
       prune_(new QTimer(this))
 {
-    connection_.SetDatabase(model.Database());
-    connection_.CopyLoginFrom(model);
+    connection_.AttachLike(model);
     fold_->setInterval(pace_.foldEveryMs);
     prune_->setInterval(pace_.pruneEveryMs);
     connect(fold_, &QTimer::timeout, this, &TimesSummaryKeeper::Fold);

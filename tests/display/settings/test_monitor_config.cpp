@@ -51,13 +51,16 @@ private slots:
                                         << 20 << 5 << true;
         QTest::addRow("history negative")
             << QStringList{"9000", "5", "10", "-200"} << 9000 << 5 << 10 << 120 << 20 << 5 << true;
-        // Line 4 is the address screens reach this machine at.
-        QTest::addRow("summaries kept") << QStringList{"9000", "5", "10", "120", "192.168.0.10", "30", "12"} << 9000
+        // Line 4 is the address screens reach this machine at; line 6 is not
+        // the summaries'.
+        QTest::addRow("summaries kept") << QStringList{"9000", "5", "10", "120", "192.168.0.10", "30", "", "12"} << 9000
                                         << 5 << 10 << 120 << 30 << 12 << false;
+        QTest::addRow("summaries not on line 6")
+            << QStringList{"9000", "5", "10", "120", "", "", "2"} << 9000 << 5 << 10 << 120 << 20 << 5 << false;
         QTest::addRow("summaries zero years")
-            << QStringList{"9000", "5", "10", "120", "", "", "0"} << 9000 << 5 << 10 << 120 << 20 << 5 << true;
+            << QStringList{"9000", "5", "10", "120", "", "", "", "0"} << 9000 << 5 << 10 << 120 << 20 << 5 << true;
         QTest::addRow("summaries too many years")
-            << QStringList{"9000", "5", "10", "120", "", "", "51"} << 9000 << 5 << 10 << 120 << 20 << 5 << true;
+            << QStringList{"9000", "5", "10", "120", "", "", "", "51"} << 9000 << 5 << 10 << 120 << 20 << 5 << true;
     }
     void settings()
     {
