@@ -42,7 +42,7 @@ std::vector<int> MonitorStations(int slot, const Destination &firstDestination, 
     return stations;
 }
 
-KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements)
+KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements, const QStringList &allergies)
 {
     KitchenCardItem card;
     card.quantity = FormatNumber(QStringLiteral("0.##"), item.quant.AsFloat());
@@ -51,6 +51,7 @@ KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements)
     if (!NoteLines(note).isEmpty()) // the ticket's rule for "no note"
         card.note = note;
     card.complements = complements;
+    card.allergies = allergies;
     return card;
 }
 

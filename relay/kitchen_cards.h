@@ -17,7 +17,8 @@ namespace vantro {
 // 5's second as the routing holds it now.
 std::vector<int> MonitorStations(int slot, const Destination &firstDestination, const Routing &routing);
 
-// A group's item as the ticket shows it, with the complements read for it.
-KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements);
+// A group's item as the ticket shows it, with the complements read for it
+// and the allergy words found in them.
+KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements, const QStringList &allergies);
 
 } // namespace vantro

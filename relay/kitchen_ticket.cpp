@@ -5,6 +5,7 @@
 #include "config/regional.h"
 #include "config/text.h"
 #include "config/text_codec.h"
+#include "print/alert_line.h"
 #include "relay/batches.h"
 
 #include <QFileInfo>
@@ -150,7 +151,13 @@ std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const 
     return complements;
 }
 
-void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements)
+QString AllergyLine(const QStringList &allergies)
+{
+    return AlertLinePrefix + NameUpper(allergies.join(QStringLiteral(", ")));
+}
+
+void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements,
+                     const QStringList &allergies)
 {
     ticket.Add(QString());
     ticket.lines << ItemNameLines(item.nomep.AsText());
@@ -158,6 +165,8 @@ void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringLis
     for (const QString &complement : complements)
         ticket.Add(QStringLiteral("   ") + complement);
     ticket.lines << NoteLines(item.texto.AsText());
+    if (!allergies.isEmpty())
+        ticket.Add(AllergyLine(allergies));
     ticket.Add(QStringLiteral("- - - - - - - - - - - - - - - - - - -"));
     ticket.Add(QString());
 }

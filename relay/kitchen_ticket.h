@@ -14,8 +14,12 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
 // read in the transaction, a few items per statement; each item's in the
 // order its own look-up by id would return them.
 std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const std::vector<GroupRow> &items);
-// The item's lines: its name, quantity and code, complements and note.
-void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements);
+// The item's lines: its name, quantity and code, complements and note, and
+// the allergy words found in them, when any.
+void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements,
+                     const QStringList &allergies);
+// "!! ALERGIA: LEITE, CAMARÃO": printed so no cook misses it (print/alert_line.h).
+QString AllergyLine(const QStringList &allergies);
 
 // Order number from ROOT/bares/pedido.INI ("1" when missing or not a whole
 // number); the file then holds the next one.

@@ -3,6 +3,7 @@
 // the order counter: its name in limbo transactions, the groups set aside,
 // the orders that cannot go out, the program's objects it could not make,
 // the widths of the back office's text columns, and a hook at each step.
+#include "config/allergy_words.h"
 #include "config/routing.h"
 #include "print/printer_monitor.h"
 #include "relay/print_failover.h"
@@ -65,6 +66,8 @@ struct RelayState {
     // commits. Its tables are missing: no cards are written.
     std::function<void()> onKitchenCardsCommitted;
     bool kitchenCardsMissing = false;
+    // Bares/Alergias.ini, read again when it changes.
+    AllergyWordsFile allergyWords;
     // Rows marked as relayed may await their delete: at start (an earlier run
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;

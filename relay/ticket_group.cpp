@@ -108,10 +108,12 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
     KitchenCard card{relayed.orderNumber, group.tableKey, group.waiterName, context.clock.Now(), {}};
     const std::vector<QStringList> complements = ReadComplements(transaction, rows);
     const long long firstId = DrawItemIds(transaction.Main(), int(rows.size()));
+    const AllergyWords &allergyWords = context.relay.allergyWords.Current(context.root);
     for (size_t item = 0; item < rows.size(); ++item) {
-        AppendItemBlock(context.buffer, rows[item], complements[item]);
+        const QStringList allergies = allergyWords.Find(complements[item] + QStringList{rows[item].texto.AsText()});
+        AppendItemBlock(context.buffer, rows[item], complements[item], allergies);
         if (!stations.empty())
-            card.items.push_back(CardItemOf(rows[item], complements[item]));
+            card.items.push_back(CardItemOf(rows[item], complements[item], allergies));
     }
     TransferItems(context, transaction, rows, firstId, group.tableKey, group.slot, group.firstDestination);
     MarkRelayed(context, transaction, rows);

@@ -106,8 +106,8 @@ QHash<QString, std::optional<qint64>> EstimateReadyTimes(const CookingTimes &tim
             if (item->startedAt)
                 continue;
             const std::optional<qint64> median = times.Median(station, item->product);
-            finish(*item, median ? std::optional(take(*std::min_element(free.begin(), free.end()), *median))
-                                 : std::nullopt);
+            finish(*item,
+                   median ? std::optional(take(*std::min_element(free.begin(), free.end()), *median)) : std::nullopt);
         }
     }
     for (auto order = ready.begin(); order != ready.end(); ++order) {

@@ -14,24 +14,38 @@ long long DrawCardIds(Query &statement, int count)
     return last - count + 1;
 }
 
+// The words as one text; NULL for none, so "no alert" is one test.
+QVariant AllergyText(const QStringList &words)
+{
+    return words.isEmpty() ? QVariant() : QVariant(words.join(QStringLiteral(", ")).left(250));
+}
+
 } // namespace
 
 void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vector<int> &stations)
 {
     if (stations.empty())
         return;
+    QStringList allergies; // of any item, each once
+    for (const KitchenCardItem &item : card.items) {
+        for (const QString &word : item.allergies) {
+            if (!allergies.contains(word))
+                allergies << word;
+        }
+    }
     long long id = DrawCardIds(statement, int(stations.size()));
     for (const int station : stations) {
-        statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
-                                     "values (?, ?, ?, ?, ?, ?)"),
+        statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, "
+                                     "ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),
                       {id, card.orderNumber.left(20), card.tableKey.left(30), card.waiter.left(60), station,
-                       card.relayedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
+                       card.relayedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), AllergyText(allergies)});
         int position = 0;
         for (const KitchenCardItem &item : card.items) {
             statement.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
-                                         "NOTA) values (?, ?, ?, ?, ?, ?)"),
+                                         "NOTA, ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),
                           {id, ++position, item.quantity.left(20), item.product.left(250),
-                           item.complements.join(QLatin1Char('\n')).left(2000), item.note.left(500)});
+                           item.complements.join(QLatin1Char('\n')).left(2000), item.note.left(500),
+                           AllergyText(item.allergies)});
         }
         ++id;
     }

@@ -14,7 +14,8 @@ struct KitchenCardItem {
     QString quantity; // "2", "0,5": as the ticket prints it
     QString product;
     QStringList complements;
-    QString note; // as the phone wrote it; empty for none
+    QString note;          // as the phone wrote it; empty for none
+    QStringList allergies; // allergy words found in its note and complements
 };
 
 struct KitchenCard {

@@ -99,8 +99,8 @@ private slots:
                                     "CREATE INDEX MONITOR_CARTAO_CRIADO ON MONITOR_CARTAO",
                                     "CREATE INDEX MONITOR_CARTAO_ESTADO ON MONITOR_CARTAO"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
-                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
-        QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").last(), QStringLiteral("PRONTO"));
+                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "URGENTE", "CIENTE", "ALERGIAS"}));
+        QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").mid(9), QStringList({"PRONTO", "INICIO", "ALERGIAS"}));
 
         Connection &handheld = db.datasets.LogonP;
         QCOMPARE(Columns(handheld, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
@@ -142,9 +142,9 @@ private slots:
         TestDatabases::Exec(main, "insert into FILA_IMPRESSAO values (3, 'x')");
         RunSchemaUpgrade(db.datasets, 0);
         QCOMPARE(Columns(main, "FILA_IMPRESSAO"), QStringList({"ID", "ORIGEM", "COPIA_POSSIVEL", "RESERVA"}));
-        QCOMPARE(Columns(main, "MONITOR_CARTAO"),
-                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE"}));
-        QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO"}));
+        QCOMPARE(Columns(main, "MONITOR_CARTAO"), QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO",
+                                                               "ENTREGUE", "URGENTE", "CIENTE", "ALERGIAS"}));
+        QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO", "INICIO", "ALERGIAS"}));
         QCOMPARE(TestDatabases::Rows(main, "select ID || ':' || ESTACAO || coalesce(PRONTO, '-') from MONITOR_CARTAO"),
                  QStringList({"7:2-"}));
         QCOMPARE(TestDatabases::Rows(main, "select count(*) from FILA_IMPRESSAO"), QStringList({"1"}));
