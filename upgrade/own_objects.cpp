@@ -4,7 +4,7 @@
 #include "db/database_log.h"
 #include "db/wakeup_trigger.h"
 #include "display/store/card_tables.h"
-#include "upgrade/schema_upgrade.h"
+#include "upgrade/relay_tables.h"
 
 namespace vantro {
 

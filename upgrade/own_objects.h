@@ -22,7 +22,9 @@ struct OwnObject {
 };
 
 // The slot column of the main database's MESA, the print queue of the main
-// database (with its later columns), the handheld database's wake-up trigger.
+// database (with its later columns; upgrade/relay_tables.h), the kitchen
+// display's tables (display/store/card_tables.h), the handheld database's
+// wake-up trigger.
 const std::vector<OwnObject> &OwnObjects();
 
 // Each object on its own: one that cannot be made is logged and named in the

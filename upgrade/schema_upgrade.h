@@ -13,13 +13,6 @@ namespace vantro {
 // program's own objects are made where missing, each failure logged.
 void RunSchemaUpgrade(Datasets &datasets, long long scc4);
 
-// Column IMPRESSORA of MESA on the main database, when missing; throws
-// when it cannot. The look-up stays open.
-void AddSlotColumn(Datasets &datasets);
-
-// FILA_IMPRESSAO on the main database, when missing; throws when it cannot.
-void CreatePrintQueue(Datasets &datasets);
-
 // "S" when bit 64 of the option value is set, "N" otherwise and for
 // negative values.
 QString OptionFlag64(long long scc4);
