@@ -1,90 +1,67 @@
 #include "display/model/pass_board.h"
 
-#include <QJsonObject>
-
-#include <algorithm>
-#include <vector>
-
 namespace vantro {
 
 namespace {
 
-QString Text(const QJsonObject &object, const char *key)
+bool Shown(const Order &order, const PassBoardFilter &filter)
 {
-    return object.value(QLatin1String(key)).toString();
+    return !filter.byWaiter || (filter.waiterName && order.Text("garcom") == *filter.waiterName);
 }
 
-qint64 Millis(const QJsonObject &object, const char *key)
+qint64 ReadySince(const Order &order)
 {
-    return object.value(QLatin1String(key)).toInteger();
+    return order.readySince;
 }
 
-// When the card became ready; 0 while it is not. A bumped card is ready
-// since its items were done or it was bumped, whichever came first; a bump
-// from before bump times were kept counts from its last change.
-qint64 ReadySince(const QJsonObject &card)
+qint64 Relayed(const Order &order)
 {
-    const qint64 done = Millis(card, "pronto");
-    if (Text(card, "estado") != QStringLiteral("baixado"))
-        return done;
-    qint64 bumped = Millis(card, "baixado");
-    if (bumped == 0)
-        bumped = Millis(card, "alterado");
-    return done != 0 ? std::min(done, bumped) : bumped;
+    return order.Relayed();
 }
 
-struct Order {
-    QJsonObject first;
-    qint64 readySince = 0;
-    bool ready = true;
-    QJsonArray cards;
-    QJsonArray items;
-};
-
-bool Shown(const QJsonObject &card, const PassBoardFilter &filter)
+std::vector<Order> Chosen(const std::vector<Order> &orders, const PassBoardFilter &filter, bool ready)
 {
-    return !filter.byWaiter || (filter.waiterName && Text(card, "garcom") == *filter.waiterName);
+    std::vector<Order> chosen;
+    for (const Order &order : orders) {
+        if (order.Ready() == ready && Shown(order, filter))
+            chosen.push_back(order);
+    }
+    SortRushedFirst(chosen, ready ? ReadySince : Relayed);
+    return chosen;
 }
 
 } // namespace
 
-QJsonArray ReadyOrders(const QJsonArray &cards, const PassBoardFilter &filter)
+QJsonArray ReadyOrders(const std::vector<Order> &orders, const PassBoardFilter &filter)
 {
-    std::vector<Order> orders;
-    for (const QJsonValue &value : cards) {
-        const QJsonObject card = value.toObject();
-        if (!Shown(card, filter))
-            continue;
-        auto order = std::find_if(orders.begin(), orders.end(), [&](const Order &o) {
-            for (const char *key : {"pedido", "mesa", "garcom"}) {
-                if (Text(o.first, key) != Text(card, key))
-                    return false;
-            }
-            return true;
-        });
-        if (order == orders.end())
-            order = orders.insert(orders.end(), Order{card, 0, true, {}, {}});
-        const qint64 since = ReadySince(card);
-        order->ready = order->ready && since != 0;
-        order->readySince = std::max(order->readySince, since);
-        order->cards.append(card.value(QStringLiteral("id")));
-        for (const QJsonValue &item : card.value(QStringLiteral("itens")).toArray())
-            order->items.append(QJsonObject{{QStringLiteral("quant"), item[QStringLiteral("quant")]},
-                                            {QStringLiteral("produto"), item[QStringLiteral("produto")]}});
-    }
-    std::erase_if(orders, [](const Order &order) { return !order.ready; });
-    std::stable_sort(orders.begin(), orders.end(),
-                     [](const Order &a, const Order &b) { return a.readySince < b.readySince; });
     QJsonArray ready;
-    for (const Order &order : orders) {
-        ready.append(QJsonObject{{QStringLiteral("pedido"), Text(order.first, "pedido")},
-                                 {QStringLiteral("mesa"), Text(order.first, "mesa")},
-                                 {QStringLiteral("garcom"), Text(order.first, "garcom")},
-                                 {QStringLiteral("pronto"), order.readySince},
-                                 {QStringLiteral("cartoes"), order.cards},
-                                 {QStringLiteral("itens"), order.items}});
+    for (const Order &order : Chosen(orders, filter, true)) {
+        QJsonArray items;
+        for (const QJsonObject &card : order.cards) {
+            for (const QJsonValue &item : card.value(QStringLiteral("itens")).toArray())
+                items.append(QJsonObject{{QStringLiteral("quant"), item[QStringLiteral("quant")]},
+                                         {QStringLiteral("produto"), item[QStringLiteral("produto")]}});
+        }
+        QJsonObject head = order.Head();
+        head.insert(QStringLiteral("pronto"), order.readySince);
+        head.insert(QStringLiteral("itens"), items);
+        ready.append(head);
     }
     return ready;
+}
+
+QJsonArray CookingOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates,
+                         const PassBoardFilter &filter)
+{
+    QJsonArray cooking;
+    for (const Order &order : Chosen(orders, filter, false)) {
+        QJsonObject head = order.Head();
+        head.insert(QStringLiteral("criado"), order.Relayed());
+        const std::optional<qint64> estimate = estimates.value(order.key);
+        head.insert(QStringLiteral("estimativa"), estimate ? QJsonValue(*estimate) : QJsonValue());
+        cooking.append(head);
+    }
+    return cooking;
 }
 
 } // namespace vantro

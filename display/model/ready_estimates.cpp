@@ -71,13 +71,13 @@ std::optional<qint64> CookingTimes::Median(int station, const QString &product) 
     return std::nullopt;
 }
 
-QHash<QString, std::optional<qint64>> EstimateReadyTimes(const CookingTimes &times, const std::vector<OpenItem> &open,
-                                                         const StationCooks &cooks, qint64 now)
+ReadyEstimates EstimateReadyTimes(const CookingTimes &times, const std::vector<OpenItem> &open,
+                                  const StationCooks &cooks, qint64 now)
 {
     std::map<int, std::vector<const OpenItem *>> stations;
     for (const OpenItem &item : open)
         stations[item.station].push_back(&item);
-    QHash<QString, std::optional<qint64>> ready;
+    ReadyEstimates ready;
     const auto finish = [&ready](const OpenItem &item, std::optional<qint64> at) {
         auto order = ready.find(item.order);
         if (order == ready.end())
@@ -115,11 +115,6 @@ QHash<QString, std::optional<qint64>> EstimateReadyTimes(const CookingTimes &tim
             **order = std::max(**order, now);
     }
     return ready;
-}
-
-int MinutesUntil(qint64 readyAt, qint64 now)
-{
-    return int(std::max<qint64>(1, (readyAt - now + 30000) / 60000));
 }
 
 } // namespace vantro

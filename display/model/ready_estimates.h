@@ -14,6 +14,8 @@
 // last item is, across stations.
 //
 // Plain values: times are milliseconds since the epoch; no clock is read.
+#include "display/store/cooking_history.h"
+
 #include <QHash>
 #include <QString>
 
@@ -24,14 +26,6 @@ namespace vantro {
 
 inline constexpr int kEstimateHistoryDays = 30;
 inline constexpr int kEstimateMinimumDone = 5;
-
-// One item done, as the history holds it.
-struct CookedItem {
-    int station = 0;
-    QString product;
-    qint64 doneAt = 0;
-    qint64 cookingMillis = 0; // start (else relay) to done
-};
 
 // Median cooking times per product and station, and per station.
 class CookingTimes {
@@ -61,12 +55,12 @@ struct OpenItem {
 // list has the last one's.
 using StationCooks = std::vector<int>;
 
+// Per order, when it will be ready; none without enough history.
+using ReadyEstimates = QHash<QString, std::optional<qint64>>;
+
 // The time each order with open items will be ready, or none when one of
 // its items has no median. Orders with nothing open are not listed.
-QHash<QString, std::optional<qint64>> EstimateReadyTimes(const CookingTimes &times, const std::vector<OpenItem> &open,
-                                                         const StationCooks &cooks, qint64 now);
-
-// Whole minutes from `now` to `readyAt`, rounded, at least 1: what "~N min" says.
-int MinutesUntil(qint64 readyAt, qint64 now);
+ReadyEstimates EstimateReadyTimes(const CookingTimes &times, const std::vector<OpenItem> &open,
+                                  const StationCooks &cooks, qint64 now);
 
 } // namespace vantro

@@ -3,14 +3,15 @@
 "use strict";
 
 const station = Number((location.pathname.match(/^\/cozinha\/([1-4])$/) || [0, 0])[1]);
-const cards = new Map(); // id -> card, in arrival order (ids grow)
+const cards = new Map(); // id -> card, in the screen's order
 const elements = new Map(); // id -> element
+const LONG_PRESS_MS = 600;
 let lastSeq = 0;
 let clockOffset = 0; // server time minus this screen's time
 let yellow = 5, red = 10; // minutes
 let selected = 0; // index among the cards shown
-let socket = null;
 let audio = null;
+let noticeTimer = 0;
 
 function now() {
   return Date.now() + clockOffset;
@@ -24,34 +25,91 @@ function elapsedText(ms) {
 
 function colourCard(node, card) {
   const elapsed = now() - card.criado;
-  node.classList.toggle("vermelho", elapsed >= red * 60000);
-  node.classList.toggle("amarelo", elapsed >= yellow * 60000 && elapsed < red * 60000);
+  for (const part of [node, ...(node.parts || [])]) {
+    part.classList.toggle("vermelho", elapsed >= red * 60000);
+    part.classList.toggle("amarelo", elapsed >= yellow * 60000 && elapsed < red * 60000);
+  }
   node.querySelector(".tempo").textContent = elapsedText(elapsed);
 }
 
+// A tap runs `tap`; holding the finger (or the mouse) runs `hold` instead.
+function pressable(node, tap, hold) {
+  let timer = 0, held = false;
+  const cancel = () => clearTimeout(timer);
+  node.addEventListener("pointerdown", () => {
+    held = false;
+    cancel();
+    timer = setTimeout(() => { held = true; hold(); }, LONG_PRESS_MS);
+  });
+  for (const name of ["pointerup", "pointerleave", "pointercancel"]) node.addEventListener(name, cancel);
+  node.addEventListener("contextmenu", (event) => event.preventDefault());
+  node.addEventListener("click", (event) => {
+    event.stopPropagation();
+    if (held) held = false;
+    else tap();
+  });
+}
+
+function awaitsAcknowledgement(card) {
+  return Boolean(card.alergias) && !card.ciente;
+}
+
+function notice(text) {
+  const box = $("aviso");
+  box.textContent = text;
+  box.hidden = false;
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => { box.hidden = true; }, 4000);
+}
+
+function bump(card) {
+  if (awaitsAcknowledgement(card)) notice("Alergia: toque em \"Ciente\" antes de baixar");
+  else link.send({ acao: "baixar", id: card.id });
+}
+
+const ITEM_STATES = { preparo: "em preparo", pronto: "" };
+
+function renderItem(item) {
+  const line = element("li", "item" + (ITEM_STATES[item.estado] !== undefined ? " " + item.estado : "") +
+                       (item.alergias ? " alergia" : ""));
+  line.dataset.id = item.id;
+  line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
+  if (ITEM_STATES[item.estado]) line.append(element("span", "estado", ITEM_STATES[item.estado]));
+  for (const complement of item.complementos) line.append(element("span", "compl", complement));
+  if (item.nota) line.append(element("span", "nota", item.nota));
+  pressable(line, () => link.send({ acao: "avancar", id: item.id }), () => link.send({ acao: "voltar", id: item.id }));
+  return line;
+}
+
 function renderCard(card) {
-  const node = element("article", "cartao");
+  const node = element("article", "cartao" + (card.urgente ? " urgente" : "") +
+                       (awaitsAcknowledgement(card) ? " alerta" : ""));
   node.dataset.id = card.id;
   const head = element("div", "cabeca");
   head.append(element("span", "numero", "Mesa " + card.mesa), element("span", "tempo", ""));
-  head.addEventListener("click", () => send({ acao: "baixar", id: card.id }));
+  pressable(head, () => bump(card), () => link.send({ acao: "urgente", id: card.id }));
+  node.append(head);
+  if (card.alergias) {
+    const band = element("div", "alergia");
+    band.append(element("span", "palavras", "ALERGIA: " + card.alergias));
+    if (card.ciente) band.append(element("span", "visto", "ciente"));
+    else {
+      const button = element("button", "ciente", "Ciente");
+      button.type = "button";
+      button.addEventListener("click", (event) => {
+        event.stopPropagation();
+        link.send({ acao: "ciente", id: card.id });
+      });
+      band.append(button);
+    }
+    node.append(band);
+  }
   const sub = element("div", "sub");
   sub.append(element("span", "pedido", "Pedido " + card.pedido), document.createTextNode(" · "),
              element("span", "garcom", card.garcom));
   const list = element("ul", "itens");
-  for (const item of card.itens) {
-    const line = element("li", "item" + (item.estado === "pronto" ? " pronto" : ""));
-    line.dataset.id = item.id;
-    line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
-    for (const complement of item.complementos) line.append(element("span", "compl", complement));
-    if (item.nota) line.append(element("span", "nota", item.nota));
-    line.addEventListener("click", (event) => {
-      event.stopPropagation();
-      send({ acao: "pronto", id: item.id });
-    });
-    list.append(line);
-  }
-  node.append(head, sub, list);
+  list.append(...card.itens.map(renderItem));
+  node.append(sub, list);
   node.addEventListener("click", () => select([...cards.keys()].indexOf(card.id)));
   colourCard(node, card);
   return node;
@@ -75,35 +133,73 @@ function apply(message) {
     cards.set(card.id, card);
     const node = renderCard(card);
     const old = elements.get(card.id);
-    if (old) old.replaceWith(node);
+    if (old) {
+      for (const part of old.parts || []) part.remove();
+      old.replaceWith(node);
+    }
     elements.set(card.id, node);
   }
   lastSeq = Math.max(lastSeq, message.seq);
   placeInOrder();
+  for (const card of message.cartoes) if (elements.has(card.id)) fit(elements.get(card.id));
+  showLoad();
   if (arrived) beep();
 }
 
 function remove(id) {
   cards.delete(id);
   const node = elements.get(id);
-  if (node) node.remove();
+  if (node) {
+    for (const part of node.parts || []) part.remove();
+    node.remove();
+  }
   elements.delete(id);
 }
 
+// Rushed cards first (earliest rush first), then in arrival order.
+function ahead(a, b) {
+  if (Boolean(a.urgente) !== Boolean(b.urgente)) return a.urgente ? -1 : 1;
+  return (a.urgente - b.urgente) || (a.id - b.id);
+}
+
 function placeInOrder() {
-  const ids = [...cards.keys()].sort((a, b) => a - b);
-  const sorted = new Map(ids.map((id) => [id, cards.get(id)]));
+  const sorted = [...cards.values()].sort(ahead);
   cards.clear();
-  for (const [id, card] of sorted) cards.set(id, card);
+  for (const card of sorted) cards.set(card.id, card);
   const container = $("cartoes");
   let previous = null;
-  for (const id of ids) {
-    const node = elements.get(id);
-    const expected = previous ? previous.nextSibling : container.firstChild;
-    if (node !== expected) container.insertBefore(node, expected);
-    previous = node;
+  for (const card of sorted) {
+    for (const node of [elements.get(card.id), ...(elements.get(card.id).parts || [])]) {
+      const expected = previous ? previous.nextSibling : container.firstChild;
+      if (node !== expected) container.insertBefore(node, expected);
+      previous = node;
+    }
   }
   select(Math.min(selected, cards.size - 1));
+}
+
+// A card taller than the screen goes on in the next column, headed
+// "(continua)", instead of being cut.
+function fit(node) {
+  const list = node.querySelector(".itens");
+  for (const part of node.parts || []) {
+    list.append(...part.querySelector(".itens").children);
+    part.remove();
+  }
+  node.parts = [];
+  const limit = window.innerHeight - $("cartoes").getBoundingClientRect().top - 12;
+  let last = node, from = list;
+  while (last.offsetHeight > limit && from.children.length > 1) {
+    const part = element("article", "continuacao");
+    const rest = element("ul", "itens");
+    part.append(element("div", "cabeca", "(continua) Mesa " + cards.get(Number(node.dataset.id)).mesa), rest);
+    last.after(part);
+    while (last.offsetHeight > limit && from.children.length > 1) rest.prepend(from.lastElementChild);
+    node.parts.push(part);
+    last = part;
+    from = rest;
+  }
+  colourCard(node, cards.get(Number(node.dataset.id)));
 }
 
 function select(index) {
@@ -113,30 +209,30 @@ function select(index) {
   if (id !== undefined) elements.get(id).classList.add("selecionado");
 }
 
-function send(action) {
-  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(action));
+function selectedCard() {
+  return cards.get([...cards.keys()][selected]);
 }
 
-function connect() {
-  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-  socket = new WebSocket(scheme + "//" + location.host + "/ws?estacao=" + station + "&desde=" + lastSeq);
-  socket.onopen = () => showConnected(true);
-  socket.onmessage = (event) => {
-    const message = JSON.parse(event.data);
-    if (message.tipo === "cartoes") apply(message);
-    else if (message.tipo === "baixados") showBumped(message.cartoes);
-  };
-  socket.onclose = () => {
-    showConnected(false);
-    setTimeout(connect, 1000);
-  };
+// Open cards and how long the oldest has waited, in the header.
+function showLoad() {
+  let oldest = Infinity;
+  for (const card of cards.values()) oldest = Math.min(oldest, card.criado);
+  $("carga").textContent = cards.size + (cards.size === 1 ? " cartão" : " cartões") +
+    (cards.size ? " · mais antigo " + elapsedText(now() - oldest) : "");
 }
+
+const link = openSocket(() => "estacao=" + station + "&desde=" + lastSeq, (message) => {
+  if (message.tipo === "cartoes") apply(message);
+  else if (message.tipo === "baixados") showBumped(message.cartoes);
+  else if (message.tipo === "erro") notice(message.texto);
+});
 
 function panel(title, lines) {
   $("painel-titulo").textContent = title;
   const content = $("painel-conteudo");
   content.replaceChildren(...lines);
   $("painel").hidden = false;
+  if (lines.length) lines[0].focus();
 }
 
 function closePanel() {
@@ -146,8 +242,9 @@ function closePanel() {
 function showBumped(list) {
   panel("Recuperar pedido", list.map((card) => {
     const line = element("div", "linha", "Mesa " + card.mesa + " · Pedido " + card.pedido + " · " + card.garcom);
+    line.tabIndex = 0;
     line.addEventListener("click", () => {
-      send({ acao: "recuperar", id: card.id });
+      link.send({ acao: "recuperar", id: card.id });
       closePanel();
     });
     return line;
@@ -173,8 +270,16 @@ function showCounts() {
 }
 
 function bumpAt(index) {
-  const id = [...cards.keys()][index];
-  if (id !== undefined) send({ acao: "baixar", id });
+  const card = cards.get([...cards.keys()][index]);
+  if (card) bump(card);
+}
+
+// The selected card's item changed last goes one step back.
+function stepBack(card) {
+  const changed = card.itens.filter((item) => item.estado !== "novo");
+  if (!changed.length) return;
+  const last = changed.reduce((a, b) => (b.alterado > a.alterado ? b : a));
+  link.send({ acao: "voltar", id: last.id });
 }
 
 function beep() {
@@ -197,28 +302,43 @@ function enableSound() {
   $("som").classList.add("ligado");
 }
 
+// With a card selected: s starts its items, v takes its last change back,
+// * rushes it (or no longer).
+const CARD_KEYS = {
+  s: (card) => link.send({ acao: "iniciar", id: card.id }),
+  v: stepBack,
+  "*": (card) => link.send({ acao: "urgente", id: card.id }),
+};
+
 document.addEventListener("keydown", (event) => {
   enableSound();
+  if (!$("painel").hidden) {
+    if (event.key === "Escape" || event.key === "0") closePanel();
+    else listKeys(event, [...document.querySelectorAll("#painel .linha")], (line) => line.click());
+    return;
+  }
   const columns = Math.max(1, Math.round($("cartoes").clientWidth / (elements.values().next().value?.offsetWidth || 1)));
+  const card = selectedCard();
   if (event.key >= "1" && event.key <= "9") bumpAt(Number(event.key) - 1);
-  else if (event.key === "0") $("painel").hidden ? showCounts() : closePanel();
+  else if (event.key === "0") showCounts();
   else if (event.key === "ArrowRight") select(Math.min(selected + 1, cards.size - 1));
   else if (event.key === "ArrowLeft") select(selected - 1);
   else if (event.key === "ArrowDown") select(Math.min(selected + columns, cards.size - 1));
   else if (event.key === "ArrowUp") select(selected - columns);
   else if (event.key === "Enter") bumpAt(selected);
-  else if (event.key === "-" || event.key === "Backspace") send({ acao: "desfazer" });
-  else if (event.key === "Escape") closePanel();
+  else if (event.key === "-" || event.key === "Backspace") link.send({ acao: "desfazer" });
+  else if (CARD_KEYS[event.key] && card) CARD_KEYS[event.key](card);
   else return;
   event.preventDefault();
 });
 document.addEventListener("pointerdown", enableSound);
-$("desfazer").addEventListener("click", () => send({ acao: "desfazer" }));
-$("recuperar").addEventListener("click", () => send({ acao: "baixados" }));
+$("desfazer").addEventListener("click", () => link.send({ acao: "desfazer" }));
+$("recuperar").addEventListener("click", () => link.send({ acao: "baixados" }));
 $("contagem").addEventListener("click", showCounts);
 $("painel-fechar").addEventListener("click", closePanel);
 $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";
+window.addEventListener("resize", () => { for (const node of elements.values()) fit(node); });
 setInterval(() => {
   for (const [id, node] of elements) colourCard(node, cards.get(id));
+  showLoad();
 }, 1000);
-connect();

@@ -1,12 +1,14 @@
 #include "display/server/kitchen_display.h"
 
 #include "db/database_error.h"
+#include "display/model/expo_board.h"
 #include "display/store/display_log.h"
 #include "display/store/history_pruner.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -90,6 +92,9 @@ bool KitchenDisplay::Start()
          {std::tuple{QStringLiteral("/pronto"), QStringLiteral("pronto.html"), kHtml},
           std::tuple{QStringLiteral("/pronto.js"), QStringLiteral("pronto.js"), script},
           std::tuple{QStringLiteral("/pronto.css"), QStringLiteral("pronto.css"), style},
+          std::tuple{QStringLiteral("/expo"), QStringLiteral("expo.html"), kHtml},
+          std::tuple{QStringLiteral("/expo.js"), QStringLiteral("expo.js"), script},
+          std::tuple{QStringLiteral("/expo.css"), QStringLiteral("expo.css"), style},
           std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
           std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
         http_->Route(path, [this, resource, type](const HttpRequest &r) { return Page(r, resource, type); });
@@ -112,6 +117,13 @@ bool KitchenDisplay::Start()
     qCInfo(DisplayLog()).noquote() << "monitor da cozinha na porta" << settings_.port;
     AnnounceNewCards();
     (new HistoryPruner(store_, clock_, settings_.historyDays, {}, this))->Start();
+    history_ = new EstimateHistory(store_.Model(), clock_, this);
+    connect(history_, &EstimateHistory::Loaded, this, &KitchenDisplay::RefreshBoards);
+    history_->Start();
+    // Estimates move on with the time too: an item cooking past its median.
+    auto *boardsEvery = new QTimer(this);
+    connect(boardsEvery, &QTimer::timeout, this, &KitchenDisplay::RefreshBoards);
+    boardsEvery->start(60'000);
     return true;
 }
 
@@ -190,8 +202,11 @@ void KitchenDisplay::Accept(QWebSocket *socket)
         socket->deleteLater();
         return;
     }
-    const bool board = query.queryItemValue(QStringLiteral("painel")) == QStringLiteral("pronto");
-    screens_.push_back({socket, station, board, {}, std::nullopt});
+    const QString panel = query.queryItemValue(QStringLiteral("painel"));
+    const Kind kind = panel == QStringLiteral("pronto") ? Kind::PassBoard
+                      : panel == QStringLiteral("expo") ? Kind::Expo
+                                                        : Kind::Kitchen;
+    screens_.push_back({socket, station, kind, {}, {}});
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &message) {
         for (Screen &screen : screens_) {
             if (screen.socket == socket)
@@ -203,9 +218,9 @@ void KitchenDisplay::Accept(QWebSocket *socket)
 
     const long long since = query.queryItemValue(QStringLiteral("desde")).toLongLong();
     try {
-        if (board) {
+        if (kind != Kind::Kitchen) {
             const QString waiter = query.queryItemValue(QStringLiteral("garcom"));
-            if (!waiter.isEmpty())
+            if (kind == Kind::PassBoard && !waiter.isEmpty())
                 screens_.back().filter = {true, store_.WaiterName(waiter)};
             RefreshBoards();
             return;
@@ -225,14 +240,26 @@ void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
     const QString what = action.value(QStringLiteral("acao")).toString();
     const long long id = action.value(QStringLiteral("id")).toInteger();
     try {
-        if (screen.board)
+        if (screen.kind != Kind::Kitchen)
             return ActOnBoard(action);
         long long changed = 0;
         if (what == QStringLiteral("pronto"))
             changed = store_.ToggleItemDone(id);
-        else if (what == QStringLiteral("baixar"))
+        else if (what == QStringLiteral("avancar"))
+            changed = store_.StepItem(id, KitchenCardStore::ItemStep::Forward);
+        else if (what == QStringLiteral("voltar"))
+            changed = store_.StepItem(id, KitchenCardStore::ItemStep::Back);
+        else if (what == QStringLiteral("iniciar"))
+            changed = store_.StartItems(id);
+        else if (what == QStringLiteral("ciente"))
+            changed = store_.Acknowledge(id);
+        else if (what == QStringLiteral("urgente"))
+            changed = store_.ToggleRush(id);
+        else if (what == QStringLiteral("baixar")) {
             changed = store_.Bump(id);
-        else if (what == QStringLiteral("recuperar"))
+            if (changed == 0 && store_.AwaitsAcknowledgement(id))
+                SendError(screen, QStringLiteral("Alergia: toque em \"Ciente\" antes de baixar"));
+        } else if (what == QStringLiteral("recuperar"))
             changed = store_.Recall(id);
         else if (what == QStringLiteral("desfazer"))
             changed = store_.UndoLastBump(screen.station);
@@ -246,8 +273,7 @@ void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
     } catch (const DatabaseError &error) {
         qCWarning(DisplayLog()).noquote()
             << "monitor da cozinha:" << what << "não gravado:" << error.Message().simplified();
-        Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("erro")},
-                                 {QStringLiteral("texto"), QStringLiteral("Não gravado: banco indisponível")}});
+        SendError(screen, QStringLiteral("Não gravado: banco indisponível"));
     }
 }
 
@@ -266,26 +292,42 @@ void KitchenDisplay::ActOnBoard(const QJsonObject &action)
     RefreshBoards();
 }
 
-// Each board gets the ready orders it shows when they differ from what it has.
+// Each board and expo gets the orders it shows when they differ from what it has.
 void KitchenDisplay::RefreshBoards()
 {
-    if (std::none_of(screens_.begin(), screens_.end(), [](const Screen &screen) { return screen.board; }))
+    if (std::all_of(screens_.begin(), screens_.end(),
+                    [](const Screen &screen) { return screen.kind == Kind::Kitchen; }))
         return;
     const QDateTime now = clock_.Now();
-    const QJsonArray cards = store_.Undelivered(now.addSecs(-kPassBoardHours * 3600));
-    for (Screen &board : screens_) {
-        if (!board.board)
+    const qint64 at = now.toMSecsSinceEpoch();
+    std::vector<Order> orders;
+    try {
+        orders = GroupOrders(store_.Undelivered(now.addSecs(-kPassBoardHours * 3600)));
+    } catch (const DatabaseError &error) {
+        qCWarning(DisplayLog()).noquote() << "monitor da cozinha: pedidos não lidos:" << error.Message().simplified();
+        return;
+    }
+    const ReadyEstimates estimates = EstimateReadyTimes(history_ ? history_->Times() : CookingTimes(),
+                                                        OpenItemsOf(orders), settings_.cooks, at);
+    for (Screen &screen : screens_) {
+        QJsonObject message;
+        if (screen.kind == Kind::PassBoard) {
+            const PassBoardFilter &filter = screen.filter;
+            message = {{QStringLiteral("tipo"), QStringLiteral("prontos")},
+                       {QStringLiteral("garcom"),
+                        filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue()},
+                       {QStringLiteral("pedidos"), ReadyOrders(orders, filter)},
+                       {QStringLiteral("preparando"), CookingOrders(orders, estimates, filter)}};
+        } else if (screen.kind == Kind::Expo) {
+            message = {{QStringLiteral("tipo"), QStringLiteral("expo")},
+                       {QStringLiteral("pedidos"), ExpoOrders(orders, estimates)},
+                       {QStringLiteral("estacoes"), StationLoads(orders)}};
+        }
+        if (message.isEmpty() || screen.shown == message)
             continue;
-        QJsonArray orders = ReadyOrders(cards, board.filter);
-        if (board.shown == orders)
-            continue;
-        board.shown = orders;
-        const PassBoardFilter &filter = board.filter;
-        Send(board, {{QStringLiteral("tipo"), QStringLiteral("prontos")},
-                     {QStringLiteral("agora"), now.toMSecsSinceEpoch()},
-                     {QStringLiteral("garcom"),
-                      filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue()},
-                     {QStringLiteral("pedidos"), orders}});
+        screen.shown = message;
+        message.insert(QStringLiteral("agora"), at);
+        Send(screen, message);
     }
 }
 
@@ -305,7 +347,7 @@ void KitchenDisplay::Push(const QJsonArray &cards)
     if (cards.isEmpty())
         return;
     for (const Screen &screen : screens_) {
-        if (screen.board)
+        if (screen.kind != Kind::Kitchen)
             continue;
         QJsonArray own;
         for (const QJsonValue &card : cards) {
@@ -320,6 +362,11 @@ void KitchenDisplay::Push(const QJsonArray &cards)
 void KitchenDisplay::Send(const Screen &screen, const QJsonObject &message)
 {
     screen.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void KitchenDisplay::SendError(const Screen &screen, const QString &text)
+{
+    Send(screen, {{QStringLiteral("tipo"), QStringLiteral("erro")}, {QStringLiteral("texto"), text}});
 }
 
 void KitchenDisplay::Drop(QWebSocket *socket)

@@ -4,9 +4,11 @@
 // moment the relay's kitchen transaction commits and the screens' actions
 // (item done, bump, recall, undo) to every other screen. Lives on a thread
 // of its own: it waits on the database and the network, the window never.
-// The pass boards (/pronto) ride on the same sockets: each gets the ready
-// orders again whenever they change.
+// The pass boards (/pronto) and the expo (/expo) ride on the same sockets:
+// each gets its orders, with their ready-time estimates, again whenever they
+// change.
 #include "display/model/pass_board.h"
+#include "display/server/estimate_history.h"
 #include "display/server/http_server.h"
 #include "display/server/kitchen_times_report.h"
 #include "display/settings/monitor_settings.h"
@@ -44,12 +46,13 @@ signals:
     void ScreensChanged(int connected);
 
 private:
+    enum class Kind { Kitchen, PassBoard, Expo };
     struct Screen {
         QWebSocket *socket;
-        int station;        // 0: every station
-        bool board = false; // a pass board, not a kitchen screen
+        int station; // 0: every station
+        Kind kind = Kind::Kitchen;
         PassBoardFilter filter;
-        std::optional<QJsonArray> shown; // the board's orders as last sent
+        QJsonObject shown; // a board's or the expo's message as last sent, but its time
     };
 
     bool Paired(const QByteArray &cookies) const;
@@ -62,6 +65,8 @@ private:
     void RefreshBoards();
     void Push(const QJsonArray &cards);
     void Send(const Screen &screen, const QJsonObject &message);
+    // {"tipo":"erro","texto":…}: the screen shows it.
+    void SendError(const Screen &screen, const QString &text);
     QJsonObject CardsMessage(const QJsonArray &cards, bool complete) const;
     void Drop(QWebSocket *socket);
 
@@ -71,6 +76,7 @@ private:
     KitchenCardStore store_;
     KitchenTimesReport timesReport_;
     HttpServer *http_ = nullptr;
+    EstimateHistory *history_ = nullptr;
     std::vector<Screen> screens_;
     QJsonObject health_;
 };

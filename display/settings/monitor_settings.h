@@ -6,9 +6,14 @@
 //   line 2  minutes after which a card turns red (default 10)
 //   line 3  days of card history kept (default 120, at least 90: the
 //           reports compare months)
+//   line 5  cooks working in parallel at each station, for the ready-time
+//           estimates: one number for every station ("2", the default) or
+//           one per station from 1 ("3;2;1;1"), each 1 to 20
 // A missing line or file gives the default; a wrong value gives the default
 // and a log line.
 #include "config/install_root.h"
+
+#include <vector>
 
 namespace vantro {
 
@@ -19,6 +24,7 @@ struct MonitorSettings {
     int yellowMinutes = 5;
     int redMinutes = 10;
     int historyDays = 120;
+    std::vector<int> cooks{2}; // station 1 first; a station beyond the list has the last one's
 };
 
 QString MonitorSettingsPath(const InstallRoot &root);

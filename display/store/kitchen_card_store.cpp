@@ -9,6 +9,10 @@ namespace vantro {
 namespace {
 
 const QString kBumped = QStringLiteral("baixado");
+// An item's states.
+const QString kNew = QStringLiteral("novo");
+const QString kCooking = QStringLiteral("preparo");
+const QString kDone = QStringLiteral("pronto");
 const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
 qint64 Millis(const Field &field)
@@ -91,6 +95,9 @@ QJsonArray KitchenCardStore::Select(const QString &where, const QVariantList &va
                                  {QStringLiteral("seq"), field("SEQ").AsInteger()},
                                  {QStringLiteral("pronto"), Millis(field("PRONTO"))},
                                  {QStringLiteral("baixado"), Millis(field("BAIXADO"))},
+                                 {QStringLiteral("urgente"), Millis(field("URGENTE"))},
+                                 {QStringLiteral("ciente"), Millis(field("CIENTE"))},
+                                 {QStringLiteral("alergias"), field("ALERGIAS").AsText()},
                                  {QStringLiteral("itens"), QJsonArray()}});
     }
     query_.Close();
@@ -113,7 +120,10 @@ QJsonArray KitchenCardStore::Select(const QString &where, const QVariantList &va
                                      complements.isEmpty() ? QStringList() : complements.split(QLatin1Char('\n')))},
                                 {QStringLiteral("nota"), field("NOTA").AsText()},
                                 {QStringLiteral("estado"), field("ESTADO").AsText()},
-                                {QStringLiteral("pronto"), Millis(field("PRONTO"))}});
+                                {QStringLiteral("alterado"), Millis(field("ALTERADO"))},
+                                {QStringLiteral("inicio"), Millis(field("INICIO"))},
+                                {QStringLiteral("pronto"), Millis(field("PRONTO"))},
+                                {QStringLiteral("alergias"), field("ALERGIAS").AsText()}});
         card.insert(QStringLiteral("itens"), list);
         cards[at] = card;
     }
@@ -166,11 +176,26 @@ QJsonArray KitchenCardStore::RecentlyBumped(int station)
 
 long long KitchenCardStore::ToggleItemDone(long long itemId)
 {
+    return SetItemState(itemId, [](const QString &state) { return state == kDone ? kNew : kDone; });
+}
+
+long long KitchenCardStore::StepItem(long long itemId, ItemStep step)
+{
+    if (step == ItemStep::Back)
+        return SetItemState(itemId, [](const QString &state) { return state == kDone ? kCooking : kNew; });
+    return SetItemState(itemId, [](const QString &state) {
+        return state == kNew ? kCooking : state == kCooking ? kDone : kNew;
+    });
+}
+
+long long KitchenCardStore::SetItemState(long long itemId, const std::function<QString(const QString &)> &next)
+{
     query_.Reopen(QStringLiteral("select CARTAO, ESTADO from MONITOR_ITEM where ID = ?"), {itemId});
     const long long card = query_.Eof() ? 0 : query_.FieldByName(QStringLiteral("CARTAO")).AsInteger();
-    const bool done = query_.FieldByName(QStringLiteral("ESTADO")).AsText() == QStringLiteral("pronto");
+    const QString state = query_.FieldByName(QStringLiteral("ESTADO")).AsText();
     query_.Close();
-    if (card == 0)
+    const QString target = next(state);
+    if (card == 0 || target == state)
         return 0;
     // Item and card change together: a screen catching up sees both or
     // neither. The card is ready when no item is left to do.
@@ -178,19 +203,75 @@ long long KitchenCardStore::ToggleItemDone(long long itemId)
                               "E varchar(12) = ?) as "
                               "begin "
                               "update MONITOR_ITEM set ESTADO = :E, ALTERADO = :T, "
+                              "INICIO = case when :E = 'novo' then null when :E = 'preparo' then coalesce(INICIO, :T) "
+                              "else INICIO end, "
                               "PRONTO = case when :E = 'pronto' then :T end where ID = :ITEM; "
                               "update MONITOR_CARTAO set SEQ = :SEQ, PRONTO = case when exists(select 1 from "
                               "MONITOR_ITEM where CARTAO = :CARD and ESTADO <> 'pronto') then null else :T end "
                               "where ID = :CARD; "
                               "end"),
-               {itemId, card, ++seq_, Now(), done ? QStringLiteral("novo") : QStringLiteral("pronto")});
+               {itemId, card, ++seq_, Now(), target});
     return card;
+}
+
+long long KitchenCardStore::StartItems(long long cardId)
+{
+    query_.Reopen(QStringLiteral("execute block (CARD integer = ?, SEQ bigint = ?, T timestamp = ?) "
+                                 "returns (STARTED integer) as "
+                                 "begin "
+                                 "update MONITOR_ITEM set ESTADO = 'preparo', ALTERADO = :T, INICIO = :T "
+                                 "where CARTAO = :CARD and ESTADO = 'novo' and exists(select 1 from MONITOR_CARTAO "
+                                 "where ID = :CARD and ESTADO <> 'baixado' and SEQ is not null); "
+                                 "STARTED = row_count; "
+                                 "if (STARTED > 0) then update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
+                                 "suspend; "
+                                 "end"),
+                  {cardId, seq_ + 1, Now()});
+    const bool started = query_.FieldByName(QStringLiteral("STARTED")).AsInteger() > 0;
+    query_.Close();
+    if (!started)
+        return 0;
+    ++seq_;
+    return cardId;
+}
+
+long long KitchenCardStore::ChangeCard(const QString &assignments, const QString &condition, long long cardId)
+{
+    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set %1, SEQ = ? where ID = ? and SEQ is not null and %2")
+                      .arg(assignments, condition));
+    query_.Bind({Now(), seq_ + 1, cardId});
+    if (query_.ExecuteCountingRows() == 0)
+        return 0;
+    ++seq_;
+    return cardId;
+}
+
+long long KitchenCardStore::Acknowledge(long long cardId)
+{
+    return ChangeCard(QStringLiteral("CIENTE = ?"), QStringLiteral("ALERGIAS is not null and CIENTE is null"), cardId);
+}
+
+long long KitchenCardStore::ToggleRush(long long cardId)
+{
+    return ChangeCard(QStringLiteral("URGENTE = case when URGENTE is null then cast(? as timestamp) end"),
+                      QStringLiteral("ESTADO <> 'baixado'"), cardId);
+}
+
+bool KitchenCardStore::AwaitsAcknowledgement(long long cardId)
+{
+    query_.Reopen(QStringLiteral("select 1 from MONITOR_CARTAO where ID = ? and ALERGIAS is not null and CIENTE is "
+                                 "null"),
+                  {cardId});
+    const bool awaits = !query_.Eof();
+    query_.Close();
+    return awaits;
 }
 
 long long KitchenCardStore::Bump(long long cardId)
 {
     query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = ?, ALTERADO = ?, BAIXADO = ?, SEQ = ? "
-                                 "where ID = ? and ESTADO <> ? and SEQ is not null"));
+                                 "where ID = ? and ESTADO <> ? and SEQ is not null and (ALERGIAS is null or CIENTE "
+                                 "is not null)"));
     const QString now = Now();
     query_.Bind({kBumped, now, now, seq_ + 1, cardId, kBumped});
     if (query_.ExecuteCountingRows() == 0)

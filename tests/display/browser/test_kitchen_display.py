@@ -79,10 +79,12 @@ class TestKitchenDisplay(unittest.TestCase):
         text = card_texts(self.station)[card_ids(self.station).index(card)]
         self.assertIn("Mesa 000012", text)
 
-        # Item done on one screen, struck through on the other.
-        self.all.find_element(By.CSS_SELECTOR, ".cartao[data-id='%s'] .item" % card).click()
-        self.assertTrue(wait_for(lambda: self.station.find_elements(
-            By.CSS_SELECTOR, ".cartao[data-id='%s'] .item.pronto" % card)))
+        # Item started, then done on one screen: em preparo, then struck
+        # through on the other.
+        for state in ("preparo", "pronto"):
+            self.all.find_element(By.CSS_SELECTOR, ".cartao[data-id='%s'] .item" % card).click()
+            self.assertTrue(wait_for(lambda: self.station.find_elements(
+                By.CSS_SELECTOR, ".cartao[data-id='%s'] .item.%s" % (card, state))))
 
         # Bump with its number key on one screen: gone from both.
         position = card_ids(self.all).index(card) + 1
@@ -134,7 +136,7 @@ class TestKitchenDisplay(unittest.TestCase):
         offline = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
         self.station.execute_cdp_cmd("Network.enable", {})
         self.station.execute_cdp_cmd("Network.emulateNetworkConditions", offline)  # it cannot come back yet
-        self.station.execute_script("socket.close()")  # the connection the network loses
+        self.station.execute_script("link.socket.close()")  # the connection the network loses
         self.assertTrue(wait_for(lambda: self.station.execute_script(
             "return document.getElementById('conexao').textContent") == "Sem conexão", 20))
         self.assertTrue(wait_for(lambda: self.all.execute_script(

@@ -87,10 +87,16 @@ class TestPassBoard(unittest.TestCase):
         return new.pop()
 
     def done(self, card, item):
-        click(self.kitchen, ".cartao[data-id='%s'] .item" % card, item)
+        """Two taps: em preparo, then done."""
+        line = ".cartao[data-id='%s'] .item" % card
+        click(self.kitchen, line, item)
+        assert wait_for(lambda: self.kitchen.execute_script(
+            "return document.querySelectorAll(arguments[0])[arguments[1]]?.classList.contains('preparo')",
+            line, item)), "not em preparo"
+        click(self.kitchen, line, item)
 
     def bump(self, card):
-        self.kitchen.execute_script("send({acao: 'baixar', id: Number(arguments[0])})", card)
+        self.kitchen.execute_script("link.send({acao: 'baixar', id: Number(arguments[0])})", card)
 
     def on_both(self, card, shown=True):
         return wait_for(lambda: all((card in board(d)) == shown for d in (self.first, self.second)), 10)
@@ -141,7 +147,7 @@ class TestPassBoard(unittest.TestCase):
         self.bump(second)
         self.assertTrue(self.on_both(first) and self.on_both(second))
         # A recalled card is not ready any more.
-        self.kitchen.execute_script("send({acao: 'desfazer'})")
+        self.kitchen.execute_script("link.send({acao: 'desfazer'})")
         self.assertTrue(self.on_both(second, False))
         self.assertIn(first, board(self.second))
         self.bump(second)

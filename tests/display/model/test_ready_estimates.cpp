@@ -209,23 +209,6 @@ private slots:
         QCOMPARE(got, ready);
     }
 
-    void minutesShown_data()
-    {
-        QTest::addColumn<qint64>("millis");
-        QTest::addColumn<int>("minutes");
-        QTest::addRow("due now") << qint64(0) << 1;
-        QTest::addRow("29 s") << qint64(29000) << 1;
-        QTest::addRow("1 min 29 s") << qint64(89000) << 1;
-        QTest::addRow("1 min 30 s") << qint64(90000) << 2;
-        QTest::addRow("12 min") << 12 * kMinute << 12;
-    }
-    void minutesShown()
-    {
-        QFETCH(qint64, millis);
-        QFETCH(int, minutes);
-        QCOMPARE(MinutesUntil(kNow + millis, kNow), minutes);
-    }
-
     void generatedMonth_data()
     {
         QTest::addColumn<int>("orders");

@@ -61,6 +61,34 @@ private slots:
         QCOMPARE(settings.historyDays, days);
     }
 
+    // Line 5: cooks per station, for the estimates.
+    void cooks_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QList<int>>("cooks");
+        QTest::addColumn<bool>("logged");
+        QTest::addRow("none") << QString() << QList<int>{2} << false;
+        QTest::addRow("one for all") << " 3 " << QList<int>{3} << false;
+        QTest::addRow("per station") << "3;2, 1;1" << QList<int>{3, 2, 1, 1} << false;
+        QTest::addRow("zero") << "0" << QList<int>{2} << true;
+        QTest::addRow("not a number") << "3;x" << QList<int>{2} << true;
+        QTest::addRow("five stations") << "1;1;1;1;1" << QList<int>{2} << true;
+    }
+    void cooks()
+    {
+        QFETCH(QString, line);
+        QFETCH(QList<int>, cooks);
+        QFETCH(bool, logged);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("bares"));
+        const InstallRoot root(dir.path());
+        WriteLineFile(MonitorSettingsPath(root), {"9000", "5", "10", "120", "", line});
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cozinheiros")));
+        const std::vector<int> read = ReadMonitorSettings(root).cooks;
+        QCOMPARE(QList<int>(read.begin(), read.end()), cooks);
+    }
+
     // Made at first start, owner-only, kept across starts; a new one replaces it.
     void pairingCodeMadeKeptAndRenewed()
     {
