@@ -71,7 +71,7 @@ const ITEM_STATES = { preparo: "em preparo", pronto: "" };
 
 function renderItem(item) {
   const line = element("li", "item" + (ITEM_STATES[item.estado] !== undefined ? " " + item.estado : "") +
-                       (item.alergias ? " alergia" : ""));
+                       (item.alergias ? " alergico" : ""));
   line.dataset.id = item.id;
   line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
   if (ITEM_STATES[item.estado]) line.append(element("span", "estado", ITEM_STATES[item.estado]));
@@ -187,7 +187,8 @@ function fit(node) {
     part.remove();
   }
   node.parts = [];
-  const limit = window.innerHeight - $("cartoes").getBoundingClientRect().top - 12;
+  const box = $("cartoes");
+  const limit = box.clientHeight - 2 * parseFloat(getComputedStyle(box).paddingTop);
   let last = node, from = list;
   while (last.offsetHeight > limit && from.children.length > 1) {
     const part = element("article", "continuacao");
@@ -211,6 +212,24 @@ function select(index) {
 
 function selectedCard() {
   return cards.get([...cards.keys()][selected]);
+}
+
+// The card in the next column (+1) or the one before (-1) nearest in height.
+function besideSelected(direction) {
+  const nodes = [...cards.keys()].map((id) => elements.get(id));
+  if (!nodes[selected]) return selected;
+  const here = nodes[selected].getBoundingClientRect();
+  let best = selected, nearest = Infinity;
+  nodes.forEach((node, index) => {
+    const box = node.getBoundingClientRect();
+    const across = (box.left - here.left) * direction;
+    const distance = across * 10 + Math.abs(box.top - here.top);
+    if (across > 1 && distance < nearest) {
+      nearest = distance;
+      best = index;
+    }
+  });
+  return best;
 }
 
 // Open cards and how long the oldest has waited, in the header.
@@ -317,14 +336,13 @@ document.addEventListener("keydown", (event) => {
     else listKeys(event, [...document.querySelectorAll("#painel .linha")], (line) => line.click());
     return;
   }
-  const columns = Math.max(1, Math.round($("cartoes").clientWidth / (elements.values().next().value?.offsetWidth || 1)));
   const card = selectedCard();
   if (event.key >= "1" && event.key <= "9") bumpAt(Number(event.key) - 1);
   else if (event.key === "0") showCounts();
-  else if (event.key === "ArrowRight") select(Math.min(selected + 1, cards.size - 1));
-  else if (event.key === "ArrowLeft") select(selected - 1);
-  else if (event.key === "ArrowDown") select(Math.min(selected + columns, cards.size - 1));
-  else if (event.key === "ArrowUp") select(selected - columns);
+  else if (event.key === "ArrowDown") select(Math.min(selected + 1, cards.size - 1));
+  else if (event.key === "ArrowUp") select(selected - 1);
+  else if (event.key === "ArrowRight") select(besideSelected(1));
+  else if (event.key === "ArrowLeft") select(besideSelected(-1));
   else if (event.key === "Enter") bumpAt(selected);
   else if (event.key === "-" || event.key === "Backspace") link.send({ acao: "desfazer" });
   else if (CARD_KEYS[event.key] && card) CARD_KEYS[event.key](card);

@@ -28,7 +28,8 @@ function renderOrder(order) {
     chip.dataset.estacao = station.estacao;
     stations.append(chip);
   }
-  node.append(element("span", "mesa", "Mesa " + order.mesa), element("span", "garcom", order.garcom),
+  node.append(element("span", "mesa", "Mesa " + order.mesa), element("span", "numero", "Pedido " + order.pedido),
+              element("span", "garcom", order.garcom),
               element("span", "idade", ""), element("span", "estimativa", ""), stations);
   node.addEventListener("click", () => deliver(node, order));
   return node;
