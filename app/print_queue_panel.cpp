@@ -22,6 +22,8 @@ QString DestinationText(const QueuedDestination &queued)
         text += QStringLiteral(" [reserva de %1]").arg(queued.standsFor);
     if (!queued.printerState.isEmpty())
         text += QStringLiteral(" [%1]").arg(queued.printerState);
+    if (!queued.confirmation.isEmpty())
+        text += QStringLiteral(" [%1]").arg(queued.confirmation);
     text += queued.waiting ? QStringLiteral(": %1 aguardando").arg(queued.waiting) : QStringLiteral(": em dia");
     if (!queued.lastError.isEmpty())
         text += QStringLiteral(" - ") + queued.lastError;
@@ -71,7 +73,7 @@ void PrintQueuePanel::ShowUnreadable(const QString &error)
     Render();
 }
 
-void PrintQueuePanel::ShowPrinterStates(const QHash<QString, QString> &states)
+void PrintQueuePanel::ShowPrinterStates(const PrinterStates &states)
 {
     printerStates_ = states;
     Render();

@@ -21,9 +21,9 @@ public:
     // Shown in place of the list when the queue could not be read; printers
     // in trouble are listed all the same.
     void ShowUnreadable(const QString &error);
-    // The printer monitor's latest states (PrinterMonitor::Key to state):
-    // they stand over those read with the queue, which may be older.
-    void ShowPrinterStates(const QHash<QString, QString> &states);
+    // The printer monitor's latest checks: they stand over those read with
+    // the queue, which may be older.
+    void ShowPrinterStates(const vantro::PrinterStates &states);
 
 signals:
     void SendNowRequested();
@@ -43,7 +43,7 @@ private:
     QPushButton *reprintButton_;
     std::vector<QueuedDestination> queue_;
     QString unreadable_; // why the queue could not be read; empty when it was
-    QHash<QString, QString> printerStates_;
+    PrinterStates printerStates_;
 };
 
 } // namespace vantro

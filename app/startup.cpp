@@ -24,16 +24,15 @@ int SecondItemUnless(const QString &flag)
 void MainWindow::StartUpAtCreation()
 {
     web_.Create();
-    ConnectAtStartUp(datasets_, services_.root, services_.prompts, [this] { RunCloseHandler(); });
-
-    for (QLineEdit *field : controls_.addressFields + controls_.portFields)
-        field->clear();
-
     try {
+        ConnectAtStartUp(datasets_, services_.root, services_.prompts, [this] { RunCloseHandler(); });
+        for (QLineEdit *field : controls_.addressFields + controls_.portFields)
+            field->clear();
         scc4_ = ReadCompanyAndUpgradeSchema(datasets_, billOptions_);
     } catch (...) {
-        // The rest of the start-up is skipped, but the orders must still go
-        // where the saved settings send them, not to the default printer.
+        // The rest of the start-up is skipped, but the print settings are
+        // local: the first cycle that reaches the databases must send the
+        // orders where they say, not to a destination "" or the default printer.
         RestorePrintSettings();
         throw;
     }

@@ -14,7 +14,6 @@ QString ReasonText(const StrandedOrder &order)
 {
     switch (order.reason) {
     case StrandedReason::NoOpenTable:
-    case StrandedReason::NoOpenBill:
         return QStringLiteral("mesa sem conta aberta");
     case StrandedReason::UnknownWaiter:
         return QStringLiteral("garçom não cadastrado");
@@ -28,9 +27,8 @@ QString ReasonText(const StrandedOrder &order)
 
 QString StrandedOrderText(const StrandedOrder &order)
 {
-    const QString what = order.reason == StrandedReason::NoOpenBill ? QStringLiteral("pedido de conta") : order.product;
     return QStringLiteral("Mesa %1 - Garçom %2 - %3 - desde %4: %5")
-        .arg(order.table, order.waiterCode, what, Regional::DateTime(order.since), ReasonText(order));
+        .arg(order.table, order.waiterCode, order.product, Regional::DateTime(order.since), ReasonText(order));
 }
 
 StrandedOrdersPanel::StrandedOrdersPanel(QWidget *parent) : QWidget(parent), orders_(new QListWidget(this))

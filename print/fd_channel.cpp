@@ -112,8 +112,14 @@ std::optional<char> FdChannel::ReadByte(QDeadlineTimer deadline)
         const ssize_t got = ::read(fd_, &byte, 1);
         if (got == 1)
             return byte;
-        if (got == 0 || (errno != EAGAIN && errno != EINTR))
+        // A printer that closed or reset the connection will not answer;
+        // a device may read as empty when nothing waits.
+        if (got == 0 && socket_)
+            Fail(QStringLiteral("ler de"), ECONNRESET);
+        if (got == 0)
             return std::nullopt;
+        if (errno != EAGAIN && errno != EINTR)
+            Fail(QStringLiteral("ler de"), errno);
     }
     return std::nullopt;
 }

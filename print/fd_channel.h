@@ -23,7 +23,8 @@ public:
 
     // Throws PrintError on a write error or when the deadline passes first.
     void Write(const QByteArray &bytes, QDeadlineTimer deadline);
-    // Empty when nothing came before the deadline or the port cannot be read.
+    // Empty when nothing came before the deadline. Throws PrintError when the
+    // printer closed or reset the connection, or the read failed.
     std::optional<char> ReadByte(QDeadlineTimer deadline);
     // Waits until the other end has acknowledged every byte (sockets), then
     // closes. Throws PrintError when the deadline passes first or close fails.

@@ -2,6 +2,7 @@
 
 #include "print/dispatch.h"
 #include "print/port_device.h"
+#include "print/printer_abilities.h"
 #include "print/printer_connection.h"
 #include "print/printer_status.h"
 
@@ -14,39 +15,48 @@ namespace {
 
 PrinterCheck Down(const QString &state)
 {
-    return {false, state};
+    return {false, state, {}};
 }
 
-// Ready only when it answers the real-time status and then the in-order
-// request too: one that answers the first and reads nothing more is stalled.
-PrinterCheck CheckChannel(FdChannel &channel, bool escPos, QDeadlineTimer deadline)
+// A printer that answered the status before and is silent now is stalled;
+// one that confirms must also answer the in-order request: one that answers
+// the status and reads nothing more has stopped.
+PrinterCheck CheckChannel(FdChannel &channel, const QString &port, std::chrono::milliseconds limit)
 {
-    if (!escPos)
-        return {};
-    const PrinterStatus status = QueryStatus(channel, deadline);
-    if (!status.answered)
-        return Down(QStringLiteral("parada"));
-    if (!status.failure.isEmpty())
-        return Down(status.state);
+    const QDeadlineTimer deadline(limit);
     try {
-        channel.Write(ProcessedQuery(), deadline);
+        const PrinterAnswer answer = AskPrinter(channel, port, limit);
+        if (answer.silent)
+            return Down(QStringLiteral("parada"));
+        if (!answer.status.failure.isEmpty())
+            return Down(answer.status.state);
+        if (answer.kind == PrinterKind::Confirms) {
+            channel.Write(ProcessedQuery(), deadline);
+            if (!AwaitProcessed(channel, deadline))
+                return Down(QStringLiteral("parada"));
+        }
+        return {true, answer.status.state, {}};
     } catch (const PrintError &) {
         return Down(QStringLiteral("parada"));
     }
-    if (!AwaitProcessed(channel, deadline))
-        return Down(QStringLiteral("parada"));
-    return {true, status.state};
 }
 
-PrinterCheck CheckPath(const PortPath &port, QDeadlineTimer deadline)
+// Off or unreachable: asked again what it confirms once it answers.
+PrinterCheck Unreachable(const PortPath &port)
+{
+    PrinterUnreachable(port.Display());
+    return Down(QStringLiteral("desligada"));
+}
+
+PrinterCheck CheckPath(const PortPath &port, std::chrono::milliseconds limit)
 {
     const QFileInfo path(port.location);
     if (port.escPos && path.exists() && !path.isFile()) {
         try {
             OpenedDevice device = OpenPortDevice(port.location, true);
-            return device.readable ? CheckChannel(device.channel, true, deadline) : PrinterCheck{};
+            return device.readable ? CheckChannel(device.channel, port.Display(), limit) : PrinterCheck{};
         } catch (const PrintError &) {
-            return Down(QStringLiteral("desligada"));
+            return Unreachable(port);
         }
     }
     const QFileInfo folder(path.absolutePath());
@@ -81,27 +91,37 @@ PrinterCheck CheckCupsQueue(const QString &queue, bool orDefault)
     if (stopped || reasons.contains("paused"))
         return Down(QStringLiteral("parada"));
     if (reasons.contains("media-low"))
-        return {true, QStringLiteral("pouco papel")};
+        return {true, QStringLiteral("pouco papel"), {}};
     return {};
+}
+
+PrinterCheck CheckSocket(const PortPath &port, std::chrono::milliseconds limit)
+{
+    std::optional<FdChannel> channel;
+    try {
+        channel.emplace(ConnectToPrinter(port.location, port.port, port.Display(), QDeadlineTimer(limit)));
+    } catch (const PrintError &) {
+        return Unreachable(port);
+    }
+    return port.escPos ? CheckChannel(*channel, port.Display(), limit) : PrinterCheck{};
 }
 
 PrinterCheck CheckPort(const PortPath &port, std::chrono::milliseconds limit)
 {
-    const QDeadlineTimer deadline(limit);
+    PrinterCheck check;
     switch (port.kind) {
     case PortPath::Kind::Socket:
-        try {
-            FdChannel channel = ConnectToPrinter(port.location, port.port, port.Display(), deadline);
-            return CheckChannel(channel, port.escPos.has_value(), deadline);
-        } catch (const PrintError &) {
-            return Down(QStringLiteral("desligada"));
-        }
+        check = CheckSocket(port, limit);
+        break;
     case PortPath::Kind::Path:
-        return CheckPath(port, deadline);
+        check = CheckPath(port, limit);
+        break;
     case PortPath::Kind::CupsQueue:
         return CheckCupsQueue(port.location, false);
     }
-    return {};
+    if (port.escPos)
+        check.confirmation = ConfirmationText(KnownPrinterKind(port.Display()));
+    return check;
 }
 
 } // namespace

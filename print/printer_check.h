@@ -13,12 +13,16 @@ struct PrinterCheck {
     // As the print list shows it: "sem papel", "tampa aberta", "desligada",
     // "pouco papel", "parada"; empty when ready.
     QString state;
+    // Of an ESC/POS network printer or two-way device: "confirma impressão"
+    // or "não confirma" once known (ConfirmationText); empty otherwise.
+    QString confirmation;
     bool operator==(const PrinterCheck &other) const = default;
 };
 
 // Never waits much past limit. The viewer, the kitchen monitor and nowhere
-// always answer. An ESC/POS network printer answers only when it answers
-// the status query: one that takes connections and reads nothing is stalled.
+// always answer. An ESC/POS network printer or two-way device is asked
+// what it can answer the first time (printer_abilities.h); one that answered
+// the status before and now takes connections and reads nothing is stalled.
 PrinterCheck CheckDestination(const Destination &destination, std::chrono::milliseconds limit);
 
 } // namespace vantro

@@ -74,7 +74,7 @@ void PrinterMonitor::OnChange(std::function<void()> callback)
     onChange_ = std::move(callback);
 }
 
-QHash<QString, QString> PrinterMonitor::States() const
+PrinterStates PrinterMonitor::States() const
 {
     const std::lock_guard lock(mutex_);
     return states_;
@@ -95,10 +95,10 @@ void PrinterMonitor::Run()
 
 void PrinterMonitor::CheckAll(const std::vector<Destination> &destinations)
 {
-    QHash<QString, QString> states;
+    PrinterStates states;
     for (const Destination &destination : destinations) {
         const QString key = Key(destination.text, destination.portText);
-        QString state;
+        PrinterCheck check;
         {
             // Busy with a ticket is not idle: its send reports on it.
             const std::unique_lock port = LockPort(Name(destination), std::chrono::milliseconds(0));
@@ -107,16 +107,16 @@ void PrinterMonitor::CheckAll(const std::vector<Destination> &destinations)
                 states.insert(key, states_.value(key));
                 continue;
             }
-            state = CheckDestination(destination, CheckLimit(destination)).state;
+            check = CheckDestination(destination, CheckLimit(destination));
         }
-        states.insert(key, state);
+        states.insert(key, check);
         const std::lock_guard lock(mutex_);
-        if (states_.value(key) == state)
+        if (states_.value(key).state == check.state)
             continue;
-        if (state.isEmpty())
+        if (check.state.isEmpty())
             qCInfo(lcPrint).noquote() << QStringLiteral("impressora %1: pronta").arg(Name(destination));
         else
-            qCWarning(lcPrint).noquote() << QStringLiteral("impressora %1: %2").arg(Name(destination), state);
+            qCWarning(lcPrint).noquote() << QStringLiteral("impressora %1: %2").arg(Name(destination), check.state);
     }
     // A printer checked for the first time or no longer watched changes
     // the list too, though not its log.

@@ -16,6 +16,9 @@
 
 namespace vantro {
 
+// The latest check per destination, keyed by PrinterMonitor::Key.
+using PrinterStates = QHash<QString, PrinterCheck>;
+
 class PrinterMonitor {
 public:
     PrinterMonitor() = default;
@@ -27,11 +30,10 @@ public:
     // The destinations to watch (those that print: ports and printers) and
     // how often; the thread starts with the first. Cheap when unchanged.
     void Watch(const std::vector<Destination> &destinations, std::chrono::milliseconds every);
-    // Called on the monitor's thread after States() changed: a state, a
-    // printer's first check, a printer no longer watched.
+    // Called on the monitor's thread after States() changed: a state, what
+    // a printer confirms, a printer's first check, one no longer watched.
     void OnChange(std::function<void()> callback);
-    // The latest state per destination, keyed by Key; empty when ready.
-    QHash<QString, QString> States() const;
+    PrinterStates States() const;
     // The destination's text and port path, joined by KeySeparator.
     static QString Key(const QString &destination, const QString &portPath);
     // A Key's destination text and port path.
@@ -47,7 +49,7 @@ private:
     std::vector<Destination> destinations_;
     std::chrono::milliseconds every_{30000};
     std::function<void()> onChange_;
-    QHash<QString, QString> states_;
+    PrinterStates states_;
     bool stopping_ = false;
     std::thread thread_;
 };

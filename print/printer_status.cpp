@@ -66,13 +66,22 @@ bool AwaitProcessed(FdChannel &channel, QDeadlineTimer deadline)
     return false;
 }
 
+std::optional<char> AwaitStatus(FdChannel &channel, QDeadlineTimer deadline)
+{
+    for (std::optional<char> byte; (byte = channel.ReadByte(deadline));) {
+        if (IsStatusAnswer(*byte))
+            return byte;
+    }
+    return std::nullopt;
+}
+
 PrinterStatus QueryStatus(FdChannel &channel, QDeadlineTimer deadline)
 {
     QByteArray answers;
     for (int n = 1; n <= 4; ++n) {
         channel.Write(StatusQuery(n), deadline);
-        const std::optional<char> answer = channel.ReadByte(deadline);
-        if (!answer || !IsStatusAnswer(*answer))
+        const std::optional<char> answer = AwaitStatus(channel, deadline);
+        if (!answer)
             break;
         answers += *answer;
     }

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <optional>
+
 namespace vantro {
 
 class FdChannel;
@@ -33,8 +35,12 @@ QByteArray ProcessedQuery();
 // ticket).
 bool AwaitProcessed(FdChannel &channel, QDeadlineTimer deadline);
 
+// Waits for a byte shaped like a real-time status answer, passing over
+// others (a late answer to GS r 1); empty when none came before the deadline.
+std::optional<char> AwaitStatus(FdChannel &channel, QDeadlineTimer deadline);
+
 // Asks DLE EOT 1 to 4 in turn; a printer that leaves a query unanswered
-// until the deadline says nothing more and counts as ready.
+// until the deadline says nothing more.
 PrinterStatus QueryStatus(FdChannel &channel, QDeadlineTimer deadline);
 
 } // namespace vantro

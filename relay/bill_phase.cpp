@@ -11,6 +11,7 @@
 #include "relay/cycle_context.h"
 #include "relay/handheld_rows.h"
 #include "relay/print_queue.h"
+#include "relay/relay_log.h"
 #include "relay/set_aside.h"
 
 namespace vantro {
@@ -22,7 +23,6 @@ struct BillRequest {
     QString id;
     QString table;   // Mesa
     QString persons; // Quant as text
-    QString waiterCode;
 };
 
 std::vector<BillRequest> ReadBillRequests(Connection &handheld)
@@ -35,8 +35,7 @@ std::vector<BillRequest> ReadBillRequests(Connection &handheld)
     for (; !requests.Eof(); requests.Next()) {
         read.push_back({CurrentRowKey(requests), requests.FieldByName(QStringLiteral("id")).AsText(),
                         requests.FieldByName(QStringLiteral("Mesa")).AsText(),
-                        requests.FieldByName(QStringLiteral("Quant")).AsText(),
-                        requests.FieldByName(QStringLiteral("vend")).AsText()});
+                        requests.FieldByName(QStringLiteral("Quant")).AsText()});
     }
     return read;
 }
@@ -81,14 +80,6 @@ bool ClaimRequest(Query &statement, const QByteArray &requestKey)
     }
 }
 
-// A request for a table with no open bill waits untouched for the table to
-// open: a receipt of nothing would only mislead the waiter.
-void NoteNoOpenBill(CycleContext &context, const BillRequest &request)
-{
-    context.relay.stranded.Found(
-        {request.rowKey, request.table, request.waiterCode, QString(), QString(), StrandedReason::NoOpenBill, {}});
-}
-
 // One request in one transaction over both databases: the bill is marked as
 // in conference, its receipt queued and the request removed together; the
 // receipt leaves the queue once its destination has taken it.
@@ -110,20 +101,22 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const BillR
     receipt.persons = request.persons;
     const QVariantList table{receipt.table};
 
+    // Without an open bill (no header row) the receipt has no waiter, no
+    // opening time and no fees, and the request goes all the same: left
+    // waiting, it would print, and set the bill in conference, once new
+    // guests open the table.
     main.Reopen(QStringLiteral("select * from Cabmesa where mesa = ?"), table);
-    if (main.Eof()) {
-        NoteNoOpenBill(context, request); // the claim is undone with the transaction
-        return;
+    const bool billOpen = !main.Eof();
+    QString waiterCode;
+    if (billOpen) {
+        waiterCode = main.FieldByName(QStringLiteral("vendedor")).AsText();
+        receipt.openedAt = main.FieldByName(QStringLiteral("Hora")).AsText();
+        receipt.delivery = main.FieldByName(QStringLiteral("Delivery")).AsFloat();
+        receipt.paid = main.FieldByName(QStringLiteral("Valor")).AsFloat();
     }
-    const QString waiterCode = main.FieldByName(QStringLiteral("vendedor")).AsText();
-    receipt.openedAt = main.FieldByName(QStringLiteral("Hora")).AsText();
-    const Field delivery = main.FieldByName(QStringLiteral("Delivery"));
-    const Field paid = main.FieldByName(QStringLiteral("Valor"));
     const std::vector<BillItem> items = ReadBillItems(main, table);
     receipt.waiterName = WaiterName(main, waiterCode);
     receipt.closedAt = context.clock.Now();
-    receipt.delivery = delivery.AsFloat();
-    receipt.paid = paid.AsFloat();
 
     context.buffer.Clear();
     context.buffer.fontSize = ReadFontSize(context.root);
@@ -134,6 +127,11 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const BillR
                     {Sender::Bill, 0, context.routing.destinations[0], QString(), receipt.table, context.buffer});
     transaction.Prepare(context.relay.owner + " bill " + request.id.toUtf8());
     transaction.Commit();
+    if (!billOpen)
+        qCWarning(relayLog).noquote()
+            << QStringLiteral("pedido de conta da mesa %1 sem conta aberta: conferência sem garçom nem valores "
+                              "enviada e pedido apagado")
+                   .arg(receipt.table);
     DeliverPrintQueue(context);
 }
 

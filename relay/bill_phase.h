@@ -22,8 +22,9 @@ QString ReadEstablishmentName(Datasets &datasets);
 // Each request is served in its own transaction over both databases: the
 // bill marked, the receipt queued for its destination, the request removed.
 // A database error ends the cycle and leaves that request for the next run.
-// A request for a table with no open bill (no CabMesa row) is left as it is
-// and listed among the orders that cannot go out.
+// A request for a table with no open bill (no CabMesa row) gets a receipt
+// with no waiter and no fees, its status update changes no row, and it is
+// deleted like any other, with a log line.
 void RunBillPhase(CycleContext &context, const BillOptions &options);
 
 } // namespace vantro

@@ -408,7 +408,7 @@ std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteAr
     return summary;
 }
 
-void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const QHash<QString, QString> &states)
+void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const PrinterStates &states)
 {
     for (auto state = states.begin(); state != states.end(); ++state) {
         const std::pair<QString, QString> parts = PrinterMonitor::KeyParts(state.key());
@@ -416,8 +416,11 @@ void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const QHash<QStri
         const bool listed = std::any_of(queue.begin(), queue.end(), [&](const QueuedDestination &d) {
             return d.destination == destination && d.portPath == portPath;
         });
-        if (listed || !state.value().isEmpty())
-            EntryFor(queue, destination, portPath).printerState = state.value();
+        if (!listed && state->state.isEmpty())
+            continue;
+        QueuedDestination &entry = EntryFor(queue, destination, portPath);
+        entry.printerState = state->state;
+        entry.confirmation = state->confirmation;
     }
 }
 

@@ -67,15 +67,16 @@ struct QueuedDestination {
     QString lastError;    // the latest failure or warning, empty when none
     QString standsFor;    // a backup's: the primary it printed or waits for, when it does
     QString printerState; // "sem papel", "desligada", ... from the latest check; empty when ready
+    QString confirmation; // "confirma impressão", "não confirma"; empty while unknown or for other printers
     bool hasLast = false; // a sent job is kept for a reprint
 };
 // With a monitor, each printer in trouble is listed with its state, also
 // when nothing waits for it.
 std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner,
                                                  const PrinterMonitor *monitor = nullptr);
-// Sets each listed destination's printer state to the one in states (keyed
-// by PrinterMonitor::Key) and lists each printer in trouble not listed yet.
-void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const QHash<QString, QString> &states);
+// Sets each listed destination's printer state and confirmation to those in
+// states and lists each printer in trouble not listed yet.
+void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const PrinterStates &states);
 // Drops the jobs waiting for one destination; returns how many.
 int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath);
 // Queues the last job sent to one destination again, marked as a reprint.

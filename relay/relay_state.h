@@ -74,7 +74,7 @@ struct RelayState {
 
     // Called on the printer monitor's thread with every printer's state
     // (PrinterMonitor::States) after one changed; set before WatchPrinters.
-    std::function<void(const QHash<QString, QString> &)> onPrinterStates;
+    std::function<void(const PrinterStates &)> onPrinterStates;
 
     // The printers in use, checked while idle. Last, so it stops first.
     PrinterMonitor printerMonitor;

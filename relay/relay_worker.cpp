@@ -30,8 +30,9 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     qRegisterMetaType<RelayReport>();
     qRegisterMetaType<RelayStatus>();
     qRegisterMetaType<PhoneSettingOutcome>();
+    qRegisterMetaType<PrinterStates>();
     relay_.onKitchenCardsCommitted = [this] { emit KitchenCardsCommitted(); };
-    relay_.onPrinterStates = [this](const QHash<QString, QString> &states) { emit PrinterStatesChanged(states); };
+    relay_.onPrinterStates = [this](const PrinterStates &states) { emit PrinterStatesChanged(states); };
     UseSameDatabase(datasets_.Logon, main);
     UseSameDatabase(datasets_.LogonP, handheld);
     pollTimer_->setObjectName(QStringLiteral("pollTimer"));

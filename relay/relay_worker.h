@@ -103,9 +103,9 @@ signals:
     // Kitchen display: the kitchen transaction that wrote new cards committed.
     void KitchenCardsCommitted();
     // Emitted on the printer monitor's thread as soon as a printer's state
-    // changed, whatever the cycle is doing: every watched printer's state by
-    // PrinterMonitor::Key, empty when ready.
-    void PrinterStatesChanged(const QHash<QString, QString> &states);
+    // or what it confirms changed, whatever the cycle is doing: every watched
+    // printer's latest check by PrinterMonitor::Key.
+    void PrinterStatesChanged(const vantro::PrinterStates &states);
 
 private:
     void RunCycle();

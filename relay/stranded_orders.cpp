@@ -19,16 +19,12 @@ const char *LogReason(StrandedReason reason)
         return "seu código de garçom não é de nenhum garçom";
     case StrandedReason::SlotOutOfRange:
         return "seu setor de impressão não é de 0 a 5";
-    case StrandedReason::NoOpenBill:
-        return "a mesa não tem conta aberta";
     }
     return "";
 }
 
 QString Describe(const StrandedOrder &order)
 {
-    if (order.reason == StrandedReason::NoOpenBill)
-        return QStringLiteral("pedido de conta da mesa %1").arg(order.table);
     return QStringLiteral("item pendente %1 da mesa %2, garçom %3, setor %4")
         .arg(order.product, order.table, order.waiterCode, order.slot);
 }

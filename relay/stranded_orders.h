@@ -1,9 +1,8 @@
 #pragma once
-// Pending work that no cycle can relay as things stand: an item whose table
+// Pending items that no cycle can relay as things stand: an item whose table
 // has no open bill, whose waiter code is unknown or whose slot is not 0 to
-// 5, and a bill request for a table with no open bill. Their rows are left
-// as they are, so a table opened later relays them; meanwhile the staff see
-// them listed, and the log names each once.
+// 5. Their rows are left as they are, so a table opened later relays them;
+// meanwhile the staff see them listed, and the log names each once.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -12,14 +11,14 @@
 
 namespace vantro {
 
-enum class StrandedReason { NoOpenTable, UnknownWaiter, SlotOutOfRange, NoOpenBill };
+enum class StrandedReason { NoOpenTable, UnknownWaiter, SlotOutOfRange };
 
 struct StrandedOrder {
     QByteArray rowKey; // the handheld row's RDB$DB_KEY
     QString table;     // mesa as the phone wrote it
     QString waiterCode;
     QString slot;
-    QString product; // empty for a bill request
+    QString product;
     StrandedReason reason = StrandedReason::NoOpenTable;
     QDateTime since; // when the relay first found it stranded
 

@@ -8,6 +8,7 @@
 #include <list>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -75,9 +76,10 @@ struct EscPosPrinter::Client {
     QByteArray line;
     int table = 0;
     bool stalled = false; // reads nothing more
+    bool dropped = false; // to be reset
 };
 
-EscPosPrinter::EscPosPrinter()
+EscPosPrinter::EscPosPrinter(Kind kind) : kind_(kind)
 {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("pipe");
@@ -94,8 +96,7 @@ EscPosPrinter::~EscPosPrinter()
     const char wake = 0;
     (void)::write(wake_[1], &wake, 1);
     thread_.join();
-    if (listener_ >= 0)
-        ::close(listener_);
+    StopListening();
     ::close(wake_[0]);
     ::close(wake_[1]);
 }
@@ -105,23 +106,57 @@ QString EscPosPrinter::Uri(const QString &options) const
     return QStringLiteral("socket://127.0.0.1:%1").arg(port_) + (options.isEmpty() ? QString() : '?' + options);
 }
 
-void EscPosPrinter::Listen()
+void EscPosPrinter::Listen(int backlog)
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    const int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    // A printer's buffer is small: a stalled one fills after a few kilobytes.
-    const int small = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    // What a program learns of a printer it keeps by port: a printer made
+    // later in the same process must not stand where another one stood.
+    static std::mutex portsMutex;
+    static std::set<quint16> portsUsed;
+    const std::lock_guard ports(portsMutex);
+    for (int tries = 0;; ++tries) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        const int yes = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // A printer's buffer is small: a stalled one fills after a few kilobytes.
+        const int small = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port_);
+        if (::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(listener_, backlog) != 0)
+            throw std::runtime_error("listen");
+        socklen_t size = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &size);
+        const quint16 port = ntohs(address.sin_port);
+        if (port_ != 0 || portsUsed.insert(port).second || tries == 100) {
+            port_ = port;
+            return;
+        }
+        ::close(listener_);
+    }
+}
+
+void EscPosPrinter::ListenUnanswered()
+{
+    Listen(0);
+    filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port_);
-    if (::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener_, 8) != 0)
-        throw std::runtime_error("listen");
-    socklen_t size = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    if (::connect(filler_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        throw std::runtime_error("the accept queue could not be filled");
+}
+
+void EscPosPrinter::StopListening()
+{
+    for (int *fd : {&filler_, &listener_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
 void EscPosPrinter::SetMode(Mode mode)
@@ -141,13 +176,28 @@ void EscPosPrinter::SetCondition(const Condition &condition)
 
 void EscPosPrinter::Inflict(const QString &fault)
 {
+    static const QStringList known{"online",
+                                   "paper out",
+                                   "cover open",
+                                   "paper near end",
+                                   "stalled",
+                                   "stalled after answering",
+                                   "dropped mid-ticket",
+                                   "off",
+                                   "gone from the network"};
+    if (!known.contains(fault))
+        throw std::invalid_argument("unknown printer fault: " + fault.toStdString());
     Condition condition;
     condition.paperOut = fault == QLatin1String("paper out");
     condition.coverOpen = fault == QLatin1String("cover open");
+    condition.paperNearEnd = fault == QLatin1String("paper near end");
     condition.stopsReadingAfterStatus = fault == QLatin1String("stalled");
+    condition.dropsMidTicket = fault == QLatin1String("dropped mid-ticket");
     SetCondition(condition);
-    if (fault == QLatin1String("off"))
-        SetMode(Mode::Refusing);
+    SetMode(fault == QLatin1String("off")                       ? Mode::Refusing
+            : fault == QLatin1String("stalled after answering") ? Mode::Stalled
+            : fault == QLatin1String("gone from the network")   ? Mode::Gone
+                                                                : Mode::Ready);
 }
 
 QList<EscPosPrinter::Job> EscPosPrinter::Jobs() const
@@ -218,16 +268,18 @@ void EscPosPrinter::Apply(Client &client, QByteArray &reply)
         } else if (first == 0x1D && at(1) == 'r') {
             ++job.processedQueries;
             const std::lock_guard lock(mutex_);
-            if (condition_.answersStatus)
+            if (condition_.answersStatus && kind_ == Kind::Confirms)
                 reply += char(condition_.paperNearEnd ? 0x03 : 0); // paper sensors; 0: paper present
         } else if (first == '\n') {
             job.lines << Decode(client.line, client.table);
             client.line.clear();
+            const std::lock_guard lock(mutex_);
+            client.dropped = condition_.dropsMidTicket;
         } else if (first != '\r') {
             client.line += char(first);
         }
         in.remove(0, needed);
-        if (client.stalled)
+        if (client.stalled || client.dropped)
             return;
     }
 }
@@ -237,7 +289,7 @@ void EscPosPrinter::Serve(Client &client)
     // Everything that has arrived, so a sender that already closed is seen to.
     char buffer[4096];
     ssize_t got = 0;
-    while (!client.stalled && (got = ::read(client.fd, buffer, sizeof buffer)) > 0) {
+    while (!client.stalled && !client.dropped && (got = ::read(client.fd, buffer, sizeof buffer)) > 0) {
         client.job.bytes.append(buffer, got);
         client.unparsed.append(buffer, got);
         QByteArray reply;
@@ -245,8 +297,12 @@ void EscPosPrinter::Serve(Client &client)
         if (!reply.isEmpty())
             (void)::send(client.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
     }
-    if (client.stalled || (got < 0 && errno == EAGAIN))
+    if (client.stalled || (!client.dropped && got < 0 && errno == EAGAIN))
         return;
+    if (client.dropped) { // what it had not read is lost
+        const linger reset{1, 0};
+        setsockopt(client.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     if (!client.line.isEmpty())
         client.job.lines << Decode(client.line, client.table);
     ::close(client.fd);
@@ -254,6 +310,29 @@ void EscPosPrinter::Serve(Client &client)
     client.job.closed = std::chrono::steady_clock::now();
     const std::lock_guard lock(mutex_);
     jobs_ << client.job;
+    changed_.notify_all();
+}
+
+// Connections held unread are dropped once it reads again; the listener
+// changes only between taking connections, leaving them unanswered and
+// refusing them.
+void EscPosPrinter::Switch(Mode mode, std::list<Client> &clients)
+{
+    if (applied_ == Mode::Stalled || applied_ == Mode::Gone) {
+        for (Client &client : clients)
+            ::close(client.fd);
+        clients.clear();
+    }
+    const auto takes = [](Mode m) { return m == Mode::Ready || m == Mode::Stalled; };
+    if (!takes(applied_) || !takes(mode)) {
+        StopListening();
+        if (takes(mode))
+            Listen();
+        else if (mode == Mode::Gone)
+            ListenUnanswered();
+    }
+    const std::lock_guard lock(mutex_);
+    applied_ = mode;
     changed_.notify_all();
 }
 
@@ -268,25 +347,12 @@ void EscPosPrinter::Run()
                 break;
             mode = mode_;
         }
-        if (mode != applied_) {
-            if (applied_ == Mode::Stalled) {
-                for (Client &client : clients)
-                    ::close(client.fd);
-                clients.clear();
-            }
-            if (mode == Mode::Refusing) {
-                ::close(listener_);
-                listener_ = -1;
-            } else if (listener_ < 0) {
-                Listen();
-            }
-            const std::lock_guard lock(mutex_);
-            applied_ = mode;
-            changed_.notify_all();
-        }
+        if (mode != applied_)
+            Switch(mode, clients);
 
         std::vector<pollfd> watched{{wake_[0], POLLIN, 0}};
-        if (listener_ >= 0)
+        const bool accepting = listener_ >= 0 && mode != Mode::Gone;
+        if (accepting)
             watched.push_back({listener_, POLLIN, 0});
         if (mode == Mode::Ready) {
             for (const Client &client : clients) {
@@ -306,7 +372,7 @@ void EscPosPrinter::Run()
                 Serve(client);
             clients.remove_if([](const Client &client) { return client.fd < 0; });
         }
-        if (listener_ >= 0 && (watched[1].revents & POLLIN)) {
+        if (accepting && (watched[1].revents & POLLIN)) {
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0) {
                 clients.push_back(Client{fd, {}, {}, {}, 0});

@@ -31,10 +31,9 @@ void KitchenDisplayHost::Start(RelayWorker &relay)
     connect(&relay, &RelayWorker::Reported, display_, [display = display_](const RelayReport &report) {
         display->SetHealth(HealthOf(report, QDateTime::currentDateTime()));
     });
-    connect(&relay, &RelayWorker::PrinterStatesChanged, display_,
-            [display = display_](const QHash<QString, QString> &states) {
-                display->SetHealth({{QStringLiteral("impressoras"), PrinterHealth(states)}});
-            });
+    connect(&relay, &RelayWorker::PrinterStatesChanged, display_, [display = display_](const PrinterStates &states) {
+        display->SetHealth({{QStringLiteral("impressoras"), PrinterHealth(states)}});
+    });
     thread_.start();
     QMetaObject::invokeMethod(display_, &KitchenDisplay::Start, Qt::QueuedConnection);
 }
@@ -79,17 +78,19 @@ QJsonObject HealthOf(const RelayReport &report, const QDateTime &at)
     return health;
 }
 
-QJsonArray PrinterHealth(const QHash<QString, QString> &states)
+QJsonArray PrinterHealth(const PrinterStates &states)
 {
     QStringList keys = states.keys();
     std::sort(keys.begin(), keys.end());
     QJsonArray printers;
     for (const QString &key : keys) {
         const std::pair<QString, QString> parts = PrinterMonitor::KeyParts(key);
-        const QString state = states.value(key);
-        printers.append(QJsonObject{{QStringLiteral("destino"), parts.first},
-                                    {QStringLiteral("porta"), parts.second},
-                                    {QStringLiteral("estado"), state.isEmpty() ? QStringLiteral("pronta") : state}});
+        const PrinterCheck check = states.value(key);
+        printers.append(
+            QJsonObject{{QStringLiteral("destino"), parts.first},
+                        {QStringLiteral("porta"), parts.second},
+                        {QStringLiteral("estado"), check.state.isEmpty() ? QStringLiteral("pronta") : check.state},
+                        {QStringLiteral("confirmacao"), check.confirmation}});
     }
     return printers;
 }

@@ -46,9 +46,10 @@ private:
 
 // What /saude says of the relay, its print queue and set-aside orders.
 QJsonObject HealthOf(const RelayReport &report, const QDateTime &at);
-// What /saude says of each printer in use (PrinterMonitor::Key to state):
-// its destination, port path and state, "pronta" when ready; in the order of
-// their destinations.
-QJsonArray PrinterHealth(const QHash<QString, QString> &states);
+// What /saude says of each printer in use: its destination, port path,
+// state ("pronta" when ready) and what it confirms ("confirma impressão",
+// "não confirma", empty while unknown or for other printers); in the order
+// of their destinations.
+QJsonArray PrinterHealth(const PrinterStates &states);
 
 } // namespace vantro

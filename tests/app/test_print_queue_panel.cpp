@@ -1,6 +1,7 @@
-// The print list shows the printer monitor's latest states over the queue
-// last read: they may arrive before or after it, and a state read with the
-// queue may be older than one the monitor told since.
+// The print list shows the printer monitor's latest states, and what each
+// printer confirms, over the queue last read: they may arrive before or after
+// it, and a state read with the queue may be older than one the monitor told
+// since.
 #include "app/print_queue_panel.h"
 
 #include <QApplication>
@@ -37,23 +38,26 @@ private slots:
     {
         QTest::addColumn<bool>("readable");
         QTest::addColumn<std::vector<QueuedDestination>>("queue");
-        QTest::addColumn<QStringList>("states"); // port, state, port, state...
+        QTest::addColumn<QStringList>("states"); // port, state, confirmation, port, state...
         QTest::addColumn<QStringList>("rows");
         const QString a = QStringLiteral("/dev/usb/lp0"), b = QStringLiteral("socket://127.0.0.1:9100?escpos");
         QTest::addRow("state of a destination with tickets waiting")
-            << true << std::vector{Waiting(a, 2)} << QStringList{a, "sem papel"}
-            << QStringList{"Informar Porta (/dev/usb/lp0) [sem papel]: 2 aguardando"};
+            << true << std::vector{Waiting(a, 2)} << QStringList{a, "sem papel", "confirma impressão"}
+            << QStringList{"Informar Porta (/dev/usb/lp0) [sem papel] [confirma impressão]: 2 aguardando"};
         QTest::addRow("ready since the queue was read")
-            << true << std::vector{Waiting(a, 1, "sem papel")} << QStringList{a, ""}
+            << true << std::vector{Waiting(a, 1, "sem papel")} << QStringList{a, "", ""}
             << QStringList{"Informar Porta (/dev/usb/lp0): 1 aguardando"};
+        QTest::addRow("a printer that does not confirm")
+            << true << std::vector{Waiting(b, 1)} << QStringList{b, "", "não confirma"}
+            << QStringList{"Informar Porta (socket://127.0.0.1:9100?escpos) [não confirma]: 1 aguardando"};
         QTest::addRow("printer in trouble with nothing waiting")
-            << true << std::vector{Waiting(a, 1)} << QStringList{a, "", b, "desligada"}
+            << true << std::vector{Waiting(a, 1)} << QStringList{a, "", "", b, "desligada", ""}
             << QStringList{"Informar Porta (/dev/usb/lp0): 1 aguardando",
                            "Informar Porta (socket://127.0.0.1:9100?escpos) [desligada]: em dia"};
         QTest::addRow("ready printer with nothing waiting is not listed")
-            << true << std::vector<QueuedDestination>{} << QStringList{b, ""} << QStringList{};
+            << true << std::vector<QueuedDestination>{} << QStringList{b, "", "confirma impressão"} << QStringList{};
         QTest::addRow("queue unreadable, printer in trouble listed all the same")
-            << false << std::vector<QueuedDestination>{} << QStringList{b, "tampa aberta"}
+            << false << std::vector<QueuedDestination>{} << QStringList{b, "tampa aberta", ""}
             << QStringList{"Fila de impressão indisponível: sem rede",
                            "Informar Porta (socket://127.0.0.1:9100?escpos) [tampa aberta]: em dia"};
     }
@@ -63,9 +67,9 @@ private slots:
         QFETCH(std::vector<QueuedDestination>, queue);
         QFETCH(QStringList, states);
         QFETCH(QStringList, rows);
-        QHash<QString, QString> monitored;
-        for (qsizetype n = 0; n + 1 < states.size(); n += 2)
-            monitored.insert(Key(states[n]), states[n + 1]);
+        PrinterStates monitored;
+        for (qsizetype n = 0; n + 2 < states.size(); n += 3)
+            monitored.insert(Key(states[n]), {states[n + 1].isEmpty(), states[n + 1], states[n + 2]});
         const auto shown = [](const PrintQueuePanel &panel) {
             auto *list = panel.findChild<QListWidget *>(QStringLiteral("PrintQueueDestinations"));
             QStringList texts;

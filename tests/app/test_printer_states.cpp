@@ -43,11 +43,12 @@ QJsonObject Health(const QString &root)
     return QJsonDocument::fromJson(reply->readAll()).object();
 }
 
-QString PrinterStateInHealth(const QString &root, const QString &port)
+// What /saude says of the printer at port: "estado" or "confirmacao".
+QString PrinterInHealth(const QString &root, const QString &port, const QString &what = QStringLiteral("estado"))
 {
     for (const QJsonValue &printer : Health(root).value(QStringLiteral("impressoras")).toArray()) {
         if (printer[QStringLiteral("porta")].toString() == port)
-            return printer[QStringLiteral("estado")].toString();
+            return printer[what].toString();
     }
     return {};
 }
@@ -120,7 +121,10 @@ private slots:
             return done;
         };
         QTRY_VERIFY_WITH_TIMEOUT(checks() > 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(PrinterStateInHealth(start.db.Root(), port), QStringLiteral("pronta"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(PrinterInHealth(start.db.Root(), port), QStringLiteral("pronta"), 5000);
+        // Asked at that first check what it confirms.
+        QCOMPARE(PrinterInHealth(start.db.Root(), port, QStringLiteral("confirmacao")),
+                 QStringLiteral("confirma impressão"));
 
         if (databaseFrozen)
             TestDatabases::Server().Freeze();
@@ -141,7 +145,7 @@ private slots:
         qInfo("%s: shown after %lld ms (bound %d ms)", QTest::currentDataTag(), seenMs, withinMs);
         QVERIFY2(seenMs < withinMs, qPrintable(QString::number(seenMs)));
         TestDatabases::Server().Thaw();
-        QTRY_COMPARE_WITH_TIMEOUT(PrinterStateInHealth(start.db.Root(), port), state, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(PrinterInHealth(start.db.Root(), port), state, 5000);
         QCOMPARE(stateLines.Count(), 1);
 
         // Nothing was sent, nothing failed: the state came before any ticket.

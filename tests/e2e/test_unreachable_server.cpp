@@ -2,9 +2,11 @@
 // drops connection attempts (a dead host, an address on another network):
 // each message comes within seconds, not after minutes of connect retries,
 // the window opens, and once the address answers, orders flow without a
-// restart. The dead address is a loopback port whose accept queue is full.
+// restart, their tickets to the printers the saved settings name. The dead
+// address is a loopback port whose accept queue is full.
 #include "db/datasets.h"
 #include "testkit/dropping_address.h"
+#include "testkit/temp_files.h"
 #include "tests/app/x_display.h"
 #include "tests/e2e/demo_installation.h"
 #include "upgrade/schema_upgrade.h"
@@ -82,9 +84,12 @@ private slots:
         QVERIFY2(firstBox >= 0 && firstBox <= 10000, qPrintable(QString::number(firstBox)));
         QVERIFY2(window >= 0 && window <= 15000, qPrintable(QString::number(window)));
 
-        // The address answers: the next cycle attaches and relays. (The
-        // start-up ended before the print settings, so the items are checked
-        // where they go whatever the destinations: copied, and gone from the phones.)
+        // The address answers: the next cycle attaches and relays, and the
+        // ticket goes where ImpPalm.INI sends slot 2 (kitchen 2's port path),
+        // although the start-up ended at the connection, before its own
+        // database steps.
+        const QString kitchenPort = root.filePath(QStringLiteral("output/cozinha2-porta.txt"));
+        QVERIFY(!QFile::exists(kitchenPort));
         dead.Answer(TestDatabases::Server().Port());
         QElapsedTimer sinceAnswer;
         sinceAnswer.start();
@@ -106,6 +111,11 @@ private slots:
                                        QStringLiteral("select count(*) from mesa where cozinha = '9'"))
                    == QStringList{QStringLiteral("0")};
         }));
+        // Sent in the cycle that relayed it (before: to destination "", where
+        // it waited for a printer that does not exist).
+        QVERIFY2(WaitFor([&] { return ReadBytes(kitchenPort).contains("COMANDA/MESA.:000012"); }, 2000),
+                 qPrintable(QStringLiteral("no ticket at %1 after %2 ms").arg(kitchenPort).arg(sinceAnswer.elapsed())));
+        qInfo("ticket at its printer %lld ms after the address answered", sinceAnswer.elapsed());
 
         program.terminate();
         if (!program.waitForFinished(30000)) {

@@ -54,12 +54,12 @@ private slots:
         const std::chrono::milliseconds limit{2000};
         QCOMPARE(CheckDestination(destination, limit), PrinterCheck{});
         QCOMPARE(Run(stop, {queue.Name()}), 0);
-        QCOMPARE(CheckDestination(destination, limit), (PrinterCheck{false, QStringLiteral("parada")}));
+        QCOMPARE(CheckDestination(destination, limit), (PrinterCheck{false, QStringLiteral("parada"), {}}));
         QCOMPARE(Run(resume, {queue.Name()}), 0);
         QCOMPARE(CheckDestination(destination, limit), PrinterCheck{});
         const Destination gone = MakeDestination(QStringLiteral("Informar Porta"),
                                                  QStringLiteral("cups://") + QueueName(QStringLiteral("VANTRO_GONE")));
-        QCOMPARE(CheckDestination(gone, limit), (PrinterCheck{false, QStringLiteral("desligada")}));
+        QCOMPARE(CheckDestination(gone, limit), (PrinterCheck{false, QStringLiteral("desligada"), {}}));
     }
 
     void unknownQueue()

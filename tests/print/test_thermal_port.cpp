@@ -2,8 +2,10 @@
 // and cut, status before sending, printers that refuse, stall or never answer,
 // and senders that must not interleave.
 #include "print/dispatch.h"
+#include "print/printer_check.h"
 #include "print/test_page.h"
 #include "testkit/escpos_printer.h"
+#include "testkit/log_lines.h"
 #include "testkit/temp_files.h"
 #include "tests/print/device_bridge.h"
 
@@ -22,6 +24,9 @@ using namespace vantro;
 using namespace vantro::test;
 
 namespace {
+
+// As the printer monitor asks a printer whose port times out after 1 s.
+constexpr std::chrono::milliseconds kCheckLimit{500};
 
 const QStringList kAccented{QStringLiteral("Feijão, maçã, pão de açúcar, café, açaí"),
                             QStringLiteral("ÁÂÃÀÇÉÊÍÓÔÕÚÜ áâãàçéêíóôõúü")};
@@ -200,45 +205,136 @@ private slots:
         QCOMPARE(job.lines, failure.isEmpty() ? kAccented : QStringList());
     }
 
-    // Delivered only once the printer says it processed the ticket: one that
-    // answered the status and then stopped reading took the small ticket into
-    // its buffers, printed nothing, and the send fails as one that may have
-    // put a copy out. A printer that never answers status is sent to as before.
-    void deliveredOnlyWhenProcessed_data()
+    // Delivered only once the printer has the whole ticket: one that confirms
+    // says it processed it (GS r 1), one that answers the status only answers
+    // it again after the ticket. Either, known to answer and now reading
+    // nothing, gets nothing of the ticket; one that stops reading after the
+    // status, or drops the connection, has put a copy out maybe. A printer
+    // that never answers the status is sent to as before: written is delivered.
+    void deliveredOnlyWhenTaken_data()
     {
-        QTest::addColumn<bool>("answers");
-        QTest::addColumn<bool>("stopsReading");
-        QTest::addColumn<QString>("failure");
-        QTest::addRow("processed") << true << false << "";
-        QTest::addRow("stops reading after the status")
-            << true << true << "Impressora não confirmou o cupom (socket://127.0.0.1:%1)";
-        QTest::addRow("no status answers: written is delivered") << false << false << "";
+        QTest::addColumn<bool>("confirms");
+        QTest::addColumn<bool>("answeredBefore"); // checked while it worked: what it answers is known
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("failure"); // %1: the port
+        QTest::addColumn<bool>("mayHavePrinted");
+        for (const bool confirms : {true, false}) {
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s, %s", confirms ? "confirms" : "status only", name) << confirms;
+            };
+            row("online") << false << "online"
+                          << "" << false;
+            row("known, online") << true << "online"
+                                 << "" << false;
+            row("stops reading after the status") << true << "stalled"
+                                                  << (confirms ? "Impressora não confirmou o cupom (%1)"
+                                                               : "Impressora não respondeu depois do cupom (%1)")
+                                                  << true;
+            row("stops reading after the status at first contact") << false << "stalled"
+                                                                   << "Impressora não responde (%1)" << false;
+            row("stalled after answering") << true << "stalled after answering"
+                                           << "Impressora não responde (%1)" << false;
+            row("dropped mid-ticket") << true << "dropped mid-ticket"
+                                      << "Falha ao ler de %1: a impressora encerrou a conexão" << true;
+        }
+        QTest::addRow("never answers the status: written is delivered") << true << false << "no status"
+                                                                        << "" << false;
     }
-    void deliveredOnlyWhenProcessed()
+    void deliveredOnlyWhenTaken()
     {
-        QFETCH(bool, answers);
-        QFETCH(bool, stopsReading);
+        QFETCH(bool, confirms);
+        QFETCH(bool, answeredBefore);
+        QFETCH(QString, fault);
         QFETCH(QString, failure);
-        EscPosPrinter printer;
-        printer.SetCondition({false, false, false, answers, stopsReading});
+        QFETCH(bool, mayHavePrinted);
+        EscPosPrinter printer(confirms ? EscPosPrinter::Kind::Confirms : EscPosPrinter::Kind::StatusOnly);
+        const QString uri = printer.Uri(QStringLiteral("escpos&timeout=1"));
+        if (answeredBefore)
+            QVERIFY(CheckDestination(MakeDestination(QStringLiteral("Informar Porta"), uri), kCheckLimit).answers);
+        if (fault == QLatin1String("no status"))
+            printer.SetCondition({false, false, false, false});
+        else
+            printer.Inflict(fault);
         QString thrown;
-        bool mayHavePrinted = false;
+        bool copyMayExist = false;
         try {
-            WriteToPort(printer.Uri(QStringLiteral("escpos&timeout=1")), kAccented);
+            WriteToPort(uri, kAccented);
         } catch (const PrintError &error) {
             thrown = QString::fromUtf8(error.what());
-            mayHavePrinted = error.MayHavePrinted();
+            copyMayExist = error.MayHavePrinted();
         }
-        QCOMPARE(thrown, failure.arg(printer.Port()));
-        QCOMPARE(mayHavePrinted, !failure.isEmpty());
+        QCOMPARE(thrown, failure.isEmpty() ? QString() : failure.arg(printer.Uri()));
+        QCOMPARE(copyMayExist, mayHavePrinted);
+        printer.Inflict(QStringLiteral("online")); // what was held unread is dropped
+        const auto withLines = [&printer] {
+            QList<EscPosPrinter::Job> jobs = printer.Jobs();
+            jobs.removeIf([](const EscPosPrinter::Job &job) { return job.lines.isEmpty(); });
+            return jobs;
+        };
+        const bool cameOut = failure.isEmpty() || fault == QLatin1String("dropped mid-ticket");
+        QTRY_COMPARE(withLines().size(), cameOut ? 1 : 0);
+        const QList<EscPosPrinter::Job> printed = withLines();
         if (failure.isEmpty()) {
-            QVERIFY(printer.WaitForJobs(1));
-            const EscPosPrinter::Job job = printer.Jobs().constFirst();
-            QCOMPARE(job.lines, kAccented);
-            QCOMPARE(job.processedQueries, answers ? 1 : 0);
-        } else {
-            QVERIFY(printer.Jobs().isEmpty());
+            QCOMPARE(printed[0].lines, kAccented);
+            // GS r 1 once to learn what it answers, once after a ticket to one that confirms.
+            const bool answers = fault != QLatin1String("no status");
+            QCOMPARE(printed[0].processedQueries, answers ? int(!answeredBefore) + int(confirms) : 0);
+        } else if (cameOut) {
+            QCOMPARE(printed[0].lines, kAccented.mid(0, 1)); // the first line came out, no cut
+            QVERIFY(printed[0].cuts.isEmpty());
         }
+    }
+
+    // A printer that confirmed and leaves two tickets in a row unconfirmed is
+    // asked again what it answers before a third try: one that still reads
+    // nothing after the status gets nothing more of it.
+    void askedAgainAfterTwoUnconfirmed()
+    {
+        EscPosPrinter printer;
+        const QString uri = printer.Uri(QStringLiteral("escpos&timeout=1"));
+        QVERIFY(CheckDestination(MakeDestination(QStringLiteral("Informar Porta"), uri), kCheckLimit).answers);
+        printer.Inflict(QStringLiteral("stalled"));
+        const LogLineCounter askedAgain(printer.Uri() + QStringLiteral(": não confirmou dois cupons seguidos"));
+        const QString unconfirmed = QStringLiteral("Impressora não confirmou o cupom (%1)").arg(printer.Uri());
+        QCOMPARE(FailureOf(uri, kAccented), unconfirmed);
+        QCOMPARE(askedAgain.Count(), 0);
+        QCOMPARE(FailureOf(uri, kAccented), unconfirmed);
+        QCOMPARE(askedAgain.Count(), 1);
+        QCOMPARE(FailureOf(uri, kAccented), QStringLiteral("Impressora não responde (%1)").arg(printer.Uri()));
+        printer.Inflict(QStringLiteral("online"));
+        QCOMPARE(FailureOf(uri, kAccented), QString());
+        QVERIFY(printer.WaitForJobs(2)); // the check's, the ticket's
+        QCOMPARE(printer.Jobs().constLast().lines, kAccented);
+    }
+
+    // What a printer answers is learned once and kept; after it was off it
+    // is asked again (another printer may stand there now), and shown.
+    void askedAgainAfterOff()
+    {
+        EscPosPrinter printer(EscPosPrinter::Kind::StatusOnly);
+        const QString uri = printer.Uri(QStringLiteral("escpos&timeout=1"));
+        const Destination destination = MakeDestination(QStringLiteral("Informar Porta"), uri);
+        const LogLineCounter learned(printer.Uri() + QStringLiteral(": não confirma impressão"));
+        const auto asked = [&printer] {
+            int processed = 0;
+            for (const EscPosPrinter::Job &job : printer.Jobs())
+                processed += job.processedQueries;
+            return processed;
+        };
+        QCOMPARE(CheckDestination(destination, kCheckLimit),
+                 (PrinterCheck{true, QString(), QStringLiteral("não confirma")}));
+        QCOMPARE(FailureOf(uri, kAccented), QString());
+        QCOMPARE(CheckDestination(destination, kCheckLimit).answers, true);
+        QVERIFY(printer.WaitForJobs(3));
+        QCOMPARE(asked(), 1);
+        printer.Inflict(QStringLiteral("off"));
+        QCOMPARE(CheckDestination(destination, kCheckLimit),
+                 (PrinterCheck{false, QStringLiteral("desligada"), QStringLiteral("não confirma")}));
+        printer.Inflict(QStringLiteral("online"));
+        QCOMPARE(FailureOf(uri, kAccented), QString());
+        QVERIFY(printer.WaitForJobs(4));
+        QCOMPARE(asked(), 2);
+        QCOMPARE(learned.Count(), 1); // the same answer is not logged again
     }
 
     // A two-way device file (as a USB printer's) is asked for status too.

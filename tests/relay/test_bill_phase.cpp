@@ -11,6 +11,7 @@
 #include "relay/poll_cycle.h"
 #include "testkit/cups_queue.h"
 #include "testkit/fakes.h"
+#include "testkit/log_lines.h"
 #include "testkit/relay_fixture.h"
 #include "testkit/temp_files.h"
 #include "testkit/test_databases.h"
@@ -358,28 +359,30 @@ private slots:
         QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
     }
 
-    // A table with no open bill gets no receipt of nothing: the request stays
-    // as it was, for when the table opens, and is noted for the window; the
-    // other request of the cycle is served.
-    void noOpenBillLeavesRequestUntouched()
+    // A table with no open bill: the request is served in its cycle like any
+    // other, its receipt without waiter, opening time or fees, nothing set in
+    // conference, and logged once. (Left waiting, it printed and set the bill
+    // in conference whenever new guests opened the table, hours later.)
+    void noOpenBillPrintedAndDeleted()
     {
         OpenBill(QStringLiteral("15"));
         Request(57, QStringLiteral("12"), QStringLiteral("2"));
         Request(58, QStringLiteral("15"), QStringLiteral("0"));
-        const QStringList before = HandheldRows(
-            QStringLiteral("select id, mesa, cozinha, quant from mesa where id = 57"));
-        fixture->relay.stranded = {};
+        const LogLineCounter logged(QStringLiteral("pedido de conta da mesa 12 sem conta aberta"));
+        RunPhase();
         RunPhase();
 
-        QCOMPARE(fixture->viewer.shown.size(), 1);
-        QCOMPARE(Shown(0).value(6), QStringLiteral("Com/Mesa: 15"));
-        QCOMPARE(HandheldRows(QStringLiteral("select id, mesa, cozinha, quant from mesa")), before);
+        QCOMPARE(fixture->viewer.shown.size(), 2);
+        const QStringList receipt = Shown(0);
+        QCOMPARE(receipt.mid(6, 3), (QStringList{"Com/Mesa: 12", "Garcon....:", "Abertura  :"}));
+        QCOMPARE(Totals(receipt),
+                 (QStringList{"Total=0,00", "-------------", "Total=0,00", "", "", "Desp p/Pessoas [2]=0,00"}));
+        QCOMPARE(Shown(1).value(6), QStringLiteral("Com/Mesa: 15"));
+        QCOMPARE(HandheldRows(QStringLiteral("select id from mesa")), QStringList{});
         QCOMPARE(MainRows(QStringLiteral("select mesa, status from cabmesa")), QStringList{"15|1"});
-        QCOMPARE(MainRows(QStringLiteral("select count(*) from fila_impressao where mesa = '12'")), QStringList{"0"});
+        QCOMPARE(logged.Count(), 1);
         fixture->relay.stranded.Settle(fixture->clock.Now());
-        QCOMPARE(fixture->relay.stranded.Orders().size(), size_t(1));
-        QCOMPARE(fixture->relay.stranded.Orders()[0].table, QStringLiteral("12"));
-        QCOMPARE(fixture->relay.stranded.Orders()[0].reason, StrandedReason::NoOpenBill);
+        QVERIFY(fixture->relay.stranded.Orders().empty());
     }
 
     void billWithoutItems()

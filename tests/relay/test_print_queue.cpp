@@ -7,6 +7,7 @@
 #include "config/line_file.h"
 #include "config/regional.h"
 #include "config/text_codec.h"
+#include "print/printer_check.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
 #include "testkit/cups_queue.h"
@@ -52,6 +53,21 @@ class TestPrintQueue : public QObject {
     Q_OBJECT
 
     QTemporaryDir folder;
+    std::unique_ptr<TestDatabases> shared; // made once for the rows of a long table
+
+    // The shared databases, emptied of what an earlier row left.
+    RelayDatabases EmptiedDatabases()
+    {
+        if (!shared) {
+            shared = std::make_unique<TestDatabases>(TestDatabases::Schema::Upgraded);
+        } else {
+            for (const char *table : {"fila_impressao", "mesa", "cabmesa", "vendedor"})
+                TestDatabases::Exec(shared->datasets.Logon, QStringLiteral("delete from %1").arg(table));
+            TestDatabases::Exec(shared->datasets.LogonP, QStringLiteral("delete from mesa"));
+            QFile::remove(InstallRoot(shared->Root()).Bares(QStringLiteral("pedido.INI")));
+        }
+        return {shared->MainDatabase(), shared->HandheldDatabase(), shared->Root()};
+    }
 
     // "stalled": answers the status query, then reads nothing more.
     static EscPosPrinter::Condition Fault(const QString &fault)
@@ -71,6 +87,12 @@ class TestPrintQueue : public QObject {
         relay.settings.backupDestinations[1] = QStringLiteral("Informar Porta");
         relay.settings.backupPortPaths[1] = backup.Uri(options);
     }
+    // A printer that has printed before: what it can answer is known.
+    static void KnownPrinter(const QString &uri)
+    {
+        QVERIFY(
+            CheckDestination(MakeDestination(QStringLiteral("Informar Porta"), uri), std::chrono::seconds(1)).answers);
+    }
     static int EnvironmentOr(const char *name, int fallback)
     {
         const int value = qEnvironmentVariableIntValue(name);
@@ -85,6 +107,7 @@ class TestPrintQueue : public QObject {
 
 private slots:
     void initTestCase() { Regional::Override(QStringLiteral("pt_BR")); }
+    void cleanupTestCase() { shared.reset(); }
 
     void portFaults_data()
     {
@@ -292,6 +315,7 @@ private slots:
         RelayFixture relay;
         relay.settings.destinations[1] = QStringLiteral("Informar Porta");
         relay.settings.portPaths[1] = printer.Uri(QStringLiteral("escpos&timeout=1"));
+        KnownPrinter(relay.settings.portPaths[1]);
         OneItem(relay);
         for (const QString &attempt : attempts) {
             printer.SetCondition(Fault(attempt));
@@ -307,6 +331,77 @@ private slots:
         const QList<EscPosPrinter::Job> printed = Printed(printer);
         QCOMPARE(printed.size(), 1);
         QCOMPARE(printed[0].lines.first() == ReprintLine, marked);
+    }
+
+    // A kitchen printer of each kind, as a kitchen has it (it has printed
+    // before), through each fault and then healed: the ticket comes out
+    // whole exactly once, marked only where an earlier try may have put part
+    // of it out; while the printer fails the row waits with the reason,
+    // never counted printed while the printer read nothing; and no copy
+    // follows once it printed.
+    void everyTicketOnce_data()
+    {
+        QTest::addColumn<bool>("confirms"); // else it answers the status only
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("whileFailing"); // ESTADO|ERRO of the row; %1 the port
+        for (const bool confirms : {true, false}) {
+            const auto row = [&](const char *fault) -> QTestData & {
+                return QTest::addRow("%s, %s", confirms ? "confirms" : "status only", fault) << confirms << fault;
+            };
+            row("online") << false << "IMPRESSO|";
+            row("paper out") << false << "FILA|Impressora sem papel (%1)";
+            row("cover open") << false << "FILA|Tampa da impressora aberta (%1)";
+            row("off") << false << "FILA|Impressora ocupada ou recusando conexões (%1)";
+            row("paper near end") << false << "IMPRESSO|Pouco papel na impressora";
+            row("stalled after answering") << false << "FILA|Impressora não responde (%1)";
+            row("dropped mid-ticket") << true << "FILA|Falha ao ler de %1: a impressora encerrou a conexão";
+            row("gone from the network") << false << "FILA|Impressora desligada ou fora da rede (%1)";
+        }
+    }
+    void everyTicketOnce()
+    {
+        QFETCH(bool, confirms);
+        QFETCH(QString, fault);
+        QFETCH(bool, marked);
+        QFETCH(QString, whileFailing);
+        EscPosPrinter printer(confirms ? EscPosPrinter::Kind::Confirms : EscPosPrinter::Kind::StatusOnly);
+        RelayFixture relay(EmptiedDatabases());
+        relay.settings.destinations[1] = QStringLiteral("Informar Porta");
+        relay.settings.portPaths[1] = printer.Uri(QStringLiteral("escpos&timeout=1"));
+        OneItem(relay);
+        relay.cycle.Run();
+        QCOMPARE(relay.MainRows("select estado from fila_impressao"), QStringList{"IMPRESSO"});
+
+        printer.Inflict(fault);
+        relay.Item({2, "000012", 1, 1, "Pudim", "45"});
+        relay.cycle.Run();
+        relay.cycle.Run();
+        const QString rowWhileFailing =
+            relay.MainRows("select estado, erro from fila_impressao where pedido = '2'").value(0);
+        QCOMPARE(rowWhileFailing, whileFailing.arg(printer.Uri()));
+
+        printer.Inflict(QStringLiteral("online"));
+        for (int cycle = 0; cycle < 3; ++cycle)
+            relay.cycle.Run();
+        QCOMPARE(relay.MainRows("select estado from fila_impressao where pedido = '2'"), QStringList{"IMPRESSO"});
+        // Whole copies end with the cut; a connection dropped mid-ticket put out its first lines only.
+        QList<EscPosPrinter::Job> copies;
+        int partial = 0;
+        for (const EscPosPrinter::Job &job : Printed(printer)) {
+            if (!job.lines.contains(QStringLiteral("PEDIDO       :2")))
+                continue;
+            if (job.cuts.isEmpty())
+                ++partial;
+            else
+                copies << job;
+        }
+        qInfo("%s: %lld whole copy(ies), %d partial, %s; while failing \"%s\"", QTest::currentDataTag(),
+              qlonglong(copies.size()), partial, copies.value(0).lines.value(0) == ReprintLine ? "marked" : "unmarked",
+              qPrintable(rowWhileFailing));
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies[0].lines.first() == ReprintLine, marked);
+        QCOMPARE(partial > 0, marked);
     }
 
     // A kitchen printer with a backup: its ticket goes to the backup, headed
@@ -329,6 +424,7 @@ private slots:
         RelayFixture relay;
         RouteWithBackup(relay, primary, backup, QStringLiteral("escpos&timeout=1"));
         relay.settings.failoverSeconds = QStringLiteral("1");
+        KnownPrinter(relay.settings.portPaths[1]);
         primary.SetCondition(Fault(fault));
         primary.SetMode(fault == QLatin1String("refused") ? EscPosPrinter::Mode::Refusing : EscPosPrinter::Mode::Ready);
         OneItem(relay);

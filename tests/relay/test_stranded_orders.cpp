@@ -1,7 +1,7 @@
 // Orders that cannot go out as things stand: which pending items no group can
-// take, and a cycle that lists them with bill requests for tables with no
-// open bill, logs each once, leaves their rows alone and lets them go once
-// their table opens.
+// take, and a cycle that lists them, logs each once, leaves their rows alone
+// and lets them go once their table opens. A bill request for a table with
+// no open bill is not one of them: it is served in its cycle.
 #include "config/regional.h"
 #include "relay/bill_phase.h"
 #include "relay/relay_log.h"
@@ -119,8 +119,9 @@ private slots:
         }
 
         QCOMPARE(relay.status.errors, QStringList{});
-        QCOMPARE(relay.HandheldRows(rowsQuery), before);
-        QCOMPARE(relay.viewer.shown.size(), 0);
+        QCOMPARE(relay.HandheldRows(rowsQuery), before.mid(0, 3)); // the bill request served
+        QCOMPARE(relay.viewer.shown.size(), 1);
+        QCOMPARE(relay.viewer.shown[0].lines.value(6), QStringLiteral("Com/Mesa: 99"));
         QCOMPARE(relay.MainRows(QStringLiteral("select count(*) from mesa")), QStringList{"0"});
         QStringList listed;
         for (const StrandedOrder &order : relay.relay.stranded.Orders()) {
@@ -129,20 +130,22 @@ private slots:
                           .arg(int(order.reason));
             QCOMPARE(order.since, firstSeen);
         }
-        QCOMPARE(listed, (QStringList{"000099|1|1|Suco|0", "000012|7|1|Pastel|1", "000012|1|7|Cafe|2", "99|1|||3"}));
-        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("não pode sair")).size(), 4);
+        QCOMPARE(listed, (QStringList{"000099|1|1|Suco|0", "000012|7|1|Pastel|1", "000012|1|7|Cafe|2"}));
+        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("não pode sair")).size(), 3);
 
         relay.OpenTable(QStringLiteral("99"));
         relay.cycle.Run();
 
         QCOMPARE(relay.status.errors, QStringList{});
         QCOMPARE(relay.MainRows(QStringLiteral("select mesa, nomep from mesa")), QStringList{"000099|Suco"});
+        // The new guests' bill is not put in conference by the old request.
         QCOMPARE(relay.MainRows(QStringLiteral("select mesa, status from cabmesa where mesa = '99'")),
-                 QStringList{"99|1"});
-        QCOMPARE(relay.viewer.shown.size(), 2); // the item's ticket and the bill check
+                 QStringList{"99|"});
+        QCOMPARE(relay.viewer.shown.size(), 2); // the bill check, then the item's ticket
         QCOMPARE(relay.HandheldRows(QStringLiteral("select id from mesa order by id")), (QStringList{"2", "3"}));
         QCOMPARE(relay.relay.stranded.Orders().size(), size_t(2));
-        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("não pode sair")).size(), 4);
+        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("não pode sair")).size(), 3);
+        QCOMPARE(RelayWarnings::lines.filter(QStringLiteral("sem conta aberta")).size(), 1);
     }
 
     // A cycle that fails after its kitchen walk leaves the list as it was;
