@@ -3,6 +3,7 @@
 #include "db/database_error.h"
 #include "display/pages/kitchen_times_page.h"
 #include "display/pages/times_csv.h"
+#include "display/store/started_times.h"
 
 #include <QLoggingCategory>
 #include <QPromise>
@@ -77,7 +78,7 @@ HttpReply KitchenTimesReport::Report(const DateRange &range, Format format)
             connection_.Reconnect();
         const KitchenTimes times = SumKitchenTimes(ReadItemTimes(connection_, range), range);
         if (format == Format::Page)
-            return {200, kHtml, TimesPage(times), {kNoStore}};
+            return {200, kHtml, TimesPage(times, SplitStartedTimes(ReadStartedTimes(connection_, range))), {kNoStore}};
         return {200,
                 QByteArrayLiteral("text/csv; charset=utf-8"),
                 TimesCsv(times),
