@@ -120,7 +120,7 @@ def main():
             pressed = driver.execute_script(
                 "const index = [...document.querySelectorAll('.cartao')].findIndex(c => c.dataset.id === arguments[0]);"
                 "const at = performance.timeOrigin + performance.now();"
-                "link.send({acao: 'baixar', id: Number(arguments[0])}); return at;", card)
+                "send({acao: Action.bump, id: Number(arguments[0])}); return at;", card)
             for handle in handles[1:]:
                 driver.switch_to.window(handle)
                 gone = wait_for(lambda: driver.execute_script("return left[arguments[0]]", card), 20)
@@ -130,7 +130,7 @@ def main():
                 shown = wait_for(lambda: driver.execute_script("return shownAt[arguments[0]]", card), 20)
                 ready.append(shown - pressed)
             # Delivered, so the boards hold what a pass holds, not every sample.
-            driver.execute_script("link.send({acao: 'entregar', cartoes: [Number(arguments[0])]})",
+            driver.execute_script("send({acao: Action.deliver, cartoes: [Number(arguments[0])]})",
                                   card)
             wait_for(lambda: driver.execute_script("return document.querySelectorAll('.pedido').length") == 0, 20)
         phone.close()

@@ -61,7 +61,8 @@ struct Connection::Impl {
     void Cancel(CancelKind kind) noexcept;
 
     // The values go to the statement's ? marks in order: QString as text,
-    // integers, QByteArray as binary, an invalid QVariant as NULL.
+    // integers, QByteArray as binary, QDateTime as a timestamp, an invalid
+    // QVariant as NULL.
     ResultSet Select(const QString &sql, const QVariantList &values = {},
                      Preparation preparation = Preparation::EachRun);
     // Runs a statement without rows and commits it. With countRows, returns

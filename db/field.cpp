@@ -74,4 +74,13 @@ long long Field::AsInteger() const
     }
 }
 
+std::optional<QDateTime> Field::AsDateTime() const
+{
+    if (IsNull())
+        return std::nullopt;
+    if (value_.typeId() != QMetaType::QDateTime)
+        throw DatabaseError(QStringLiteral("'%1' não é data e hora (campo %2)").arg(AsText(), name_));
+    return value_.toDateTime();
+}
+
 } // namespace vantro

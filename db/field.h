@@ -1,7 +1,10 @@
 #pragma once
 // One value of a result row, read as text, float or integer.
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace vantro {
 
@@ -21,6 +24,9 @@ public:
     // is not a number raises DatabaseError.
     double AsFloat() const;
     long long AsInteger() const;
+    // A TIMESTAMP column; NULL reads as none. Any other type raises
+    // DatabaseError.
+    std::optional<QDateTime> AsDateTime() const;
     const QVariant &Raw() const { return value_; }
 
 private:

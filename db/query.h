@@ -32,7 +32,8 @@ public:
     void SetSql(const QString &text); // Clear + Add
     // The values of the text's ? marks, in order: QString as text (converted
     // by the server as a literal of it would be), integers, QByteArray as
-    // binary, an invalid QVariant as NULL. Closes an open query.
+    // binary, QDateTime as a timestamp, an invalid QVariant as NULL. Closes
+    // an open query.
     void Bind(const QVariantList &values);
     // The texts this query runs are the program's own, fixed, their values
     // bound to ? marks: each is prepared once per attachment and kept for

@@ -2,6 +2,8 @@
 
 #include "db/sql_text.h"
 
+#include <QHash>
+
 namespace vantro {
 
 QString TableLookup(const QString &table)
@@ -67,6 +69,43 @@ void CreateMainIndexes(Datasets &d, const QStringList &definitions)
     for (const QString &definition : definitions) {
         if (!existing.contains(definition.section(QLatin1Char(' '), 0, 0)))
             RunLines(d.mainSchemaChange, {QStringLiteral("CREATE INDEX ") + definition});
+    }
+}
+
+QString OneOf(const QString &column, const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted << QuoteSql(text);
+    return QStringLiteral("%1 in (%2)").arg(column, quoted.join(QStringLiteral(", ")));
+}
+
+void EnsureMainChecks(Datasets &d, const std::vector<CheckConstraint> &checks)
+{
+    QStringList names;
+    for (const CheckConstraint &check : checks)
+        names << QuoteSql(check.name);
+    // Each check is kept as two triggers (insert, update) with the same text.
+    QHash<QString, QString> existing;
+    for (Finds(d.mainStatement, QStringLiteral("select c.RDB$CONSTRAINT_NAME, t.RDB$TRIGGER_SOURCE "
+                                               "from RDB$CHECK_CONSTRAINTS c join RDB$TRIGGERS t on "
+                                               "t.RDB$TRIGGER_NAME = c.RDB$TRIGGER_NAME "
+                                               "where c.RDB$CONSTRAINT_NAME in (%1)")
+                                    .arg(names.join(QLatin1Char(','))));
+         !d.mainStatement.Eof(); d.mainStatement.Next())
+        existing.insert(d.mainStatement.FieldByName(QStringLiteral("RDB$CONSTRAINT_NAME")).AsText().trimmed(),
+                        d.mainStatement.FieldByName(QStringLiteral("RDB$TRIGGER_SOURCE")).AsText().simplified());
+    d.mainStatement.Close();
+    for (const CheckConstraint &check : checks) {
+        const QString source = QStringLiteral("check (%1)").arg(check.condition);
+        const auto found = existing.constFind(check.name);
+        if (found != existing.constEnd() && found->compare(source, Qt::CaseInsensitive) == 0)
+            continue;
+        if (found != existing.constEnd())
+            RunLines(d.mainSchemaChange,
+                     {QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(check.table, check.name)});
+        RunLines(d.mainSchemaChange,
+                 {QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(check.table, check.name, source)});
     }
 }
 

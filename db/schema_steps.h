@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace vantro {
 
 // The catalogue's rows of the table, or of one of its columns.
@@ -27,5 +29,18 @@ bool AddLaterColumns(Datasets &datasets, const QString &table, const QStringList
 // Makes the indexes ("NAME ON TABLE (COLUMNS)") the catalogue does not list,
 // looked up together: this runs at every attach.
 void CreateMainIndexes(Datasets &datasets, const QStringList &definitions);
+
+// "COLUMN in ('a', 'b')": the condition that a column holds one of the texts.
+QString OneOf(const QString &column, const QStringList &texts);
+struct CheckConstraint {
+    QString table;
+    QString name;
+    QString condition;
+};
+// Makes the CHECK constraints the catalogue does not list, and
+// makes afresh one whose condition reads otherwise (a state added since);
+// looked up together. The server checks the rows written afterwards only:
+// those already there stay as they are.
+void EnsureMainChecks(Datasets &datasets, const std::vector<CheckConstraint> &checks);
 
 } // namespace vantro

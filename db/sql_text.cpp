@@ -1,5 +1,7 @@
 #include "db/sql_text.h"
 
+#include <QDateTime>
+
 namespace vantro {
 
 QString QuoteSql(const QString &text)
@@ -14,6 +16,11 @@ QString HexLiteral(const QByteArray &bytes)
     return QStringLiteral("x'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
 }
 
+QString TimestampLiteral(const QDateTime &moment)
+{
+    return QuoteSql(moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+}
+
 namespace {
 
 QString Literal(const QVariant &value)
@@ -25,6 +32,8 @@ QString Literal(const QVariant &value)
         return HexLiteral(value.toByteArray());
     case QMetaType::QString:
         return QuoteSql(value.toString());
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? TimestampLiteral(value.toDateTime()) : QStringLiteral("NULL");
     default:
         return value.toString();
     }

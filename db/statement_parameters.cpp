@@ -2,6 +2,7 @@
 
 #include "config/text_codec.h"
 
+#include <QDateTime>
 #include <cstring>
 
 namespace vantro {
@@ -51,11 +52,24 @@ ISC_QUAD WriteBlob(Firebird::IAttachment *attachment, Firebird::ITransaction *tr
     return id;
 }
 
+// A moment as the server keeps a TIMESTAMP: the local date and time, to a
+// tenth of a millisecond.
+ISC_TIMESTAMP Timestamp(const QDateTime &moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    const QDate date = local.date();
+    const QTime time = local.time();
+    return {fb::Util()->encodeDate(unsigned(date.year()), unsigned(date.month()), unsigned(date.day())),
+            fb::Util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()),
+                                   unsigned(time.msec()) * 10)};
+}
+
 // How one value travels: its bytes, and whether as a BLOB.
 struct Value {
-    enum class Kind { Null, Text, Bytes, Integer } kind = Kind::Null;
+    enum class Kind { Null, Text, Bytes, Integer, Timestamp } kind = Kind::Null;
     QByteArray bytes;
     qint64 integer = 0;
+    ISC_TIMESTAMP timestamp{};
     bool blob = false;
 };
 
@@ -82,6 +96,13 @@ StatementParameters::StatementParameters(const QVariantList &values, Firebird::I
             builder->setScale(&status, i, 0);
             continue;
         }
+        if (given.typeId() == QMetaType::QDateTime && given.toDateTime().isValid()) {
+            value.kind = Value::Kind::Timestamp;
+            value.timestamp = Timestamp(given.toDateTime());
+            builder->setType(&status, i, SQL_TIMESTAMP + 1);
+            builder->setLength(&status, i, sizeof(ISC_TIMESTAMP));
+            continue;
+        }
         if (given.typeId() == QMetaType::QByteArray) {
             value.kind = Value::Kind::Bytes;
             value.bytes = given.toByteArray();
@@ -89,10 +110,10 @@ StatementParameters::StatementParameters(const QVariantList &values, Firebird::I
             value.kind = Value::Kind::Text;
             value.bytes = EncodeAnsi(given.toString());
             value.blob = value.bytes.size() > kLongestInline || inlineBytes + value.bytes.size() > kInlineBudget;
-        } else if (given.isValid()) {
+        } else if (given.isValid() && given.typeId() != QMetaType::QDateTime) {
             throw DatabaseError(QStringLiteral("Um valor do tipo %1 não vai numa instrução")
                                     .arg(QString::fromLatin1(given.typeName())));
-        } // else NULL, sent as text the server converts to whatever the mark needs
+        } // else NULL (an invalid moment too), sent as text the server converts to whatever the mark needs
         if (value.blob) {
             builder->setType(&status, i, SQL_BLOB + 1);
             builder->setSubType(&status, i, isc_blob_text);
@@ -113,6 +134,8 @@ StatementParameters::StatementParameters(const QVariantList &values, Firebird::I
               ISC_SHORT(value.kind == Value::Kind::Null ? -1 : 0));
         if (value.kind == Value::Kind::Integer) {
             Store(data, ISC_INT64(value.integer));
+        } else if (value.kind == Value::Kind::Timestamp) {
+            Store(data, value.timestamp);
         } else if (value.blob) {
             Store(data, WriteBlob(attachment, transaction, value.bytes));
         } else {

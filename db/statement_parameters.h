@@ -4,7 +4,8 @@
 // travels in one call. Text goes as the attachment's NONE bytes
 // (Windows-1252) and the server converts it to what each mark needs as it
 // converted a literal of the same text; text too long for a message goes as
-// a BLOB written in the statement's transaction.
+// a BLOB written in the statement's transaction. A QDateTime goes as a
+// TIMESTAMP of its local date and time; an invalid one as NULL.
 #include "db/firebird_client.h"
 
 #include <QVariantList>

@@ -12,9 +12,10 @@ namespace vantro {
 
 namespace {
 
-const QString &Waiting = QueueWaiting;
-const QString &AtPrinter = QueueAtPrinter;
-const QString &Printed = QueuePrinted;
+// ESTADO as bound to a statement.
+const QString Waiting = kQueueStates.Text(QueueState::Waiting);
+const QString AtPrinter = kQueueStates.Text(QueueState::AtPrinter);
+const QString Printed = kQueueStates.Text(QueueState::Printed);
 
 // TIPO: who queued the job.
 QString TypeText(Sender sender)
@@ -48,7 +49,7 @@ public:
 
     Outcome Send(QueuedJob &job)
     {
-        if (job.state == AtPrinter)
+        if (job.state == QueueState::AtPrinter)
             return Follow(job) ? Outcome::Taken : Outcome::FailedCopyMayExist;
         // Logged once when the relay took the settings; never tried, so never a reprint.
         if (job.target.Refused()) {
@@ -91,7 +92,7 @@ public:
             qCWarning(lcPrint).noquote() << job.Describe() << "-" << sent.warning;
         job.error = sent.warning;
         if (sent.job > 0) {
-            job.state = AtPrinter;
+            job.state = QueueState::AtPrinter;
             job.printer = sent.printer;
             job.job = sent.job;
             outcomes_.Note(job);
@@ -163,7 +164,7 @@ private:
             MarkPrinted(job, false); // logged as a reprint when the printer took it
             return true;
         case PrintSystem::JobState::Phase::Failed:
-            job.state = Waiting;
+            job.state = QueueState::Waiting;
             job.error = state.reason;
             outcomes_.Note(job);
             qCWarning(lcPrint).noquote() << job.Describe() << "- falhou na impressora:" << state.reason;
@@ -179,7 +180,7 @@ private:
 
     void MarkPrinted(QueuedJob &job, bool reprint)
     {
-        job.state = Printed;
+        job.state = QueueState::Printed;
         job.printed = true;
         outcomes_.Note(job);
         qCInfo(lcPrint).noquote() << job.Describe() << "- entregue" << (reprint ? "(reimpressão)" : "");
@@ -315,7 +316,7 @@ void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob>
     QSet<QString> failed;
     int left = 0;
     const auto send = [&](QueuedJob &job) {
-        if (job.state == Waiting)
+        if (job.state == QueueState::Waiting)
             job.Route(context.routing, failover);
         if (failed.contains(job.Key()))
             return Outcome::Skipped;
@@ -326,7 +327,7 @@ void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob>
     };
     try {
         for (QueuedJob &job : jobs) {
-            const bool waited = job.state == Waiting;
+            const bool waited = job.state == QueueState::Waiting;
             Outcome outcome = send(job);
             const bool onPrimary = waited && job.standsFor.isEmpty();
             if (onPrimary && outcome == Outcome::Taken)
@@ -392,14 +393,15 @@ std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteAr
         const QString destination = rows.FieldByName(QStringLiteral("DESTINO")).AsText();
         const QString portPath = rows.FieldByName(QStringLiteral("PORTA")).AsText();
         QueuedDestination &entry = EntryFor(summary, destination, portPath);
-        const QString state = rows.FieldByName(QStringLiteral("ESTADO")).AsText();
-        if (state == Printed) {
+        const bool printed = kQueueStates.Find(rows.FieldByName(QStringLiteral("ESTADO")).AsText())
+                             == QueueState::Printed;
+        if (printed) {
             entry.hasLast = true;
         } else {
             ++entry.waiting;
         }
         const QString error = rows.FieldByName(QStringLiteral("ERRO")).AsText();
-        if (!error.isEmpty() || state == Printed)
+        if (!error.isEmpty() || printed)
             entry.lastError = error;
         entry.standsFor = rows.FieldByName(QStringLiteral("RESERVA")).AsText();
     }

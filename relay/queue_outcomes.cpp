@@ -28,8 +28,9 @@ void QueueOutcomes::Note(const QueuedJob &job)
 {
     Row row{job.id,
             job.printed,
-            {job.state, job.attempts, FlagText(job.copyMayExist), Nullable(job.error), Nullable(job.printer),
-             job.job > 0 ? QVariant(job.job) : QVariant(), Nullable(job.standsFor), job.destination, job.portPath}};
+            {kQueueStates.Text(job.state), job.attempts, FlagText(job.copyMayExist), Nullable(job.error),
+             Nullable(job.printer), job.job > 0 ? QVariant(job.job) : QVariant(), Nullable(job.standsFor),
+             job.destination, job.portPath}};
     const auto same = std::find_if(rows_.begin(), rows_.end(), [&](const Row &r) { return r.id == job.id; });
     if (same != rows_.end())
         rows_.erase(same);
@@ -58,7 +59,7 @@ void QueueOutcomes::Write(Connection &main, const QByteArray &owner)
                        << QStringLiteral(
                               "if (PRINTED%2 = 1) then delete from FILA_IMPRESSAO where ORIGEM = :OWNER "
                               "and ESTADO = %1 and DESTINO = :DESTINO%2 and PORTA = :PORTA%2 and ID < :ID%2;")
-                              .arg(QuoteSql(QueuePrinted))
+                              .arg(QuoteSql(kQueueStates.Text(QueueState::Printed)))
                               .arg(n);
         }
         // Its text depends only on the number of jobs: kept prepared.

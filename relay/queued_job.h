@@ -2,6 +2,7 @@
 // One print queue job as a delivery handles it: read from its row, or held
 // from the transaction that queued it, and where it goes now.
 #include "relay/print_queue.h"
+#include "upgrade/queue_states.h"
 
 #include <optional>
 
@@ -9,16 +10,13 @@ namespace vantro {
 
 class Query;
 
-// ESTADO of a queue row.
-inline const QString QueueWaiting = QStringLiteral("FILA");
-inline const QString QueueAtPrinter = QStringLiteral("CUPS"); // a printer's job, followed until it prints
-inline const QString QueuePrinted = QStringLiteral("IMPRESSO");
-
 struct QueuedJob {
     int id = 0;
     Sender sender = Sender::Kitchen;
     int selector = -1;
-    QString destination, portPath, orderNumber, table, state, printer;
+    QString destination, portPath, orderNumber, table;
+    QueueState state = QueueState::Waiting;
+    QString printer;
     Destination target; // where destination and portPath lead
     int job = 0;
     int attempts = 0;    // made, this delivery's included

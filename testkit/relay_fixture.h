@@ -21,6 +21,25 @@ struct HandheldItem {
     QString texto = QStringLiteral("** Sem complemento **");
 };
 
+// The item as a phone writes it into the handheld database's MESA.
+inline void InsertHandheldItem(Connection &handheld, const HandheldItem &item)
+{
+    QStringList values{QString::number(item.id),
+                       item.mesa,
+                       QStringLiteral("9"),
+                       QString::number(item.imp),
+                       QString::number(item.vend),
+                       item.nomep,
+                       item.quant,
+                       item.codigo,
+                       item.valor,
+                       item.texto};
+    for (QString &value : values)
+        value = QuoteSql(value);
+    TestDatabases::Exec(handheld, "insert into mesa (id,mesa,cozinha,imp,vend,nomep,quant,codigo,valor,texto) values ("
+                                      + values.join(',') + ")");
+}
+
 // The poll cycle as the relay runs it, the panel's texts handed over as a
 // finished edit hands them before each cycle.
 class HandedCycle {
@@ -122,23 +141,7 @@ public:
         Main("insert into vendedor (codigo, nome) values (" + QuoteSql(QString::number(code)) + "," + QuoteSql(name)
              + ")");
     }
-    void Item(const HandheldItem &item)
-    {
-        QStringList values{QString::number(item.id),
-                           item.mesa,
-                           QStringLiteral("9"),
-                           QString::number(item.imp),
-                           QString::number(item.vend),
-                           item.nomep,
-                           item.quant,
-                           item.codigo,
-                           item.valor,
-                           item.texto};
-        for (QString &value : values)
-            value = QuoteSql(value);
-        Handheld("insert into mesa (id,mesa,cozinha,imp,vend,nomep,quant,codigo,valor,texto) values ("
-                 + values.join(',') + ")");
-    }
+    void Item(const HandheldItem &item) { InsertHandheldItem(datasets.LogonP, item); }
 
     // Order number, table and waiter of each ticket the viewer showed.
     QStringList ShownHeaders() const

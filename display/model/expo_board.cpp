@@ -9,48 +9,46 @@ QString StationName(int station)
     return QStringLiteral("Cozinha %1").arg(station);
 }
 
-QJsonArray ExpoOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates)
+std::vector<ExpoOrder> ExpoOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates)
 {
     std::vector<Order> sorted = orders;
-    SortRushedFirst(sorted, [](const Order &order) { return order.Relayed(); });
-    QJsonArray expo;
+    SortRushedFirst(sorted, [](const Order &order) { return order.First().relayedAt; });
+    std::vector<ExpoOrder> expo;
     for (const Order &order : sorted) {
-        QJsonArray stations;
-        for (const QJsonObject &card : order.cards) {
-            const int station = card.value(QStringLiteral("estacao")).toInt();
-            stations.append(QJsonObject{{QStringLiteral("estacao"), station},
-                                        {QStringLiteral("nome"), StationName(station)},
-                                        {QStringLiteral("estado"), ProgressText(ProgressOf(card))}});
-        }
-        const std::optional<qint64> estimate = order.Ready() ? std::nullopt : estimates.value(order.key);
-        QJsonObject line = order.Head();
-        line.insert(QStringLiteral("criado"), order.Relayed());
-        line.insert(QStringLiteral("pronto"), order.Ready());
-        line.insert(QStringLiteral("estimativa"), estimate ? QJsonValue(*estimate) : QJsonValue());
-        line.insert(QStringLiteral("estacoes"), stations);
-        expo.append(line);
+        const StoredCard &first = order.First();
+        const bool ready = order.readySince.has_value();
+        ExpoOrder line{first.orderNumber,
+                       first.table,
+                       first.waiter,
+                       first.relayedAt,
+                       order.CardIds(),
+                       order.rushedSince,
+                       ready,
+                       ready ? std::nullopt : estimates.value(order.key),
+                       {}};
+        for (const StoredCard &card : order.cards)
+            line.stations.push_back({card.station, ProgressOf(card)});
+        expo.push_back(std::move(line));
     }
     return expo;
 }
 
-QJsonArray StationLoads(const std::vector<Order> &orders)
+std::vector<StationLoad> StationLoads(const std::vector<Order> &orders)
 {
-    std::map<int, std::pair<int, qint64>> loads; // station: open cards, oldest relay
+    std::map<int, StationLoad> loads;
     for (const Order &order : orders) {
-        for (const QJsonObject &card : order.cards) {
-            if (ProgressOf(card) == CardProgress::Bumped)
+        for (const StoredCard &card : order.cards) {
+            if (card.state == CardState::Bumped)
                 continue;
-            auto &[open, oldest] = loads[card.value(QStringLiteral("estacao")).toInt()];
-            const qint64 relayed = card.value(QStringLiteral("criado")).toInteger();
-            oldest = open++ == 0 ? relayed : std::min(oldest, relayed);
+            StationLoad &load = loads[card.station];
+            load.station = card.station;
+            if (load.open++ == 0 || card.relayedAt < load.oldest)
+                load.oldest = card.relayedAt;
         }
     }
-    QJsonArray stations;
+    std::vector<StationLoad> stations;
     for (const auto &[station, load] : loads)
-        stations.append(QJsonObject{{QStringLiteral("estacao"), station},
-                                    {QStringLiteral("nome"), StationName(station)},
-                                    {QStringLiteral("abertos"), load.first},
-                                    {QStringLiteral("desde"), load.second}});
+        stations.push_back(load);
     return stations;
 }
 

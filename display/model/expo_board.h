@@ -3,22 +3,42 @@
 // each station stands with it, its estimate, and each station's load.
 #include "display/model/orders.h"
 
-#include <QJsonArray>
+#include <vector>
 
 namespace vantro {
 
 // "Cozinha N", as the screens' titles name a station.
 QString StationName(int station);
 
-// Every order not delivered, rushed first, then oldest first: its head
-// (Order::Head), "criado", "pronto" (true when every station is done),
-// "estimativa" (ms; null when ready or without enough history) and
-// "estacoes": per card {"estacao", "nome", "estado"} with estado
-// "aguardando", "preparo", "pronto" or "baixado".
-QJsonArray ExpoOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates);
+struct ExpoStation {
+    int station = 0;
+    CardProgress progress = CardProgress::Waiting;
+    bool operator==(const ExpoStation &) const = default;
+};
 
-// Per station with cards not bumped, by station: "estacao", "nome",
-// "abertos" (how many) and "desde" (the oldest one's relay, ms).
-QJsonArray StationLoads(const std::vector<Order> &orders);
+struct ExpoOrder {
+    QString orderNumber;
+    QString table;
+    QString waiter;
+    QDateTime relayedAt;
+    QList<long long> cardIds;
+    std::optional<QDateTime> rushedSince;
+    bool ready = false;                  // every station done
+    std::optional<qint64> readyEstimate; // ms since the epoch; none when ready or without enough history
+    std::vector<ExpoStation> stations;   // one per card, in card order
+    bool operator==(const ExpoOrder &) const = default;
+};
+
+struct StationLoad {
+    int station = 0;
+    int open = 0;     // cards not bumped
+    QDateTime oldest; // the oldest one's relay
+    bool operator==(const StationLoad &) const = default;
+};
+
+// Every order not delivered, rushed first, then oldest first.
+std::vector<ExpoOrder> ExpoOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates);
+// Each station with cards not bumped, by station.
+std::vector<StationLoad> StationLoads(const std::vector<Order> &orders);
 
 } // namespace vantro

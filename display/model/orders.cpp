@@ -1,6 +1,6 @@
 #include "display/model/orders.h"
 
-#include <QJsonDocument>
+#include <QHash>
 
 #include <algorithm>
 
@@ -8,121 +8,75 @@ namespace vantro {
 
 namespace {
 
-const QString kBumped = QStringLiteral("baixado");
-
-QString Text(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toString();
-}
-
-qint64 Millis(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toInteger();
-}
-
-// When the card became ready; 0 while it is not. A bumped card is ready
+// When the card became ready; none while it is not. A bumped card is ready
 // since its items were done or it was bumped, whichever came first; a bump
 // from before bump times were kept counts from its last change.
-qint64 ReadySince(const QJsonObject &card)
+std::optional<QDateTime> ReadySince(const StoredCard &card)
 {
-    const qint64 done = Millis(card, "pronto");
-    if (Text(card, "estado") != kBumped)
-        return done;
-    qint64 bumped = Millis(card, "baixado");
-    if (bumped == 0)
-        bumped = Millis(card, "alterado");
-    return done != 0 ? std::min(done, bumped) : bumped;
+    if (card.state != CardState::Bumped)
+        return card.readyAt;
+    const std::optional<QDateTime> bumped = card.bumpedAt ? card.bumpedAt : card.changedAt;
+    if (card.readyAt && bumped)
+        return std::min(*card.readyAt, *bumped);
+    return card.readyAt ? card.readyAt : bumped;
 }
 
-QString KeyOf(const QJsonObject &card)
+std::optional<qint64> Millis(const std::optional<QDateTime> &moment)
 {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray{card.value(QStringLiteral("pedido")), card.value(QStringLiteral("mesa")),
-                                 card.value(QStringLiteral("garcom"))})
-            .toJson(QJsonDocument::Compact));
+    return moment ? std::optional(moment->toMSecsSinceEpoch()) : std::nullopt;
 }
 
 } // namespace
 
-QString Order::Text(const char *field) const
+QList<long long> Order::CardIds() const
 {
-    return vantro::Text(cards.front(), field);
+    QList<long long> ids;
+    for (const StoredCard &card : cards)
+        ids << card.id;
+    return ids;
 }
 
-qint64 Order::Relayed() const
-{
-    return Millis(cards.front(), "criado");
-}
-
-QJsonObject Order::Head() const
-{
-    QJsonArray ids;
-    for (const QJsonObject &card : cards)
-        ids.append(card.value(QStringLiteral("id")));
-    return {{QStringLiteral("pedido"), Text("pedido")},
-            {QStringLiteral("mesa"), Text("mesa")},
-            {QStringLiteral("garcom"), Text("garcom")},
-            {QStringLiteral("urgente"), urgentSince},
-            {QStringLiteral("cartoes"), ids}};
-}
-
-std::vector<Order> GroupOrders(const QJsonArray &cards)
+std::vector<Order> GroupOrders(const std::vector<StoredCard> &cards)
 {
     std::vector<Order> orders;
     QHash<QString, size_t> index;
-    for (const QJsonValue &value : cards) {
-        const QJsonObject card = value.toObject();
-        const QString key = KeyOf(card);
-        const qint64 since = ReadySince(card);
+    for (const StoredCard &card : cards) {
+        const QString key = QStringList{card.orderNumber, card.table, card.waiter}.join(QChar(0));
+        const std::optional<QDateTime> since = ReadySince(card);
         auto at = index.constFind(key);
         if (at == index.cend()) {
             at = index.insert(key, orders.size());
-            orders.push_back({key, {}, since, 0});
+            orders.push_back({key, {}, since, std::nullopt});
+        } else {
+            std::optional<QDateTime> &ready = orders[*at].readySince;
+            ready = since && ready ? std::optional(std::max(*since, *ready)) : std::nullopt;
         }
         Order &order = orders[*at];
         order.cards.push_back(card);
-        order.readySince = since == 0 || order.readySince == 0 ? 0 : std::max(order.readySince, since);
-        if (const qint64 urgent = Millis(card, "urgente"); urgent != 0)
-            order.urgentSince = order.urgentSince == 0 ? urgent : std::min(order.urgentSince, urgent);
+        if (card.rushedAt && (!order.rushedSince || *card.rushedAt < *order.rushedSince))
+            order.rushedSince = card.rushedAt;
     }
     return orders;
 }
 
-CardProgress ProgressOf(const QJsonObject &card)
+CardProgress ProgressOf(const StoredCard &card)
 {
-    if (Text(card, "estado") == kBumped)
+    if (card.state == CardState::Bumped)
         return CardProgress::Bumped;
-    if (Millis(card, "pronto") != 0)
+    if (card.readyAt)
         return CardProgress::Ready;
-    const QJsonArray items = card.value(QStringLiteral("itens")).toArray();
-    const bool begun = std::any_of(items.begin(), items.end(), [](const QJsonValue &item) {
-        return Text(item.toObject(), "estado") != QStringLiteral("novo");
-    });
+    const bool begun = std::any_of(card.items.begin(), card.items.end(),
+                                   [](const StoredItem &item) { return item.state != ItemState::New; });
     return begun ? CardProgress::Cooking : CardProgress::Waiting;
 }
 
-QString ProgressText(CardProgress progress)
-{
-    switch (progress) {
-    case CardProgress::Waiting:
-        return QStringLiteral("aguardando");
-    case CardProgress::Cooking:
-        return QStringLiteral("preparo");
-    case CardProgress::Ready:
-        return QStringLiteral("pronto");
-    case CardProgress::Bumped:
-        break;
-    }
-    return kBumped;
-}
-
-void SortRushedFirst(std::vector<Order> &orders, qint64 (*since)(const Order &))
+void SortRushedFirst(std::vector<Order> &orders, QDateTime (*since)(const Order &))
 {
     std::stable_sort(orders.begin(), orders.end(), [since](const Order &a, const Order &b) {
-        if ((a.urgentSince != 0) != (b.urgentSince != 0))
-            return a.urgentSince != 0;
-        if (a.urgentSince != b.urgentSince)
-            return a.urgentSince < b.urgentSince;
+        if (a.rushedSince.has_value() != b.rushedSince.has_value())
+            return a.rushedSince.has_value();
+        if (a.rushedSince && *a.rushedSince != *b.rushedSince)
+            return *a.rushedSince < *b.rushedSince;
         return since(a) < since(b);
     });
 }
@@ -131,18 +85,13 @@ std::vector<OpenItem> OpenItemsOf(const std::vector<Order> &orders)
 {
     std::vector<OpenItem> open;
     for (const Order &order : orders) {
-        for (const QJsonObject &card : order.cards) {
-            if (Text(card, "estado") == kBumped)
+        for (const StoredCard &card : order.cards) {
+            if (card.state == CardState::Bumped)
                 continue;
-            const qint64 urgent = Millis(card, "urgente");
-            for (const QJsonValue &value : card.value(QStringLiteral("itens")).toArray()) {
-                const QJsonObject item = value.toObject();
-                if (Text(item, "estado") == QStringLiteral("pronto"))
-                    continue;
-                const qint64 started = Millis(item, "inicio");
-                open.push_back({order.key, int(card.value(QStringLiteral("estacao")).toInt()), Text(item, "produto"),
-                                Millis(card, "criado"), urgent ? std::optional(urgent) : std::nullopt,
-                                started ? std::optional(started) : std::nullopt});
+            for (const StoredItem &item : card.items) {
+                if (item.state != ItemState::Done)
+                    open.push_back({order.key, card.station, item.product, card.relayedAt.toMSecsSinceEpoch(),
+                                    Millis(card.rushedAt), Millis(item.startedAt)});
             }
         }
     }

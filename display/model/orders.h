@@ -1,39 +1,43 @@
 #pragma once
 // The kitchen display's cards as orders: one order per order number, table
 // and waiter, across every station; where each card stands; the items still
-// to cook, for the estimates. Pure: the cards as KitchenCardStore gives them.
+// to cook, for the estimates. Pure: the cards come from the store.
+#include "config/text_table.h"
 #include "display/model/ready_estimates.h"
+#include "display/store/card_rows.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QList>
 
+#include <optional>
 #include <vector>
 
 namespace vantro {
 
 struct Order {
-    QString key;                    // number, table and waiter as one text
-    std::vector<QJsonObject> cards; // in the cards' order
-    qint64 readySince = 0;          // when its last card became ready; 0 while one is not
-    qint64 urgentSince = 0;         // its earliest rush; 0: not rushed
+    QString key;                          // number, table and waiter as one text
+    std::vector<StoredCard> cards;        // in the cards' order
+    std::optional<QDateTime> readySince;  // when its last card became ready; none while one is not
+    std::optional<QDateTime> rushedSince; // its earliest rush; none: not rushed
 
-    QString Text(const char *field) const; // of its first card
-    bool Ready() const { return readySince != 0; }
-    qint64 Relayed() const; // its first card's relay
-    // "pedido", "mesa", "garcom", "urgente" and "cartoes" (ids), as the pages get them.
-    QJsonObject Head() const;
+    const StoredCard &First() const { return cards.front(); }
+    QList<long long> CardIds() const;
 };
 
 // In the order of their first cards.
-std::vector<Order> GroupOrders(const QJsonArray &cards);
+std::vector<Order> GroupOrders(const std::vector<StoredCard> &cards);
 
-// Where a card stands; its text as the pages name it.
+// Where a card stands, with its word on the pages.
 enum class CardProgress { Waiting, Cooking, Ready, Bumped };
-CardProgress ProgressOf(const QJsonObject &card);
-QString ProgressText(CardProgress progress);
+inline constexpr TextTable<CardProgress, 4> kCardProgress{{{
+    {CardProgress::Waiting, "aguardando"},
+    {CardProgress::Cooking, "preparo"},
+    {CardProgress::Ready, "pronto"},
+    {CardProgress::Bumped, "baixado"},
+}}};
+CardProgress ProgressOf(const StoredCard &card);
 
 // Rushed orders first (earliest rush first), then by `since`.
-void SortRushedFirst(std::vector<Order> &orders, qint64 (*since)(const Order &));
+void SortRushedFirst(std::vector<Order> &orders, QDateTime (*since)(const Order &));
 
 // The items of cards not bumped that are not done, for EstimateReadyTimes.
 std::vector<OpenItem> OpenItemsOf(const std::vector<Order> &orders);

@@ -6,24 +6,24 @@ namespace {
 
 bool Shown(const Order &order, const PassBoardFilter &filter)
 {
-    return !filter.byWaiter || (filter.waiterName && order.Text("garcom") == *filter.waiterName);
+    return !filter.byWaiter || (filter.waiterName && order.First().waiter == *filter.waiterName);
 }
 
-qint64 ReadySince(const Order &order)
+QDateTime ReadySince(const Order &order)
 {
-    return order.readySince;
+    return order.readySince.value_or(QDateTime());
 }
 
-qint64 Relayed(const Order &order)
+QDateTime Relayed(const Order &order)
 {
-    return order.Relayed();
+    return order.First().relayedAt;
 }
 
 std::vector<Order> Chosen(const std::vector<Order> &orders, const PassBoardFilter &filter, bool ready)
 {
     std::vector<Order> chosen;
     for (const Order &order : orders) {
-        if (order.Ready() == ready && Shown(order, filter))
+        if (order.readySince.has_value() == ready && Shown(order, filter))
             chosen.push_back(order);
     }
     SortRushedFirst(chosen, ready ? ReadySince : Relayed);
@@ -32,34 +32,30 @@ std::vector<Order> Chosen(const std::vector<Order> &orders, const PassBoardFilte
 
 } // namespace
 
-QJsonArray ReadyOrders(const std::vector<Order> &orders, const PassBoardFilter &filter)
+std::vector<ReadyOrder> ReadyOrders(const std::vector<Order> &orders, const PassBoardFilter &filter)
 {
-    QJsonArray ready;
+    std::vector<ReadyOrder> ready;
     for (const Order &order : Chosen(orders, filter, true)) {
-        QJsonArray items;
-        for (const QJsonObject &card : order.cards) {
-            for (const QJsonValue &item : card.value(QStringLiteral("itens")).toArray())
-                items.append(QJsonObject{{QStringLiteral("quant"), item[QStringLiteral("quant")]},
-                                         {QStringLiteral("produto"), item[QStringLiteral("produto")]}});
+        const StoredCard &first = order.First();
+        ReadyOrder shown{first.orderNumber, first.table, first.waiter,     *order.readySince,
+                         order.CardIds(),   {},          order.rushedSince};
+        for (const StoredCard &card : order.cards) {
+            for (const StoredItem &item : card.items)
+                shown.items.push_back({item.quantity, item.product});
         }
-        QJsonObject head = order.Head();
-        head.insert(QStringLiteral("pronto"), order.readySince);
-        head.insert(QStringLiteral("itens"), items);
-        ready.append(head);
+        ready.push_back(std::move(shown));
     }
     return ready;
 }
 
-QJsonArray CookingOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates,
-                         const PassBoardFilter &filter)
+std::vector<CookingOrder> CookingOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates,
+                                        const PassBoardFilter &filter)
 {
-    QJsonArray cooking;
+    std::vector<CookingOrder> cooking;
     for (const Order &order : Chosen(orders, filter, false)) {
-        QJsonObject head = order.Head();
-        head.insert(QStringLiteral("criado"), order.Relayed());
-        const std::optional<qint64> estimate = estimates.value(order.key);
-        head.insert(QStringLiteral("estimativa"), estimate ? QJsonValue(*estimate) : QJsonValue());
-        cooking.append(head);
+        const StoredCard &first = order.First();
+        cooking.push_back({first.orderNumber, first.table, first.waiter, first.relayedAt, order.CardIds(),
+                           order.rushedSince, estimates.value(order.key)});
     }
     return cooking;
 }

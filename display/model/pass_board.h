@@ -5,10 +5,12 @@
 // card became so. Rushed orders come first.
 #include "display/model/orders.h"
 
-#include <QJsonArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace vantro {
 
@@ -18,15 +20,38 @@ struct PassBoardFilter {
     std::optional<QString> waiterName; // none: the waiter is unknown, nothing shown
 };
 
-// Ready orders, rushed first, then oldest ready first: each with "pedido",
-// "mesa", "garcom", "pronto" (ms since the epoch), "urgente" (a rush, ms;
-// 0 for none), "cartoes" (ids) and "itens" (quant and produto of every card,
-// in card order).
-QJsonArray ReadyOrders(const std::vector<Order> &orders, const PassBoardFilter &filter = {});
-// Orders not ready yet, rushed first, then oldest first: "pedido", "mesa",
-// "garcom", "criado", "urgente", "cartoes" and "estimativa" (when it will be
-// ready, ms; null without enough history).
-QJsonArray CookingOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates,
-                         const PassBoardFilter &filter = {});
+struct ReadyItem {
+    QString quantity;
+    QString product;
+    bool operator==(const ReadyItem &) const = default;
+};
+
+struct ReadyOrder {
+    QString orderNumber;
+    QString table;
+    QString waiter;
+    QDateTime readySince;
+    QList<long long> cardIds;
+    std::vector<ReadyItem> items; // of every card, in card order
+    std::optional<QDateTime> rushedSince;
+    bool operator==(const ReadyOrder &) const = default;
+};
+
+struct CookingOrder {
+    QString orderNumber;
+    QString table;
+    QString waiter;
+    QDateTime relayedAt;
+    QList<long long> cardIds;
+    std::optional<QDateTime> rushedSince;
+    std::optional<qint64> readyEstimate; // ms since the epoch; none without enough history
+    bool operator==(const CookingOrder &) const = default;
+};
+
+// Ready orders, rushed first, then oldest ready first.
+std::vector<ReadyOrder> ReadyOrders(const std::vector<Order> &orders, const PassBoardFilter &filter = {});
+// Orders not ready yet, rushed first, then oldest first.
+std::vector<CookingOrder> CookingOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates,
+                                        const PassBoardFilter &filter = {});
 
 } // namespace vantro

@@ -1,5 +1,6 @@
 // What the display's pages share: elements made from plain text (phones
-// wrote much of it: never HTML) and the connection label.
+// wrote much of it: never HTML), the connection label, the socket to the
+// server and the tones they play.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -15,6 +16,44 @@ function showConnected(connected) {
   const label = $("conexao");
   label.className = connected ? "ligado" : "desligado";
   label.textContent = connected ? "Conectado" : "Sem conexão";
+}
+
+// The page's socket: opened with the query `query()` gives at that moment
+// (a screen asks for what came after what it has), each message parsed and
+// handed to onMessage, opened again a second after it closes.
+let socket = null;
+
+function connect(query, onMessage) {
+  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
+  socket = new WebSocket(scheme + "//" + location.host + "/ws?" + query());
+  socket.onopen = () => showConnected(true);
+  socket.onmessage = (event) => onMessage(JSON.parse(event.data));
+  socket.onclose = () => {
+    showConnected(false);
+    setTimeout(() => connect(query, onMessage), 1000);
+  };
+}
+
+// Browsers play sound only after a person touched the page: made then.
+function makeAudio() {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  return Context ? new Context() : null;
+}
+
+// One tone, made here: nothing to fetch.
+function tone(audio, frequency, start, length) {
+  const oscillator = audio.createOscillator();
+  const gain = audio.createGain();
+  oscillator.frequency.value = frequency;
+  gain.gain.setValueAtTime(0.3, start);
+  gain.gain.exponentialRampToValueAtTime(0.001, start + length);
+  oscillator.connect(gain).connect(audio.destination);
+  oscillator.start(start);
+  oscillator.stop(start + length);
+}
+
+function send(action) {
+  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(action));
 }
 
 // "~N min" until `readyAt` (ms, the server's clock); a time already past
@@ -36,29 +75,4 @@ function listKeys(event, nodes, activate) {
   if (next >= 0 && nodes[next]) nodes[next].focus();
   event.preventDefault();
   return true;
-}
-
-// The page's WebSocket on /ws?QUERY (`query` is asked at each opening),
-// opened again a second after it closes. link.send drops an action while
-// the socket is not open.
-function openSocket(query, onMessage) {
-  const link = {
-    socket: null,
-    send(action) {
-      if (link.socket && link.socket.readyState === WebSocket.OPEN) link.socket.send(JSON.stringify(action));
-    },
-  };
-  const open = () => {
-    const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-    const socket = new WebSocket(scheme + "//" + location.host + "/ws?" + query());
-    socket.onopen = () => showConnected(true);
-    socket.onmessage = (event) => onMessage(JSON.parse(event.data));
-    socket.onclose = () => {
-      showConnected(false);
-      setTimeout(open, 1000);
-    };
-    link.socket = socket;
-  };
-  open();
-  return link;
 }

@@ -64,20 +64,21 @@ function notice(text) {
 
 function bump(card) {
   if (awaitsAcknowledgement(card)) notice("Alergia: toque em \"Ciente\" antes de baixar");
-  else link.send({ acao: "baixar", id: card.id });
+  else send({ acao: Action.bump, id: card.id });
 }
 
-const ITEM_STATES = { preparo: "em preparo", pronto: "" };
+// What an item says of itself besides its look.
+const ITEM_LABELS = { [ItemState.cooking]: "em preparo" };
 
 function renderItem(item) {
-  const line = element("li", "item" + (ITEM_STATES[item.estado] !== undefined ? " " + item.estado : "") +
+  const line = element("li", "item" + (item.estado !== ItemState.new ? " " + item.estado : "") +
                        (item.alergias ? " alergico" : ""));
   line.dataset.id = item.id;
   line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
-  if (ITEM_STATES[item.estado]) line.append(element("span", "estado", ITEM_STATES[item.estado]));
+  if (ITEM_LABELS[item.estado]) line.append(element("span", "estado", ITEM_LABELS[item.estado]));
   for (const complement of item.complementos) line.append(element("span", "compl", complement));
   if (item.nota) line.append(element("span", "nota", item.nota));
-  pressable(line, () => link.send({ acao: "avancar", id: item.id }), () => link.send({ acao: "voltar", id: item.id }));
+  pressable(line, () => send({ acao: Action.itemForward, id: item.id }), () => send({ acao: Action.itemBack, id: item.id }));
   return line;
 }
 
@@ -87,7 +88,7 @@ function renderCard(card) {
   node.dataset.id = card.id;
   const head = element("div", "cabeca");
   head.append(element("span", "numero", "Mesa " + card.mesa), element("span", "tempo", ""));
-  pressable(head, () => bump(card), () => link.send({ acao: "urgente", id: card.id }));
+  pressable(head, () => bump(card), () => send({ acao: Action.rush, id: card.id }));
   node.append(head);
   if (card.alergias) {
     const band = element("div", "alergia");
@@ -98,7 +99,7 @@ function renderCard(card) {
       button.type = "button";
       button.addEventListener("click", (event) => {
         event.stopPropagation();
-        link.send({ acao: "ciente", id: card.id });
+        send({ acao: Action.acknowledge, id: card.id });
       });
       band.append(button);
     }
@@ -125,7 +126,7 @@ function apply(message) {
   }
   let arrived = false;
   for (const card of message.cartoes) {
-    if (card.estado === "baixado") {
+    if (card.estado === CardState.bumped) {
       remove(card.id);
       continue;
     }
@@ -240,11 +241,11 @@ function showLoad() {
     (cards.size ? " · mais antigo " + elapsedText(now() - oldest) : "");
 }
 
-const link = openSocket(() => "estacao=" + station + "&desde=" + lastSeq, (message) => {
-  if (message.tipo === "cartoes") apply(message);
-  else if (message.tipo === "baixados") showBumped(message.cartoes);
-  else if (message.tipo === "erro") notice(message.texto);
-});
+function receive(message) {
+  if (message.tipo === Message.cards) apply(message);
+  else if (message.tipo === Message.bumped) showBumped(message.cartoes);
+  else if (message.tipo === Message.error) notice(message.texto);
+}
 
 function panel(title, lines) {
   $("painel-titulo").textContent = title;
@@ -263,7 +264,7 @@ function showBumped(list) {
     const line = element("div", "linha", "Mesa " + card.mesa + " · Pedido " + card.pedido + " · " + card.garcom);
     line.tabIndex = 0;
     line.addEventListener("click", () => {
-      link.send({ acao: "recuperar", id: card.id });
+      send({ acao: Action.recall, id: card.id });
       closePanel();
     });
     return line;
@@ -275,7 +276,7 @@ function showCounts() {
   const counts = new Map();
   for (const card of cards.values()) {
     for (const item of card.itens) {
-      if (item.estado === "pronto") continue;
+      if (item.estado === ItemState.done) continue;
       const quantity = parseFloat(String(item.quant).replace(",", ".")) || 0;
       counts.set(item.produto, (counts.get(item.produto) || 0) + quantity);
     }
@@ -295,38 +296,28 @@ function bumpAt(index) {
 
 // The selected card's item changed last goes one step back.
 function stepBack(card) {
-  const changed = card.itens.filter((item) => item.estado !== "novo");
+  const changed = card.itens.filter((item) => item.estado !== ItemState.new);
   if (!changed.length) return;
   const last = changed.reduce((a, b) => (b.alterado > a.alterado ? b : a));
-  link.send({ acao: "voltar", id: last.id });
+  send({ acao: Action.itemBack, id: last.id });
 }
 
 function beep() {
-  if (!audio) return;
-  const oscillator = audio.createOscillator();
-  const gain = audio.createGain();
-  oscillator.frequency.value = 880;
-  gain.gain.setValueAtTime(0.3, audio.currentTime);
-  gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.4);
-  oscillator.connect(gain).connect(audio.destination);
-  oscillator.start();
-  oscillator.stop(audio.currentTime + 0.4);
+  if (audio) tone(audio, 880, audio.currentTime, 0.4);
 }
 
-// Browsers play sound only after a person touched the page once.
 function enableSound() {
   if (audio) return;
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (Context) audio = new Context();
+  audio = makeAudio();
   $("som").classList.add("ligado");
 }
 
 // With a card selected: s starts its items, v takes its last change back,
 // * rushes it (or no longer).
 const CARD_KEYS = {
-  s: (card) => link.send({ acao: "iniciar", id: card.id }),
+  s: (card) => send({ acao: Action.startCard, id: card.id }),
   v: stepBack,
-  "*": (card) => link.send({ acao: "urgente", id: card.id }),
+  "*": (card) => send({ acao: Action.rush, id: card.id }),
 };
 
 document.addEventListener("keydown", (event) => {
@@ -344,14 +335,14 @@ document.addEventListener("keydown", (event) => {
   else if (event.key === "ArrowRight") select(besideSelected(1));
   else if (event.key === "ArrowLeft") select(besideSelected(-1));
   else if (event.key === "Enter") bumpAt(selected);
-  else if (event.key === "-" || event.key === "Backspace") link.send({ acao: "desfazer" });
+  else if (event.key === "-" || event.key === "Backspace") send({ acao: Action.undoBump });
   else if (CARD_KEYS[event.key] && card) CARD_KEYS[event.key](card);
   else return;
   event.preventDefault();
 });
 document.addEventListener("pointerdown", enableSound);
-$("desfazer").addEventListener("click", () => link.send({ acao: "desfazer" }));
-$("recuperar").addEventListener("click", () => link.send({ acao: "baixados" }));
+$("desfazer").addEventListener("click", () => send({ acao: Action.undoBump }));
+$("recuperar").addEventListener("click", () => send({ acao: Action.listBumped }));
 $("contagem").addEventListener("click", showCounts);
 $("painel-fechar").addEventListener("click", closePanel);
 $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";
@@ -360,3 +351,4 @@ setInterval(() => {
   for (const [id, node] of elements) colourCard(node, cards.get(id));
   showLoad();
 }, 1000);
+connect(() => "estacao=" + station + "&desde=" + lastSeq, receive);

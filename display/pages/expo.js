@@ -4,7 +4,12 @@
 // Every text that came from a phone goes in with textContent, never as HTML.
 "use strict";
 
-const STATES = { aguardando: "aguardando", preparo: "em preparo", pronto: "pronto", baixado: "baixado" };
+const PROGRESS = {
+  [CardProgress.waiting]: "aguardando",
+  [CardProgress.cooking]: "em preparo",
+  [CardProgress.ready]: "pronto",
+  [CardProgress.bumped]: "baixado",
+};
 let orders = [];
 let loads = [];
 let clockOffset = 0; // server time minus this screen's time
@@ -24,7 +29,7 @@ function renderOrder(order) {
   node.dataset.cartoes = order.cartoes.join(",");
   const stations = element("span", "estacoes");
   for (const station of order.estacoes) {
-    const chip = element("span", "estacao " + station.estado, station.nome + ": " + STATES[station.estado]);
+    const chip = element("span", "estacao " + station.estado, station.nome + ": " + PROGRESS[station.estado]);
     chip.dataset.estacao = station.estacao;
     stations.append(chip);
   }
@@ -67,16 +72,15 @@ function show(message) {
 }
 
 function deliver(node, order) {
-  if (!link.socket || link.socket.readyState !== WebSocket.OPEN) return;
+  if (!socket || socket.readyState !== WebSocket.OPEN) return;
   node.classList.add("entregando");
-  link.send({ acao: "entregar", cartoes: order.cartoes });
+  send({ acao: Action.deliver, cartoes: order.cartoes });
 }
-
-const link = openSocket(() => "painel=expo", (message) => {
-  if (message.tipo === "expo") show(message);
-});
 
 document.addEventListener("keydown", (event) => {
   listKeys(event, [...document.querySelectorAll(".pedido")], (node, at) => deliver(node, orders[at]));
 });
 setInterval(tick, 5000);
+connect(() => "painel=expo", (message) => {
+  if (message.tipo === Message.expo) show(message);
+});

@@ -96,29 +96,15 @@ function callWaiter(fresh) {
 }
 
 function deliver(node, order) {
-  if (!link.socket || link.socket.readyState !== WebSocket.OPEN) return;
+  if (!socket || socket.readyState !== WebSocket.OPEN) return;
   node.classList.add("entregando");
-  link.send({ acao: "entregar", cartoes: order.cartoes });
+  send({ acao: Action.deliver, cartoes: order.cartoes });
 }
 
-const link = openSocket(() => "painel=pronto&garcom=" + encodeURIComponent(waiter), (message) => {
-  if (message.tipo === "prontos") show(message);
-});
-
-// A two-note chime made here: nothing to fetch.
+// A two-note chime.
 function ring() {
   if (!chime || !audio) return;
-  [660, 880].forEach((frequency, n) => {
-    const start = audio.currentTime + n * 0.18;
-    const oscillator = audio.createOscillator();
-    const gain = audio.createGain();
-    oscillator.frequency.value = frequency;
-    gain.gain.setValueAtTime(0.3, start);
-    gain.gain.exponentialRampToValueAtTime(0.001, start + 0.35);
-    oscillator.connect(gain).connect(audio.destination);
-    oscillator.start(start);
-    oscillator.stop(start + 0.35);
-  });
+  [660, 880].forEach((frequency, n) => tone(audio, frequency, audio.currentTime + n * 0.18, 0.35));
 }
 
 // Browsers play sound only after a tap; the toggle is that tap.
@@ -128,9 +114,7 @@ function showChime() {
 }
 
 function enableAudio() {
-  if (!chime || audio) return;
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (Context) audio = new Context();
+  if (chime && !audio) audio = makeAudio();
 }
 
 $("som").addEventListener("click", () => {
@@ -158,3 +142,6 @@ setInterval(() => {
     if (cooking[n].estimativa !== null) node.textContent = estimateText(cooking[n].estimativa, serverNow());
   });
 }, 5000);
+connect(() => "painel=pronto&garcom=" + encodeURIComponent(waiter), (message) => {
+  if (message.tipo === Message.ready) show(message);
+});

@@ -1,7 +1,7 @@
 #include "display/server/kitchen_display.h"
 
 #include "db/database_error.h"
-#include "display/model/expo_board.h"
+#include "display/server/card_json.h"
 #include "display/store/display_log.h"
 #include "display/store/history_pruner.h"
 
@@ -13,6 +13,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace vantro {
@@ -45,9 +46,14 @@ int StationOf(const QString &text)
     return (text.isEmpty() || ok) && station >= 0 && station <= 4 ? station : -1;
 }
 
-bool ForScreen(const QJsonValue &card, int station)
+// What a refused message is told, and the log: the action it named, cut short.
+QString Refusal(const QJsonObject &message, bool known)
 {
-    return station == 0 || card.toObject().value(QStringLiteral("estacao")).toInt() == station;
+    const QString named = message.value(QStringLiteral("acao")).toString().left(40);
+    if (known)
+        return QStringLiteral("Ação não aceita nesta tela: ") + named;
+    return named.isEmpty() ? QStringLiteral("Mensagem sem ação conhecida")
+                           : QStringLiteral("Ação desconhecida: ") + named;
 }
 
 } // namespace
@@ -96,6 +102,7 @@ bool KitchenDisplay::Start()
           std::tuple{QStringLiteral("/expo.js"), QStringLiteral("expo.js"), script},
           std::tuple{QStringLiteral("/expo.css"), QStringLiteral("expo.css"), style},
           std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
+          std::tuple{QStringLiteral("/protocol.js"), QStringLiteral("protocol.js"), script},
           std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
         http_->Route(path, [this, resource, type](const HttpRequest &r) { return Page(r, resource, type); });
     http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
@@ -226,8 +233,8 @@ void KitchenDisplay::Accept(QWebSocket *socket)
             return;
         }
         const bool complete = since <= 0 || since > store_.LastSeq();
-        const QJsonArray cards = complete ? store_.OpenCards(station) : store_.ChangedSince(since, station);
-        Send(screens_.back(), CardsMessage(cards, complete));
+        Send(screens_.back(),
+             CardsMessage(complete ? store_.OpenCards(station) : store_.ChangedSince(since, station), complete));
     } catch (const DatabaseError &error) {
         qCWarning(DisplayLog()).noquote() << "monitor da cozinha: cartões não lidos:" << error.Message().simplified();
         socket->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection, QStringLiteral("banco indisponível"));
@@ -236,56 +243,83 @@ void KitchenDisplay::Accept(QWebSocket *socket)
 
 void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
 {
-    const QJsonObject action = QJsonDocument::fromJson(message).object();
-    const QString what = action.value(QStringLiteral("acao")).toString();
-    const long long id = action.value(QStringLiteral("id")).toInteger();
+    const QJsonObject object = QJsonDocument::fromJson(message).object();
+    const std::optional<ScreenRequest> request = ScreenRequest::FromJson(object);
+    if (!request || !Takes(screen, request->action)) {
+        const QString refusal = Refusal(object, request.has_value());
+        qCWarning(DisplayLog()).noquote() << "monitor da cozinha: mensagem recusada:" << refusal;
+        Send(screen, ErrorMessage(refusal));
+        return;
+    }
     try {
-        if (screen.kind != Kind::Kitchen)
-            return ActOnBoard(action);
-        long long changed = 0;
-        if (what == QStringLiteral("pronto"))
-            changed = store_.ToggleItemDone(id);
-        else if (what == QStringLiteral("avancar"))
-            changed = store_.StepItem(id, KitchenCardStore::ItemStep::Forward);
-        else if (what == QStringLiteral("voltar"))
-            changed = store_.StepItem(id, KitchenCardStore::ItemStep::Back);
-        else if (what == QStringLiteral("iniciar"))
-            changed = store_.StartItems(id);
-        else if (what == QStringLiteral("ciente"))
-            changed = store_.Acknowledge(id);
-        else if (what == QStringLiteral("urgente"))
-            changed = store_.ToggleRush(id);
-        else if (what == QStringLiteral("baixar")) {
-            changed = store_.Bump(id);
-            if (changed == 0 && store_.AwaitsAcknowledgement(id))
-                SendError(screen, QStringLiteral("Alergia: toque em \"Ciente\" antes de baixar"));
-        } else if (what == QStringLiteral("recuperar"))
-            changed = store_.Recall(id);
-        else if (what == QStringLiteral("desfazer"))
-            changed = store_.UndoLastBump(screen.station);
-        else if (what == QStringLiteral("baixados"))
-            Send(screen, QJsonObject{{QStringLiteral("tipo"), QStringLiteral("baixados")},
-                                     {QStringLiteral("cartoes"), store_.RecentlyBumped(screen.station)}});
-        if (changed != 0) {
-            Push(store_.Cards({changed}));
-            RefreshBoards();
+        switch (request->action) {
+        case ScreenAction::ItemDone:
+            return Changed(store_.ToggleItemDone(request->id));
+        case ScreenAction::ItemForward:
+            return Changed(store_.StepItem(request->id, KitchenCardStore::ItemStep::Forward));
+        case ScreenAction::ItemBack:
+            return Changed(store_.StepItem(request->id, KitchenCardStore::ItemStep::Back));
+        case ScreenAction::StartCard:
+            return Changed(store_.StartItems(request->id));
+        case ScreenAction::Acknowledge:
+            return Changed(store_.Acknowledge(request->id));
+        case ScreenAction::Rush:
+            return Changed(store_.ToggleRush(request->id));
+        case ScreenAction::Bump:
+            return Bump(screen, request->id);
+        case ScreenAction::Recall:
+            return Changed(store_.Recall(request->id));
+        case ScreenAction::UndoBump:
+            return Changed(store_.UndoLastBump(screen.station));
+        case ScreenAction::ListBumped:
+            return SendRecentlyBumped(screen);
+        case ScreenAction::Deliver:
+            return Deliver(request->cardIds);
         }
     } catch (const DatabaseError &error) {
-        qCWarning(DisplayLog()).noquote()
-            << "monitor da cozinha:" << what << "não gravado:" << error.Message().simplified();
-        SendError(screen, QStringLiteral("Não gravado: banco indisponível"));
+        qCWarning(DisplayLog()).noquote() << "monitor da cozinha:" << kScreenActions.Text(request->action)
+                                          << "não gravado:" << error.Message().simplified();
+        Send(screen, ErrorMessage(QStringLiteral("Não gravado: banco indisponível")));
     }
 }
 
-// An order delivered at the pass: every card of it, as the board showed it.
-void KitchenDisplay::ActOnBoard(const QJsonObject &action)
+bool KitchenDisplay::Takes(const Screen &screen, ScreenAction action)
 {
-    if (action.value(QStringLiteral("acao")).toString() != QStringLiteral("entregar"))
+    return (screen.kind != Kind::Kitchen) == (action == ScreenAction::Deliver);
+}
+
+// A card changed (0: none did): to every screen and board.
+void KitchenDisplay::Changed(long long cardId)
+{
+    if (cardId == 0)
         return;
-    QList<long long> ids;
-    for (const QJsonValue &id : action.value(QStringLiteral("cartoes")).toArray())
-        ids << id.toInteger();
-    const QList<long long> delivered = store_.Deliver(ids);
+    Push(store_.Cards({cardId}));
+    RefreshBoards();
+}
+
+// A card whose allergy alert no cook has seen stays: the screen says why.
+void KitchenDisplay::Bump(const Screen &screen, long long cardId)
+{
+    const long long bumped = store_.Bump(cardId);
+    if (bumped == 0) {
+        const std::vector<StoredCard> card = store_.Cards({cardId});
+        if (!card.empty() && card.front().AwaitsAcknowledgement())
+            Send(screen, ErrorMessage(QStringLiteral("Alergia: toque em \"Ciente\" antes de baixar")));
+    }
+    Changed(bumped);
+}
+
+void KitchenDisplay::SendRecentlyBumped(const Screen &screen)
+{
+    QJsonObject message = MessageOf(ServerMessage::Bumped);
+    message.insert(QStringLiteral("cartoes"), CardsJson(store_.RecentlyBumped(screen.station)));
+    Send(screen, message);
+}
+
+// An order delivered at the pass: every card of it, as the board showed it.
+void KitchenDisplay::Deliver(const QList<long long> &cardIds)
+{
+    const QList<long long> delivered = store_.Deliver(cardIds);
     if (delivered.isEmpty())
         return;
     Push(store_.Cards(delivered));
@@ -299,7 +333,6 @@ void KitchenDisplay::RefreshBoards()
                     [](const Screen &screen) { return screen.kind == Kind::Kitchen; }))
         return;
     const QDateTime now = clock_.Now();
-    const qint64 at = now.toMSecsSinceEpoch();
     std::vector<Order> orders;
     try {
         orders = GroupOrders(store_.Undelivered(now.addSecs(-kPassBoardHours * 3600)));
@@ -308,53 +341,53 @@ void KitchenDisplay::RefreshBoards()
         return;
     }
     const ReadyEstimates estimates = EstimateReadyTimes(history_ ? history_->Times() : CookingTimes(),
-                                                        OpenItemsOf(orders), settings_.cooks, at);
+                                                        OpenItemsOf(orders), settings_.cooks, now.toMSecsSinceEpoch());
     for (Screen &screen : screens_) {
         QJsonObject message;
         if (screen.kind == Kind::PassBoard) {
             const PassBoardFilter &filter = screen.filter;
-            message = {{QStringLiteral("tipo"), QStringLiteral("prontos")},
-                       {QStringLiteral("garcom"),
-                        filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue()},
-                       {QStringLiteral("pedidos"), ReadyOrders(orders, filter)},
-                       {QStringLiteral("preparando"), CookingOrders(orders, estimates, filter)}};
+            message = MessageOf(ServerMessage::Ready);
+            message.insert(QStringLiteral("garcom"),
+                           filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue());
+            message.insert(QStringLiteral("pedidos"), OrdersJson(ReadyOrders(orders, filter)));
+            message.insert(QStringLiteral("preparando"), OrdersJson(CookingOrders(orders, estimates, filter)));
         } else if (screen.kind == Kind::Expo) {
-            message = {{QStringLiteral("tipo"), QStringLiteral("expo")},
-                       {QStringLiteral("pedidos"), ExpoOrders(orders, estimates)},
-                       {QStringLiteral("estacoes"), StationLoads(orders)}};
+            message = MessageOf(ServerMessage::Expo);
+            message.insert(QStringLiteral("pedidos"), OrdersJson(ExpoOrders(orders, estimates)));
+            message.insert(QStringLiteral("estacoes"), LoadsJson(StationLoads(orders)));
         }
         if (message.isEmpty() || screen.shown == message)
             continue;
         screen.shown = message;
-        message.insert(QStringLiteral("agora"), at);
+        message.insert(QStringLiteral("agora"), now.toMSecsSinceEpoch());
         Send(screen, message);
     }
 }
 
-QJsonObject KitchenDisplay::CardsMessage(const QJsonArray &cards, bool complete) const
+QJsonObject KitchenDisplay::CardsMessage(const std::vector<StoredCard> &cards, bool complete) const
 {
-    return {{QStringLiteral("tipo"), QStringLiteral("cartoes")},
-            {QStringLiteral("completo"), complete},
-            {QStringLiteral("seq"), store_.LastSeq()},
-            {QStringLiteral("agora"), clock_.Now().toMSecsSinceEpoch()},
-            {QStringLiteral("amarelo"), settings_.yellowMinutes},
-            {QStringLiteral("vermelho"), settings_.redMinutes},
-            {QStringLiteral("cartoes"), cards}};
+    QJsonObject message = MessageOf(ServerMessage::Cards);
+    message.insert(QStringLiteral("completo"), complete);
+    message.insert(QStringLiteral("seq"), store_.LastSeq());
+    message.insert(QStringLiteral("agora"), clock_.Now().toMSecsSinceEpoch());
+    message.insert(QStringLiteral("amarelo"), settings_.yellowMinutes);
+    message.insert(QStringLiteral("vermelho"), settings_.redMinutes);
+    message.insert(QStringLiteral("cartoes"), CardsJson(cards));
+    return message;
 }
 
-void KitchenDisplay::Push(const QJsonArray &cards)
+void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
 {
-    if (cards.isEmpty())
+    if (cards.empty())
         return;
     for (const Screen &screen : screens_) {
         if (screen.kind != Kind::Kitchen)
             continue;
-        QJsonArray own;
-        for (const QJsonValue &card : cards) {
-            if (ForScreen(card, screen.station))
-                own.append(card);
-        }
-        if (!own.isEmpty())
+        std::vector<StoredCard> own;
+        std::copy_if(cards.begin(), cards.end(), std::back_inserter(own), [&screen](const StoredCard &card) {
+            return screen.station == 0 || card.station == screen.station;
+        });
+        if (!own.empty())
             Send(screen, CardsMessage(own, false));
     }
 }
@@ -362,11 +395,6 @@ void KitchenDisplay::Push(const QJsonArray &cards)
 void KitchenDisplay::Send(const Screen &screen, const QJsonObject &message)
 {
     screen.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-}
-
-void KitchenDisplay::SendError(const Screen &screen, const QString &text)
-{
-    Send(screen, {{QStringLiteral("tipo"), QStringLiteral("erro")}, {QStringLiteral("texto"), text}});
 }
 
 void KitchenDisplay::Drop(QWebSocket *socket)

@@ -11,6 +11,7 @@
 #include "display/server/estimate_history.h"
 #include "display/server/http_server.h"
 #include "display/server/kitchen_times_report.h"
+#include "display/server/screen_protocol.h"
 #include "display/settings/monitor_settings.h"
 #include "display/store/kitchen_card_store.h"
 
@@ -61,13 +62,16 @@ private:
     HttpReply Health(const HttpRequest &request);
     void Accept(QWebSocket *socket);
     void Act(Screen &screen, const QByteArray &message);
-    void ActOnBoard(const QJsonObject &action);
+    // One per action; each kind of screen takes its own.
+    static bool Takes(const Screen &screen, ScreenAction action);
+    void Changed(long long cardId);
+    void Bump(const Screen &screen, long long cardId);
+    void SendRecentlyBumped(const Screen &screen);
+    void Deliver(const QList<long long> &cardIds);
     void RefreshBoards();
-    void Push(const QJsonArray &cards);
+    void Push(const std::vector<StoredCard> &cards);
     void Send(const Screen &screen, const QJsonObject &message);
-    // {"tipo":"erro","texto":…}: the screen shows it.
-    void SendError(const Screen &screen, const QString &text);
-    QJsonObject CardsMessage(const QJsonArray &cards, bool complete) const;
+    QJsonObject CardsMessage(const std::vector<StoredCard> &cards, bool complete) const;
     void Drop(QWebSocket *socket);
 
     MonitorSettings settings_;

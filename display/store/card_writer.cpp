@@ -1,5 +1,7 @@
 #include "display/store/card_writer.h"
 
+#include "display/store/card_columns.h"
+
 namespace vantro {
 
 namespace {
@@ -17,7 +19,7 @@ long long DrawCardIds(Query &statement, int count)
 // The words as one text; NULL for none, so "no alert" is one test.
 QVariant AllergyText(const QStringList &words)
 {
-    return words.isEmpty() ? QVariant() : QVariant(words.join(QStringLiteral(", ")).left(250));
+    return words.isEmpty() ? QVariant() : QVariant(words.join(QStringLiteral(", ")).left(CardWidth::kAllergies));
 }
 
 } // namespace
@@ -37,15 +39,16 @@ void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vec
     for (const int station : stations) {
         statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, "
                                      "ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),
-                      {id, card.orderNumber.left(20), card.tableKey.left(30), card.waiter.left(60), station,
-                       card.relayedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), AllergyText(allergies)});
+                      {id, card.orderNumber.left(CardWidth::kOrderNumber), card.tableKey.left(CardWidth::kTable),
+                       card.waiter.left(CardWidth::kWaiter), station, card.relayedAt, AllergyText(allergies)});
         int position = 0;
         for (const KitchenCardItem &item : card.items) {
             statement.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
                                          "NOTA, ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),
-                          {id, ++position, item.quantity.left(20), item.product.left(250),
-                           item.complements.join(QLatin1Char('\n')).left(2000), item.note.left(500),
-                           AllergyText(item.allergies)});
+                          {id, ++position, item.quantity.left(CardWidth::kQuantity),
+                           item.product.left(CardWidth::kProduct),
+                           item.complements.join(QLatin1Char('\n')).left(CardWidth::kComplements),
+                           item.note.left(CardWidth::kNote), AllergyText(item.allergies)});
         }
         ++id;
     }

@@ -7,7 +7,6 @@ namespace vantro {
 
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range)
 {
-    const QString format = QStringLiteral("yyyy-MM-dd 00:00:00");
     Query query(connection, QStringLiteral("Tempos"));
     // Cards by their relay time (indexed), items by card; the server works
     // out hour and duration so only four small columns travel.
@@ -16,7 +15,7 @@ std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &ran
                                 "as MS "
                                 "from MONITOR_CARTAO c join MONITOR_ITEM i on i.CARTAO = c.ID "
                                 "where c.CRIADO >= ? and c.CRIADO < ?"),
-                 {range.first.toString(format), range.last.addDays(1).toString(format)});
+                 {range.first.startOfDay(), range.last.addDays(1).startOfDay()});
     std::vector<ItemTime> items;
     items.reserve(size_t(query.RecordCount()));
     for (; !query.Eof(); query.Next()) {

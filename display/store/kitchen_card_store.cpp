@@ -1,24 +1,18 @@
 #include "display/store/kitchen_card_store.h"
 
 #include "config/text.h"
+#include "db/id_batches.h"
+#include "db/sql_text.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace vantro {
 
 namespace {
 
-const QString kBumped = QStringLiteral("baixado");
-// An item's states.
-const QString kNew = QStringLiteral("novo");
-const QString kCooking = QStringLiteral("preparo");
-const QString kDone = QStringLiteral("pronto");
-const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
-
-qint64 Millis(const Field &field)
-{
-    return field.IsNull() ? 0 : field.Raw().toDateTime().toMSecsSinceEpoch();
-}
+const QString kBumped = kCardStates.Text(CardState::Bumped);
 
 // " and ESTACAO = ?" for one station, nothing for all.
 QString StationFilter(int station, QVariantList &values)
@@ -29,12 +23,52 @@ QString StationFilter(int station, QVariantList &values)
     return QStringLiteral(" and ESTACAO = ?");
 }
 
-QString IdList(const QList<long long> &ids)
+// Each id once, in arrival order.
+QList<long long> Ascending(QList<long long> ids)
 {
-    QStringList texts;
-    for (const long long id : ids)
-        texts << QString::number(id);
-    return texts.join(QLatin1Char(','));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+StoredCard CardOf(const Query &row)
+{
+    const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
+    StoredCard card;
+    card.id = field("ID").AsInteger();
+    card.orderNumber = field("PEDIDO").AsText();
+    card.table = field("MESA").AsText();
+    card.waiter = field("GARCOM").AsText();
+    card.station = int(field("ESTACAO").AsInteger());
+    card.relayedAt = field("CRIADO").AsDateTime().value_or(QDateTime());
+    card.state = kCardStates.Find(field("ESTADO").AsText()).value_or(CardState::New);
+    card.changedAt = field("ALTERADO").AsDateTime();
+    card.seq = field("SEQ").AsInteger();
+    card.readyAt = field("PRONTO").AsDateTime();
+    card.bumpedAt = field("BAIXADO").AsDateTime();
+    card.rushedAt = field("URGENTE").AsDateTime();
+    card.allergies = field("ALERGIAS").AsText();
+    card.acknowledgedAt = field("CIENTE").AsDateTime();
+    return card;
+}
+
+StoredItem ItemOf(const Query &row)
+{
+    const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
+    StoredItem item;
+    item.id = field("ID").AsInteger();
+    item.quantity = field("QUANT").AsText();
+    item.product = field("PRODUTO").AsText();
+    const QString complements = field("COMPLEMENTOS").AsText();
+    if (!complements.isEmpty())
+        item.complements = complements.split(QLatin1Char('\n'));
+    item.note = field("NOTA").AsText();
+    item.state = kItemStates.Find(field("ESTADO").AsText()).value_or(ItemState::New);
+    item.changedAt = field("ALTERADO").AsDateTime();
+    item.startedAt = field("INICIO").AsDateTime();
+    item.doneAt = field("PRONTO").AsDateTime();
+    item.allergies = field("ALERGIAS").AsText();
+    return item;
 }
 
 } // namespace
@@ -47,6 +81,9 @@ KitchenCardStore::KitchenCardStore(const Connection &model, const Clock &clock)
 {
     connection_.SetDatabase(model.Database());
     connection_.CopyLoginFrom(model);
+    // Every text here is fixed, its values and id lists bound.
+    query_.KeepPrepared();
+    items_.KeepPrepared();
 }
 
 void KitchenCardStore::Open()
@@ -57,11 +94,6 @@ void KitchenCardStore::Open()
     query_.Close();
 }
 
-QString KitchenCardStore::Now() const
-{
-    return clock_.Now().toString(kStamp);
-}
-
 QList<long long> KitchenCardStore::AnnounceNewCards()
 {
     query_.Reopen(QStringLiteral("select ID from MONITOR_CARTAO where SEQ is null order by ID"));
@@ -69,92 +101,75 @@ QList<long long> KitchenCardStore::AnnounceNewCards()
     for (; !query_.Eof(); query_.Next())
         ids << query_.FieldByName(QStringLiteral("ID")).AsInteger();
     query_.Close();
+    const QDateTime now = clock_.Now();
     for (const long long id : ids)
         query_.Run(QStringLiteral("update MONITOR_CARTAO set SEQ = ?, MOSTRADO = coalesce(MOSTRADO, ?) where ID = ?"),
-                   {++seq_, Now(), id});
+                   {++seq_, now, id});
     return ids;
 }
 
-QJsonArray KitchenCardStore::Select(const QString &where, const QVariantList &values)
+std::vector<StoredCard> KitchenCardStore::Select(const QString &where, const QVariantList &values)
 {
     query_.Reopen(QStringLiteral("select * from MONITOR_CARTAO where ") + where, values);
-    QJsonArray cards;
-    QHash<long long, qsizetype> index;
-    for (; !query_.Eof(); query_.Next()) {
-        const auto field = [this](const char *name) { return query_.FieldByName(QString::fromLatin1(name)); };
-        const long long id = field("ID").AsInteger();
-        index.insert(id, cards.size());
-        cards.append(QJsonObject{{QStringLiteral("id"), id},
-                                 {QStringLiteral("pedido"), field("PEDIDO").AsText()},
-                                 {QStringLiteral("mesa"), field("MESA").AsText()},
-                                 {QStringLiteral("garcom"), field("GARCOM").AsText()},
-                                 {QStringLiteral("estacao"), field("ESTACAO").AsInteger()},
-                                 {QStringLiteral("criado"), Millis(field("CRIADO"))},
-                                 {QStringLiteral("estado"), field("ESTADO").AsText()},
-                                 {QStringLiteral("alterado"), Millis(field("ALTERADO"))},
-                                 {QStringLiteral("seq"), field("SEQ").AsInteger()},
-                                 {QStringLiteral("pronto"), Millis(field("PRONTO"))},
-                                 {QStringLiteral("baixado"), Millis(field("BAIXADO"))},
-                                 {QStringLiteral("urgente"), Millis(field("URGENTE"))},
-                                 {QStringLiteral("ciente"), Millis(field("CIENTE"))},
-                                 {QStringLiteral("alergias"), field("ALERGIAS").AsText()},
-                                 {QStringLiteral("itens"), QJsonArray()}});
-    }
+    std::vector<StoredCard> cards;
+    for (; !query_.Eof(); query_.Next())
+        cards.push_back(CardOf(query_));
     query_.Close();
-    if (cards.isEmpty())
-        return cards;
-    QList<long long> ids = index.keys();
-    items_.Reopen(
-        QStringLiteral("select * from MONITOR_ITEM where CARTAO in (%1) order by CARTAO, POSICAO").arg(IdList(ids)));
-    for (; !items_.Eof(); items_.Next()) {
-        const auto field = [this](const char *name) { return items_.FieldByName(QString::fromLatin1(name)); };
-        const qsizetype at = index.value(field("CARTAO").AsInteger());
-        QJsonObject card = cards[at].toObject();
-        QJsonArray list = card.value(QStringLiteral("itens")).toArray();
-        const QString complements = field("COMPLEMENTOS").AsText();
-        list.append(QJsonObject{{QStringLiteral("id"), field("ID").AsInteger()},
-                                {QStringLiteral("quant"), field("QUANT").AsText()},
-                                {QStringLiteral("produto"), field("PRODUTO").AsText()},
-                                {QStringLiteral("complementos"),
-                                 QJsonArray::fromStringList(
-                                     complements.isEmpty() ? QStringList() : complements.split(QLatin1Char('\n')))},
-                                {QStringLiteral("nota"), field("NOTA").AsText()},
-                                {QStringLiteral("estado"), field("ESTADO").AsText()},
-                                {QStringLiteral("alterado"), Millis(field("ALTERADO"))},
-                                {QStringLiteral("inicio"), Millis(field("INICIO"))},
-                                {QStringLiteral("pronto"), Millis(field("PRONTO"))},
-                                {QStringLiteral("alergias"), field("ALERGIAS").AsText()}});
-        card.insert(QStringLiteral("itens"), list);
-        cards[at] = card;
-    }
-    items_.Close();
+    ReadItems(cards);
     return cards;
 }
 
-QJsonArray KitchenCardStore::Cards(const QList<long long> &ids)
+void KitchenCardStore::ReadItems(std::vector<StoredCard> &cards)
 {
-    if (ids.isEmpty())
-        return {};
-    return Select(QStringLiteral("ID in (%1) order by ID").arg(IdList(ids)), {});
+    QHash<long long, StoredCard *> byId;
+    QList<long long> ids;
+    for (StoredCard &card : cards) {
+        byId.insert(card.id, &card);
+        ids << card.id;
+    }
+    for (const IdBatch &batch : IdBatches(ids)) {
+        items_.Reopen(QStringLiteral("select * from MONITOR_ITEM where CARTAO in (%1) order by CARTAO, POSICAO")
+                          .arg(batch.marks),
+                      batch.values);
+        for (; !items_.Eof(); items_.Next()) {
+            if (StoredCard *card = byId.value(items_.FieldByName(QStringLiteral("CARTAO")).AsInteger()))
+                card->items.push_back(ItemOf(items_));
+        }
+        items_.Close();
+    }
 }
 
-QJsonArray KitchenCardStore::OpenCards(int station)
+std::vector<StoredCard> KitchenCardStore::Cards(const QList<long long> &ids)
+{
+    std::vector<StoredCard> cards;
+    for (const IdBatch &batch : IdBatches(Ascending(ids))) {
+        query_.Reopen(QStringLiteral("select * from MONITOR_CARTAO where ID in (%1) order by ID").arg(batch.marks),
+                      batch.values);
+        for (; !query_.Eof(); query_.Next())
+            cards.push_back(CardOf(query_));
+        query_.Close();
+    }
+    ReadItems(cards);
+    return cards;
+}
+
+std::vector<StoredCard> KitchenCardStore::OpenCards(int station)
 {
     QVariantList values{kBumped};
     const QString filter = StationFilter(station, values);
     return Select(QStringLiteral("SEQ is not null and ESTADO <> ?") + filter + QStringLiteral(" order by ID"), values);
 }
 
-QJsonArray KitchenCardStore::ChangedSince(long long seq, int station)
+std::vector<StoredCard> KitchenCardStore::ChangedSince(long long seq, int station)
 {
     QVariantList values{seq};
     const QString filter = StationFilter(station, values);
     return Select(QStringLiteral("SEQ > ?") + filter + QStringLiteral(" order by ID"), values);
 }
 
-QJsonArray KitchenCardStore::RecentlyBumped(int station)
+std::vector<StoredCard> KitchenCardStore::RecentlyBumped(int station)
 {
-    QVariantList values{kBumped, clock_.Now().addSecs(-30 * 60).toString(kStamp)};
+    QVariantList values{kBumped, clock_.Now().addSecs(-30 * 60)};
     const QString filter = StationFilter(station, values);
     query_.Reopen(QStringLiteral("select first 20 ID from MONITOR_CARTAO where ESTADO = ? and ALTERADO >= ?") + filter
                       + QStringLiteral(" order by ALTERADO desc, ID desc"),
@@ -163,70 +178,79 @@ QJsonArray KitchenCardStore::RecentlyBumped(int station)
     for (; !query_.Eof(); query_.Next())
         ids << query_.FieldByName(QStringLiteral("ID")).AsInteger();
     query_.Close();
-    QJsonArray ordered;
-    const QJsonArray cards = Cards(ids);
-    for (const long long id : ids) {
-        for (const QJsonValue &card : cards) {
-            if (card.toObject().value(QStringLiteral("id")).toInteger() == id)
-                ordered.append(card);
-        }
-    }
-    return ordered;
+    std::vector<StoredCard> cards = Cards(ids);
+    std::stable_sort(cards.begin(), cards.end(), [&ids](const StoredCard &a, const StoredCard &b) {
+        return ids.indexOf(a.id) < ids.indexOf(b.id);
+    });
+    return cards;
 }
 
 long long KitchenCardStore::ToggleItemDone(long long itemId)
 {
-    return SetItemState(itemId, [](const QString &state) { return state == kDone ? kNew : kDone; });
+    return SetItemState(itemId,
+                        [](ItemState state) { return state == ItemState::Done ? ItemState::New : ItemState::Done; });
 }
 
 long long KitchenCardStore::StepItem(long long itemId, ItemStep step)
 {
     if (step == ItemStep::Back)
-        return SetItemState(itemId, [](const QString &state) { return state == kDone ? kCooking : kNew; });
-    return SetItemState(itemId, [](const QString &state) {
-        return state == kNew ? kCooking : state == kCooking ? kDone : kNew;
+        return SetItemState(itemId, [](ItemState state) {
+            return state == ItemState::Done ? ItemState::Cooking : ItemState::New;
+        });
+    return SetItemState(itemId, [](ItemState state) {
+        return state == ItemState::New       ? ItemState::Cooking
+               : state == ItemState::Cooking ? ItemState::Done
+                                             : ItemState::New;
     });
 }
 
-long long KitchenCardStore::SetItemState(long long itemId, const std::function<QString(const QString &)> &next)
+long long KitchenCardStore::SetItemState(long long itemId, const std::function<ItemState(ItemState)> &next)
 {
     query_.Reopen(QStringLiteral("select CARTAO, ESTADO from MONITOR_ITEM where ID = ?"), {itemId});
     const long long card = query_.Eof() ? 0 : query_.FieldByName(QStringLiteral("CARTAO")).AsInteger();
-    const QString state = query_.FieldByName(QStringLiteral("ESTADO")).AsText();
+    const ItemState state =
+        kItemStates.Find(query_.FieldByName(QStringLiteral("ESTADO")).AsText()).value_or(ItemState::New);
     query_.Close();
-    const QString target = next(state);
+    const ItemState target = next(state);
     if (card == 0 || target == state)
         return 0;
     // Item and card change together: a screen catching up sees both or
-    // neither. The card is ready when no item is left to do.
+    // neither. The card is ready when no item is left to do. A start is
+    // kept while the item goes on, cleared when it goes back to new.
     query_.Run(QStringLiteral("execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?, "
-                              "E varchar(12) = ?) as "
+                              "E type of column MONITOR_ITEM.ESTADO = ?, NEW type of column MONITOR_ITEM.ESTADO = ?, "
+                              "DONE type of column MONITOR_ITEM.ESTADO = ?) "
+                              "as "
                               "begin "
                               "update MONITOR_ITEM set ESTADO = :E, ALTERADO = :T, "
-                              "INICIO = case when :E = 'novo' then null when :E = 'preparo' then coalesce(INICIO, :T) "
-                              "else INICIO end, "
-                              "PRONTO = case when :E = 'pronto' then :T end where ID = :ITEM; "
+                              "INICIO = case when :E = :NEW then null else coalesce(INICIO, :T) end, "
+                              "PRONTO = case when :E = :DONE then :T end where ID = :ITEM; "
                               "update MONITOR_CARTAO set SEQ = :SEQ, PRONTO = case when exists(select 1 from "
-                              "MONITOR_ITEM where CARTAO = :CARD and ESTADO <> 'pronto') then null else :T end "
+                              "MONITOR_ITEM where CARTAO = :CARD and ESTADO <> :DONE) then null else :T end "
                               "where ID = :CARD; "
                               "end"),
-               {itemId, card, ++seq_, Now(), target});
+               {itemId, card, ++seq_, clock_.Now(), kItemStates.Text(target), kItemStates.Text(ItemState::New),
+                kItemStates.Text(ItemState::Done)});
     return card;
 }
 
 long long KitchenCardStore::StartItems(long long cardId)
 {
-    query_.Reopen(QStringLiteral("execute block (CARD integer = ?, SEQ bigint = ?, T timestamp = ?) "
+    query_.Reopen(QStringLiteral("execute block (CARD integer = ?, SEQ bigint = ?, T timestamp = ?, "
+                                 "NEW type of column MONITOR_ITEM.ESTADO = ?, "
+                                 "COOKING type of column MONITOR_ITEM.ESTADO = ?, "
+                                 "BUMPED type of column MONITOR_CARTAO.ESTADO = ?) "
                                  "returns (STARTED integer) as "
                                  "begin "
-                                 "update MONITOR_ITEM set ESTADO = 'preparo', ALTERADO = :T, INICIO = :T "
-                                 "where CARTAO = :CARD and ESTADO = 'novo' and exists(select 1 from MONITOR_CARTAO "
-                                 "where ID = :CARD and ESTADO <> 'baixado' and SEQ is not null); "
+                                 "update MONITOR_ITEM set ESTADO = :COOKING, ALTERADO = :T, INICIO = :T "
+                                 "where CARTAO = :CARD and ESTADO = :NEW and exists(select 1 from MONITOR_CARTAO "
+                                 "where ID = :CARD and ESTADO <> :BUMPED and SEQ is not null); "
                                  "STARTED = row_count; "
                                  "if (STARTED > 0) then update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
                                  "suspend; "
                                  "end"),
-                  {cardId, seq_ + 1, Now()});
+                  {cardId, seq_ + 1, clock_.Now(), kItemStates.Text(ItemState::New),
+                   kItemStates.Text(ItemState::Cooking), kBumped});
     const bool started = query_.FieldByName(QStringLiteral("STARTED")).AsInteger() > 0;
     query_.Close();
     if (!started)
@@ -235,11 +259,13 @@ long long KitchenCardStore::StartItems(long long cardId)
     return cardId;
 }
 
+// An update of one card that numbers the change; `assignments` take the
+// time now as their one value.
 long long KitchenCardStore::ChangeCard(const QString &assignments, const QString &condition, long long cardId)
 {
     query_.SetSql(QStringLiteral("update MONITOR_CARTAO set %1, SEQ = ? where ID = ? and SEQ is not null and %2")
                       .arg(assignments, condition));
-    query_.Bind({Now(), seq_ + 1, cardId});
+    query_.Bind({clock_.Now(), seq_ + 1, cardId});
     if (query_.ExecuteCountingRows() == 0)
         return 0;
     ++seq_;
@@ -254,17 +280,7 @@ long long KitchenCardStore::Acknowledge(long long cardId)
 long long KitchenCardStore::ToggleRush(long long cardId)
 {
     return ChangeCard(QStringLiteral("URGENTE = case when URGENTE is null then cast(? as timestamp) end"),
-                      QStringLiteral("ESTADO <> 'baixado'"), cardId);
-}
-
-bool KitchenCardStore::AwaitsAcknowledgement(long long cardId)
-{
-    query_.Reopen(QStringLiteral("select 1 from MONITOR_CARTAO where ID = ? and ALERGIAS is not null and CIENTE is "
-                                 "null"),
-                  {cardId});
-    const bool awaits = !query_.Eof();
-    query_.Close();
-    return awaits;
+                      QStringLiteral("ESTADO <> ") + QuoteSql(kBumped), cardId);
 }
 
 long long KitchenCardStore::Bump(long long cardId)
@@ -272,7 +288,7 @@ long long KitchenCardStore::Bump(long long cardId)
     query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = ?, ALTERADO = ?, BAIXADO = ?, SEQ = ? "
                                  "where ID = ? and ESTADO <> ? and SEQ is not null and (ALERGIAS is null or CIENTE "
                                  "is not null)"));
-    const QString now = Now();
+    const QDateTime now = clock_.Now();
     query_.Bind({kBumped, now, now, seq_ + 1, cardId, kBumped});
     if (query_.ExecuteCountingRows() == 0)
         return 0;
@@ -283,9 +299,9 @@ long long KitchenCardStore::Bump(long long cardId)
 long long KitchenCardStore::Recall(long long cardId)
 {
     // Taken back by the kitchen: not ready until bumped or done again.
-    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = 'recuperado', ALTERADO = ?, PRONTO = null, "
+    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = ?, ALTERADO = ?, PRONTO = null, "
                                  "SEQ = ? where ID = ? and ESTADO = ?"));
-    query_.Bind({Now(), seq_ + 1, cardId, kBumped});
+    query_.Bind({kCardStates.Text(CardState::Recalled), clock_.Now(), seq_ + 1, cardId, kBumped});
     if (query_.ExecuteCountingRows() == 0)
         return 0;
     ++seq_;
@@ -304,16 +320,15 @@ long long KitchenCardStore::UndoLastBump(int station)
     return id == 0 ? 0 : Recall(id);
 }
 
-QJsonArray KitchenCardStore::Undelivered(const QDateTime &since)
+std::vector<StoredCard> KitchenCardStore::Undelivered(const QDateTime &since)
 {
-    return Select(QStringLiteral("CRIADO >= ? and ENTREGUE is null and SEQ is not null order by ID"),
-                  {since.toString(kStamp)});
+    return Select(QStringLiteral("CRIADO >= ? and ENTREGUE is null and SEQ is not null order by ID"), {since});
 }
 
 QList<long long> KitchenCardStore::Deliver(const QList<long long> &cardIds)
 {
     QList<long long> delivered;
-    const QString now = Now();
+    const QDateTime now = clock_.Now();
     for (const long long id : cardIds) {
         query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ENTREGUE = ?, SEQ = ? "
                                      "where ID = ? and ENTREGUE is null and SEQ is not null"));
@@ -353,7 +368,7 @@ int KitchenCardStore::RemoveHistory(const QDateTime &cutoff, int limit)
                       "end "
                       "suspend; "
                       "end"),
-                  {cutoff.toString(kStamp), limit});
+                  {cutoff, limit});
     const int removed = int(query_.FieldByName(QStringLiteral("REMOVED")).AsInteger());
     query_.Close();
     return removed;

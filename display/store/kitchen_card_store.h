@@ -16,9 +16,7 @@
 #include "config/platform.h"
 #include "db/connection.h"
 #include "db/query.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
+#include "display/store/card_rows.h"
 
 #include <functional>
 #include <optional>
@@ -38,14 +36,14 @@ public:
 
     // Numbers the cards the relay committed since the last call; their ids.
     QList<long long> AnnounceNewCards();
-    // Cards as JSON objects with their items, in arrival order.
-    QJsonArray Cards(const QList<long long> &ids);
+    // Cards with their items, in arrival order.
+    std::vector<StoredCard> Cards(const QList<long long> &ids);
     // Cards not bumped; station 0: every station.
-    QJsonArray OpenCards(int station);
+    std::vector<StoredCard> OpenCards(int station);
     // Cards changed after `seq`, bumped ones included.
-    QJsonArray ChangedSince(long long seq, int station);
+    std::vector<StoredCard> ChangedSince(long long seq, int station);
     // The last 20 cards bumped in the last 30 minutes, newest first.
-    QJsonArray RecentlyBumped(int station);
+    std::vector<StoredCard> RecentlyBumped(int station);
 
     // Each returns the card changed, or 0 when nothing changed.
     long long ToggleItemDone(long long itemId);
@@ -61,13 +59,11 @@ public:
     long long ToggleRush(long long cardId);
     // Not while its allergy alert awaits "Ciente".
     long long Bump(long long cardId);
-    // Its allergy alert awaits "Ciente".
-    bool AwaitsAcknowledgement(long long cardId);
     long long Recall(long long cardId);
     long long UndoLastBump(int station);
 
     // Cards not delivered, relayed since `since`, with their items.
-    QJsonArray Undelivered(const QDateTime &since);
+    std::vector<StoredCard> Undelivered(const QDateTime &since);
     // Marks the cards delivered; those that were not yet.
     QList<long long> Deliver(const QList<long long> &cardIds);
     // The name of the waiter with this code (a whole number); none when
@@ -78,11 +74,11 @@ public:
     int RemoveHistory(const QDateTime &cutoff, int limit);
 
 private:
-    QJsonArray Select(const QString &where, const QVariantList &values);
+    std::vector<StoredCard> Select(const QString &where, const QVariantList &values);
+    void ReadItems(std::vector<StoredCard> &cards);
     // The item to the state `next` gives for its current one.
-    long long SetItemState(long long itemId, const std::function<QString(const QString &)> &next);
+    long long SetItemState(long long itemId, const std::function<ItemState(ItemState)> &next);
     long long ChangeCard(const QString &assignments, const QString &condition, long long cardId);
-    QString Now() const;
 
     Connection connection_;
     Query query_;

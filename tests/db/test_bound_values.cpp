@@ -34,7 +34,7 @@ QString LongText()
 }
 
 const QString kColumns = QStringLiteral("create table valor (id integer, txt varchar(300), memo blob sub_type text, "
-                                        "qtd numeric(18,3), num integer)");
+                                        "qtd numeric(18,3), num integer, hora timestamp)");
 
 } // namespace
 
@@ -90,6 +90,10 @@ private slots:
             row("number text into an integer") << "num" << QVariant(QStringLiteral("7")) << QVariant(7LL);
             row("integer") << "num" << QVariant(-42) << QVariant(-42LL);
             row("NULL integer") << "num" << QVariant() << QVariant();
+            const QDateTime moment(QDate(2026, 12, 13), QTime(20, 1, 2, 345));
+            row("moment into a timestamp, to the millisecond") << "hora" << QVariant(moment) << QVariant(moment);
+            row("moment given in UTC, kept as local time") << "hora" << QVariant(moment.toUTC()) << QVariant(moment);
+            row("invalid moment is NULL") << "hora" << QVariant(QDateTime()) << QVariant();
         }
     }
     void storedAsTheLiteralStoresIt()

@@ -67,10 +67,18 @@ private slots:
 
         relay.cycle.Run();
         QCOMPARE(relay.status.errors, QStringList{});
-        QVERIFY(printer.WaitForJobs(1));
+        // The printer is asked what it answers on connections of their own:
+        // the ticket is the one that prints lines.
         QByteArray bytes;
-        for (const EscPosPrinter::Job &job : printer.Jobs())
-            bytes += job.bytes;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const EscPosPrinter::Job &job : printer.Jobs()) {
+                    if (!job.lines.isEmpty())
+                        bytes = job.bytes;
+                }
+                return !bytes.isEmpty();
+            },
+            10000));
         const QByteArray ticket = QByteArray("\x1B@\x1Bt\x03PEDIDO       :1\nCOMANDA/MESA.:000012\nGarcom :ANA\n"
                                              "13/12/2026 - 20:15:30\n============================\n\nMOQUECA\n"
                                              "QTD: 1     COD:31\n")

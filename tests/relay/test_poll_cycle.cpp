@@ -199,10 +199,12 @@ private slots:
         // Then it looks for the program's own objects, all there already.
         QVERIFY(main.takeFirst().endsWith("RDB$FIELD_NAME = 'IMPRESSORA'"));
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'FILA_IMPRESSAO'"));
+        QVERIFY(main.takeFirst().contains("from RDB$CHECK_CONSTRAINTS"));
         QVERIFY(main.takeFirst().endsWith("RDB$GENERATOR_NAME = 'MONITOR_CARTAO_ID'"));
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_CARTAO'"));
         QVERIFY(main.takeFirst().endsWith("rdb$relation_name = 'MONITOR_ITEM'"));
         QVERIFY(main.takeFirst().startsWith("select RDB$INDEX_NAME from RDB$INDICES"));
+        QVERIFY(main.takeFirst().contains("from RDB$CHECK_CONSTRAINTS"));
         QVERIFY(handheld.takeFirst().endsWith("RDB$TRIGGER_NAME = 'VANTRO_PEDIDO'"));
         QVERIFY2(main.takeFirst().contains(" from FILA_IMPRESSAO where ORIGEM = "), qPrintable(main.join('\n')));
         QCOMPARE(main.takeAt(2), QStringLiteral("SAVEPOINT RELAY_GROUP")); // the group's changes begin
@@ -523,11 +525,11 @@ private slots:
 
         QCOMPARE(billPhases, 1);
         // Each: the limbo look-up of the first cycle and the look-ups of the
-        // program's own objects (six on the main database, one on the
+        // program's own objects (eight on the main database, one on the
         // handheld); then the pending items, the open tables and waiters (an
         // item is pending) and the first cycle's delete; the main database
         // also the print jobs a previous run left.
-        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 9);
+        QCOMPARE(relay.datasets.Logon.StatementCount() - mainBefore, 11);
         QCOMPARE(relay.datasets.LogonP.StatementCount() - handheldBefore, 4);
         QCOMPARE(relay.HandheldRows("select id from mesa order by id"), (QStringList{"1", "3"}));
         QCOMPARE(relay.timer.calls, (QStringList{"Stop", "Start"}));

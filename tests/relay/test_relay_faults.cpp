@@ -129,11 +129,17 @@ class TestRelayFaults : public QObject {
         Exec(setup.Logon, "insert into cabmesa (mesa) values ('12')");
         Exec(setup.Logon, "insert into vendedor (codigo, nome) values ('1', 'ANA')");
         for (int n = 1; n <= items; ++n)
-            AddItem(setup.LogonP,
-                    QStringLiteral("'%1', '000012', '9', '5', '1', 'Prato %1', '1', 'P%1', '10', ''").arg(n));
+            InsertHandheldItem(setup.LogonP, Dish(n, QStringLiteral("000012"), QStringLiteral("Prato %1").arg(n),
+                                                  QStringLiteral("P%1").arg(n)));
     }
 
     static void Exec(Connection &connection, const QString &sql) { TestDatabases::Exec(connection, sql); }
+    // An item of slot 5 for waiter 1 at 10, with no note.
+    static HandheldItem Dish(int id, const QString &table, const QString &name, const QString &code)
+    {
+        return {id, table, 1, 5, name, code, QStringLiteral("1"), QStringLiteral("10"), QString()};
+    }
+    // A row as a faulty phone might leave it: the values as SQL literals.
     static void AddItem(Connection &handheld, const QString &values)
     {
         Exec(handheld, "insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto) values ("
@@ -268,7 +274,8 @@ private slots:
         relay.datasets.LogonP.SetConnectTimeout(1);
         relay.cycle.Run();
         QCOMPARE(Count().copies, QStringList{"P1"});
-        AddItem(relay.datasets.LogonP, "'2', '000012', '9', '5', '1', 'Prato 2', '1', 'P2', '10', ''");
+        InsertHandheldItem(relay.datasets.LogonP,
+                           Dish(2, QStringLiteral("000012"), QStringLiteral("Prato 2"), QStringLiteral("P2")));
         const StatementWatchdog mainWatchdog(relay.datasets.Logon, 1s, 1s);
         const StatementWatchdog handheldWatchdog(relay.datasets.LogonP, 1s, 1s);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("esperou mais de 1000 ms")));
@@ -460,7 +467,8 @@ private slots:
         for (const QString &values : rows)
             AddItem(relay.datasets.LogonP, values);
         Exec(relay.datasets.Logon, "insert into cabmesa (mesa) values ('15')");
-        AddItem(relay.datasets.LogonP, "'99', '000015', '9', '5', '1', 'Bom', '1', 'GOOD', '10', ''");
+        InsertHandheldItem(relay.datasets.LogonP,
+                           Dish(99, QStringLiteral("000015"), QStringLiteral("Bom"), QStringLiteral("GOOD")));
 
         relay.cycle.Run();
         relay.cycle.Run();

@@ -89,15 +89,19 @@ private slots:
                               "ALTER TABLE MESA   ADD IMPRESSORA VARCHAR(1);",
                               kLookup + "'MESA'" + column + "'IMPRESSORA'", kLookup + "'FILA_IMPRESSAO'"}));
         QVERIFY(recorded.main[4].startsWith("CREATE TABLE FILA_IMPRESSAO ("));
-        // Then the kitchen display's card id sequence, tables and indexes.
+        // Then the check of its states, the kitchen display's card id
+        // sequence, tables, indexes and the checks of their states.
         QStringList made;
         for (const QString &sql : Recorder::Changes(recorded.main.mid(5)))
             made << sql.section(QLatin1Char('('), 0, 0).trimmed();
-        QCOMPARE(made, QStringList({"CREATE SEQUENCE MONITOR_CARTAO_ID", "CREATE TABLE MONITOR_CARTAO",
+        QCOMPARE(made, QStringList({"ALTER TABLE FILA_IMPRESSAO ADD CONSTRAINT FILA_IMPRESSAO_ESTADO_VALIDO check",
+                                    "CREATE SEQUENCE MONITOR_CARTAO_ID", "CREATE TABLE MONITOR_CARTAO",
                                     "CREATE TABLE MONITOR_ITEM", "CREATE INDEX MONITOR_ITEM_CARTAO ON MONITOR_ITEM",
                                     "CREATE INDEX MONITOR_CARTAO_SEQ ON MONITOR_CARTAO",
                                     "CREATE INDEX MONITOR_CARTAO_CRIADO ON MONITOR_CARTAO",
-                                    "CREATE INDEX MONITOR_CARTAO_ESTADO ON MONITOR_CARTAO"}));
+                                    "CREATE INDEX MONITOR_CARTAO_ESTADO ON MONITOR_CARTAO",
+                                    "ALTER TABLE MONITOR_CARTAO ADD CONSTRAINT MONITOR_CARTAO_ESTADO_VALIDO check",
+                                    "ALTER TABLE MONITOR_ITEM ADD CONSTRAINT MONITOR_ITEM_ESTADO_VALIDO check"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
                  QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "URGENTE", "CIENTE", "ALERGIAS"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").mid(9), QStringList({"PRONTO", "INICIO", "ALERGIAS"}));
@@ -124,8 +128,9 @@ private slots:
         QCOMPARE(Recorder::Changes(recorded.handheld), QStringList({"UPDATE CONFIG SET MAIOR = 'S'"}));
         QCOMPARE(Recorder::Changes(recorded.main), QStringList());
         // The look-ups of IMPRESSORA (step and own object), of the print
-        // queue and of the kitchen display's sequence, tables and indexes.
-        QCOMPARE(recorded.main.size(), 7);
+        // queue and of the kitchen display's sequence, tables and indexes,
+        // and of the queue's and the display's state checks.
+        QCOMPARE(recorded.main.size(), 9);
         QCOMPARE(TestDatabases::Rows(db.datasets.LogonP, "select maior from config"), QStringList({"S", "S"}));
     }
 
@@ -148,6 +153,45 @@ private slots:
         QCOMPARE(TestDatabases::Rows(main, "select ID || ':' || ESTACAO || coalesce(PRONTO, '-') from MONITOR_CARTAO"),
                  QStringList({"7:2-"}));
         QCOMPARE(TestDatabases::Rows(main, "select count(*) from FILA_IMPRESSAO"), QStringList({"1"}));
+    }
+
+    // State columns take only the program's words from the upgrade on; rows
+    // already there stay as they were, and a check written for fewer states
+    // is made afresh.
+    void stateChecksLeaveExistingRows()
+    {
+        TestDatabases db(TestDatabases::Schema::Upgraded);
+        Connection &main = db.datasets.Logon;
+        TestDatabases::Exec(main, "alter table MONITOR_CARTAO drop constraint MONITOR_CARTAO_ESTADO_VALIDO");
+        TestDatabases::Exec(main, "alter table FILA_IMPRESSAO drop constraint FILA_IMPRESSAO_ESTADO_VALIDO");
+        TestDatabases::Exec(main, "alter table MONITOR_ITEM drop constraint MONITOR_ITEM_ESTADO_VALIDO");
+        TestDatabases::Exec(main, "alter table MONITOR_ITEM add constraint MONITOR_ITEM_ESTADO_VALIDO "
+                                  "check (ESTADO in ('novo'))");
+        TestDatabases::Exec(main, "insert into MONITOR_CARTAO (ID, ESTACAO, CRIADO, ESTADO) "
+                                  "values (1, 1, '2026-12-13 19:58:00', 'velho')");
+        TestDatabases::Exec(main, "insert into FILA_IMPRESSAO (ORIGEM, ESTADO) values ('x', 'ANTIGO')");
+        RunSchemaUpgrade(db.datasets, 0);
+        QCOMPARE(TestDatabases::Rows(main, "select ESTADO from MONITOR_CARTAO"), QStringList{"velho"});
+        QCOMPARE(TestDatabases::Rows(main, "select ESTADO from FILA_IMPRESSAO"), QStringList{"ANTIGO"});
+
+        const std::pair<const char *, bool> writes[] = {
+            {"update MONITOR_CARTAO set ESTADO = 'recuperado'", true},
+            {"update MONITOR_CARTAO set ESTADO = 'voando'", false},
+            {"insert into MONITOR_ITEM (CARTAO, POSICAO, ESTADO) values (1, 1, 'pronto')", true},
+            {"insert into MONITOR_ITEM (CARTAO, POSICAO, ESTADO) values (1, 2, 'feito')", false},
+            {"update FILA_IMPRESSAO set ESTADO = 'CUPS'", true},
+            {"update FILA_IMPRESSAO set ESTADO = 'PERDIDO'", false},
+        };
+        for (const auto &[sql, accepted] : writes) {
+            bool written = true;
+            try {
+                TestDatabases::Exec(main, QString::fromLatin1(sql));
+            } catch (const DatabaseError &error) {
+                written = false;
+                QVERIFY2(error.Message().contains("_ESTADO_VALIDO"), qPrintable(error.Message()));
+            }
+            QVERIFY2(written == accepted, sql);
+        }
     }
 
     void optionFlagIsBit64_data()

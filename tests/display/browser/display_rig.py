@@ -1,5 +1,6 @@
 """The real program on a demo installation with private servers, and headless
 Chromium screens, for the kitchen display's browser tests and benchmark."""
+import inspect
 import os
 import shutil
 import signal
@@ -13,14 +14,22 @@ from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
 
-def wait_for(predicate, timeout=15.0, step=0.02):
+def wait_for(predicate, timeout=15.0, what=None, step=0.02):
+    """The predicate's first true value, polled until the time-out; then
+    TimeoutError naming what was awaited (by default the predicate's line)."""
     end = time.monotonic() + timeout
-    while time.monotonic() < end:
+    while True:
         value = predicate()
         if value:
             return value
+        if time.monotonic() >= end:
+            if what is None:
+                try:
+                    what = inspect.getsource(predicate).strip()
+                except (OSError, TypeError):
+                    what = repr(predicate)
+            raise TimeoutError("waited %g s for %s" % (timeout, what))
         time.sleep(step)
-    return predicate()
 
 
 def free_port():
@@ -49,8 +58,8 @@ class Rig:
     def _set_up(self):
         env_file = os.path.join(self.folder, "servers.env")
         self.servers = subprocess.Popen([os.path.join(self.build, "testkit", "vantro-test-servers"), "--env", env_file])
-        if not wait_for(lambda: os.path.exists(env_file) and os.path.getsize(env_file) > 0, 60):
-            raise RuntimeError("the private servers did not start")
+        wait_for(lambda: os.path.exists(env_file) and os.path.getsize(env_file) > 0, 60,
+                 "the private servers to start")
         self.env = dict(os.environ)
         with open(env_file) as lines:
             for line in lines:
@@ -72,8 +81,7 @@ class Rig:
     def start_program(self):
         self.program = subprocess.Popen([os.path.join(self.build, "app", "vantro-interface"), "--no-window", "--root",
                                          self.root], env=self.env, stderr=self.log, stdout=self.log)
-        if not wait_for(self.listening, 30):
-            raise RuntimeError("the kitchen display did not listen; see " + self.log.name)
+        wait_for(self.listening, 30, "the kitchen display to listen; see " + self.log.name)
 
     def stop_program(self):
         if self.program:
@@ -144,4 +152,16 @@ def pair(driver, rig, path="/cozinha"):
     driver.get(rig.base + "/parear?codigo=" + rig.code())
     if path != "/cozinha":
         driver.get(rig.base + path)
-    wait_for(lambda: driver.execute_script("return document.getElementById('conexao')?.className") == "ligado")
+    connected(driver)
+
+
+def connected(driver, timeout=15.0):
+    """Waits until the page says its socket is connected."""
+    wait_for(lambda: driver.execute_script("return document.getElementById('conexao')?.className") == "ligado",
+             timeout, "the page at %s to connect" % driver.current_url)
+
+
+def disconnected(driver, timeout=15.0):
+    """Waits until the page says its socket is lost."""
+    wait_for(lambda: driver.execute_script("return document.getElementById('conexao')?.textContent") == "Sem conexão",
+             timeout, "the page at %s to show it lost its connection" % driver.current_url)

@@ -17,7 +17,7 @@ from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
-from display_rig import Rig, browser, pair, wait_for
+from display_rig import Rig, browser, connected, pair, wait_for
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
 HISTORY_MINUTES = 10  # Moqueca at kitchen 2, six times in the last days
@@ -103,6 +103,19 @@ class TestCookingAndExpo(unittest.TestCase):
             cls.rig.stop()
             raise
 
+    def setUp(self):
+        # Each test starts from connected screens, no card open and nothing
+        # on the expo, whatever ran before it.
+        for driver in self.drivers:
+            connected(driver)
+        self.all.execute_script(
+            "for (const card of cards.values()) {"
+            "  if (card.alergias && !card.ciente) send({acao: Action.acknowledge, id: card.id});"
+            "  send({acao: Action.bump, id: card.id}); }")
+        self.expo.execute_script("for (const o of orders) send({acao: Action.deliver, cartoes: o.cartoes})")
+        wait_for(lambda: not card_ids(self.all) and not card_ids(self.three) and not expo_orders(self.expo),
+                 what="the screens and the expo cleared")
+
     @classmethod
     def tearDownClass(cls):
         for driver in cls.drivers:
@@ -182,7 +195,9 @@ class TestCookingAndExpo(unittest.TestCase):
                                             "order by POSICAO" % first), rows)
 
     def test_2_estimates_from_the_history(self):
-        self.phone.execute_script("window.vibrated = []; navigator.vibrate = (p) => { vibrated.push(p); return true; }")
+        # The banner of orders made ready before tapped away; the phone's vibrator noted.
+        self.phone.execute_script("document.getElementById('chamada').click();"
+                                  "window.vibrated = []; navigator.vibrate = (p) => { vibrated.push(p); return true; }")
         moqueca = self.phone_order(991001, "2", "Moqueca", "")
         estimate = "~%d min" % HISTORY_MINUTES
         line = lambda: [o for o in expo_orders(self.expo) if o[0] == moqueca]
@@ -194,17 +209,17 @@ class TestCookingAndExpo(unittest.TestCase):
         self.assertTrue(wait_for(lambda: any(o[0] == other for o in expo_orders(self.expo))))
         self.assertEqual([o[3] for o in expo_orders(self.expo) if o[0] == other], [""])
         # Ready: the phone vibrates and keeps a banner until tapped.
-        self.all.execute_script("link.send({acao: 'baixar', id: Number(arguments[0])})", moqueca)
+        self.all.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", moqueca)
         banner = lambda: self.phone.find_element(By.ID, "chamada")
-        self.assertTrue(wait_for(lambda: banner().is_displayed()))
+        wait_for(lambda: self.phone.execute_script("return vibrated.length") == 1, what="the phone to vibrate once")
+        self.assertTrue(banner().is_displayed())
         self.assertIn("Mesa 000012", banner().text)
-        self.assertEqual(len(self.phone.execute_script("return vibrated")), 1)
         time.sleep(0.5)
         self.assertTrue(banner().is_displayed())
         banner().click()
         self.assertFalse(banner().is_displayed())
         for card_id in (moqueca, other):
-            self.all.execute_script("link.send({acao: 'baixar', id: Number(arguments[0])})", card_id)
+            self.all.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", card_id)
         tap(self.expo, ".pedido[data-cartoes='%s']" % moqueca)
         tap(self.expo, ".pedido[data-cartoes='%s']" % other)
         self.assertTrue(wait_for(lambda: not [o for o in expo_orders(self.expo) if o[0] in (moqueca, other)]))
@@ -222,7 +237,7 @@ class TestCookingAndExpo(unittest.TestCase):
         self.select(self.three, alert)
         press(self.three, "\ue007")  # Enter
         press(self.three, str(card_ids(self.three).index(alert) + 1))
-        self.three.execute_script("link.send({acao: 'baixar', id: Number(arguments[0])})", alert)
+        self.three.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", alert)
         self.assertTrue(wait_for(lambda: "Ciente" in self.three.find_element(By.ID, "aviso").text))
         time.sleep(0.5)
         for driver in (self.all, self.three):
@@ -258,7 +273,7 @@ class TestCookingAndExpo(unittest.TestCase):
         self.assertEqual(self.rig.main_rows("select URGENTE from MONITOR_CARTAO where ID = %s" % newer),
                          [("<null>",)])
         for card_id in (older, newer):
-            self.all.execute_script("link.send({acao: 'baixar', id: Number(arguments[0])})", card_id)
+            self.all.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", card_id)
 
     def test_5_expo_follows_an_order_over_two_stations(self):
         one, two = self.order(slot="5", items="1", table="15")
@@ -273,7 +288,7 @@ class TestCookingAndExpo(unittest.TestCase):
         self.assertTrue(wait_for(lambda: order()[0][2][0] == "Cozinha 1: pronto"))
         self.assertFalse(order()[0][1])  # kitchen 2 has not started
         picture(self.expo, "expo.png")
-        self.all.execute_script("link.send({acao: 'baixar', id: Number(arguments[0])})", two)
+        self.all.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", two)
         self.assertTrue(wait_for(lambda: order()[0][1] and order()[0][2] == ["Cozinha 1: pronto",
                                                                              "Cozinha 2: baixado"]))
         # Enter on the focused order delivers it: gone from the expo, both cards delivered.
@@ -283,7 +298,7 @@ class TestCookingAndExpo(unittest.TestCase):
         delivered = self.rig.main_rows("select ENTREGUE from MONITOR_CARTAO where ID in (%s)" % key)
         self.assertEqual(len(delivered), 2)
         self.assertNotIn(("<null>",), delivered)
-        self.all.execute_script("link.send({acao: 'baixar', id: Number(arguments[0])})", one)
+        self.all.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", one)
 
     def test_6_small_things(self):
         # The header shows the station's load.
@@ -306,7 +321,7 @@ class TestCookingAndExpo(unittest.TestCase):
         # Recall by keys: the list opens on the newest bumped; arrows and Enter.
         (first,), (second,) = self.order(items="1"), self.order(items="1", table="15")
         for card_id in (long_card, first, second):
-            self.all.execute_script("link.send({acao: 'baixar', id: Number(arguments[0])})", card_id)
+            self.all.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", card_id)
         self.assertTrue(wait_for(lambda: second not in card_ids(self.three)))
         tap(self.three, "#recuperar")
         self.assertTrue(wait_for(lambda: len(self.three.find_elements(By.CSS_SELECTOR, "#painel .linha")) >= 2))

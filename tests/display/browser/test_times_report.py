@@ -1,14 +1,13 @@
 """The kitchen's times report in a real browser, against the real program on
 a demo installation with private servers: a generated week of history
 written into the display's tables, the page's SVG charts and table showing
-the figures this test works out itself, a product name with HTML shown as
+the figures written down for that week, a product name with HTML shown as
 text, and the CSV link downloading the same rows.
 Run by ctest: test_times_report.py BUILD_DIR SOURCE_DIR.
 VANTRO_TIMES_SCREENSHOT=FILE saves a picture of the page (docs/tempos.png)."""
 import csv
 import datetime
 import io
-import math
 import os
 import random
 import subprocess
@@ -65,39 +64,14 @@ def history_sql(cards):
     return "\n".join(lines) + "\ncommit;\n"
 
 
-def rank(times, percent):
-    """Nearest rank: the ceil(p/100 * n)-th of the times in order."""
-    ordered = sorted(times)
-    return ordered[math.ceil(percent * len(ordered) / 100) - 1]
-
-
-def minutes(delta):
-    """Tenths of a minute, halves up, with a decimal comma."""
-    tenths = (delta // datetime.timedelta(milliseconds=1) + 3000) // 6000
-    return "%d,%d" % (tenths // 10, tenths % 10)
-
-
-def figures(group):
-    items, times = group
-    if not times:
-        return [str(items), "0", "", ""]
-    return [str(items), str(len(times)), minutes(rank(times, 50)), minutes(rank(times, 90))]
-
-
-def expected_rows(cards):
-    """The CSV's rows as this test works them out from the cards it wrote."""
-    hours, products = {}, {}
-    for relayed, station, items, ready, bumped in cards:
-        for product, done in items:
-            done = done or ready or bumped
-            for group in (hours.setdefault((station, relayed.hour), [0, []]), products.setdefault(product, [0, []])):
-                group[0] += 1
-                if done:
-                    group[1].append(done - relayed)
-    rows = [["hora", str(station), str(hour), ""] + figures(hours[(station, hour)]) for station, hour in sorted(hours)]
-    slowest = sorted((p for p in products if len(products[p][1]) >= 3),
-                     key=lambda p: (-rank(products[p][1], 50), -rank(products[p][1], 90), p))[:10]
-    return rows + [["produto", "", "", product] + figures(products[product]) for product in slowest]
+def expected_rows():
+    """The report's rows for the generated week (no header), as written down
+    in times_week.csv: worked out once from the cards generate_week() makes,
+    by nearest-rank percentiles of each item's time from relay to done (the
+    item's, else its card's ready or bump time), in tenths of a minute."""
+    with open(os.path.join(SOURCE, "tests", "display", "browser", "times_week.csv"), newline="",
+              encoding="utf-8") as file:
+        return list(csv.reader(file, delimiter=";"))
 
 
 class TestTimesReport(unittest.TestCase):
@@ -114,7 +88,7 @@ class TestTimesReport(unittest.TestCase):
             # Sent as UTF-8 and stored by the server in the tables' Windows-1252.
             subprocess.run(["isql-fb", "-q", "-ch", "UTF8", database], input=history_sql(cards).encode(), check=True,
                            env=env, stdout=subprocess.DEVNULL)
-            cls.expected = expected_rows(cards)
+            cls.expected = expected_rows()
             cls.driver = browser()
             cls.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                        {"behavior": "allow", "downloadPath": cls.downloads})
@@ -130,10 +104,16 @@ class TestTimesReport(unittest.TestCase):
     def open_week(self):
         self.driver.get("%s/tempos?de=%s&ate=%s" % (self.rig.base, FIRST.isoformat(), LAST.isoformat()))
 
+    def setUp(self):
+        pair(self.driver, self.rig)  # each test as a paired screen but the first
+
     def test_1_unpaired_sees_how_to_pair(self):
-        self.open_week()
-        self.assertIn("não foi pareada", self.driver.page_source)
-        pair(self.driver, self.rig)
+        stranger = browser()
+        try:
+            stranger.get("%s/tempos?de=%s&ate=%s" % (self.rig.base, FIRST.isoformat(), LAST.isoformat()))
+            self.assertIn("não foi pareada", stranger.page_source)
+        finally:
+            stranger.quit()
 
     def test_2_charts_and_table_show_the_figures(self):
         self.open_week()
@@ -175,7 +155,7 @@ class TestTimesReport(unittest.TestCase):
         self.open_week()
         self.driver.find_element(By.ID, "csv").click()
         path = os.path.join(self.downloads, "tempos-2026-12-07-a-2026-12-13.csv")
-        self.assertTrue(wait_for(lambda: os.path.exists(path) and not os.path.exists(path + ".crdownload"), 20))
+        wait_for(lambda: os.path.exists(path) and not os.path.exists(path + ".crdownload"), 20, "the CSV downloaded")
         with open(path, "rb") as file:
             data = file.read()
         self.assertTrue(data.startswith(b"\xef\xbb\xbf"))
@@ -187,11 +167,11 @@ class TestTimesReport(unittest.TestCase):
         self.driver.execute_script(
             "const form = document.querySelector('nav form');"
             "form.de.value = '2026-12-13'; form.ate.value = '2026-12-13'; form.submit();")
-        self.assertTrue(wait_for(lambda: "de=2026-12-13&ate=2026-12-13" in self.driver.current_url))
+        wait_for(lambda: "de=2026-12-13&ate=2026-12-13" in self.driver.current_url, what="the one-day report")
         self.assertEqual(self.driver.find_element(By.ID, "periodo").text, "Período: 13/12/2026")
         self.driver.find_element(By.LINK_TEXT, "7 dias").click()
         today = datetime.date.today()
-        self.assertTrue(wait_for(lambda: self.driver.current_url.endswith("/tempos?dias=7")))
+        wait_for(lambda: self.driver.current_url.endswith("/tempos?dias=7"), what="the last 7 days' report")
         self.assertEqual(self.driver.find_element(By.ID, "periodo").text, "Período: %s a %s" % (
             (today - datetime.timedelta(days=6)).strftime("%d/%m/%Y"), today.strftime("%d/%m/%Y")))
 

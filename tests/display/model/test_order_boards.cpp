@@ -5,53 +5,69 @@
 #include "display/model/expo_board.h"
 #include "display/model/pass_board.h"
 
-#include <QJsonObject>
 #include <QTest>
 
 using namespace vantro;
 
 namespace {
 
-// "pedido mesa garcom estado pronto baixado alterado", times in minutes,
-// then optionally "s=STATION", "c=RELAYED", "u=RUSHED" and "i=STATE,STATE"
-// (one item per state; one "novo" item by default).
-QJsonObject Card(const QString &line)
+std::optional<QDateTime> At(const QString &minutes)
+{
+    if (minutes.toLongLong() == 0)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(minutes.toLongLong() * 60000);
+}
+
+qint64 Minutes(const QDateTime &moment)
+{
+    return moment.toMSecsSinceEpoch() / 60000;
+}
+
+// "pedido mesa garcom estado pronto baixado alterado", times in minutes (0:
+// none), then optionally "s=STATION", "c=RELAYED", "u=RUSHED" and
+// "i=STATE,STATE" (one item per state; one new item by default).
+StoredCard Card(const QString &line)
 {
     static long long id = 0;
     const QStringList f = line.split(QLatin1Char(' '));
-    const auto at = [](const QString &minutes) { return minutes.toLongLong() * 60000; };
-    QJsonObject card{{QStringLiteral("id"), ++id},          {QStringLiteral("pedido"), f[0]},
-                     {QStringLiteral("mesa"), f[1]},        {QStringLiteral("garcom"), f[2]},
-                     {QStringLiteral("estado"), f[3]},      {QStringLiteral("pronto"), at(f[4])},
-                     {QStringLiteral("baixado"), at(f[5])}, {QStringLiteral("alterado"), at(f[6])},
-                     {QStringLiteral("estacao"), 1},        {QStringLiteral("criado"), 0},
-                     {QStringLiteral("urgente"), 0}};
+    StoredCard card;
+    card.id = ++id;
+    card.orderNumber = f[0];
+    card.table = f[1];
+    card.waiter = f[2];
+    card.state = kCardStates.Find(f[3]).value();
+    card.readyAt = At(f[4]);
+    card.bumpedAt = At(f[5]);
+    card.changedAt = At(f[6]);
+    card.station = 1;
+    card.relayedAt = QDateTime::fromMSecsSinceEpoch(0);
     QStringList states{QStringLiteral("novo")};
     for (const QString &option : f.mid(7)) {
         const QString value = option.mid(2);
         if (option.startsWith(QLatin1String("s=")))
-            card.insert(QStringLiteral("estacao"), value.toInt());
+            card.station = value.toInt();
         else if (option.startsWith(QLatin1String("c=")))
-            card.insert(QStringLiteral("criado"), at(value));
+            card.relayedAt = *At(value);
         else if (option.startsWith(QLatin1String("u=")))
-            card.insert(QStringLiteral("urgente"), at(value));
+            card.rushedAt = At(value);
         else if (option.startsWith(QLatin1String("i=")))
             states = value.split(QLatin1Char(','));
     }
-    QJsonArray items;
-    for (const QString &state : states)
-        items.append(QJsonObject{{QStringLiteral("quant"), QStringLiteral("1")},
-                                 {QStringLiteral("produto"), f[0] + QStringLiteral("x")},
-                                 {QStringLiteral("estado"), state}});
-    card.insert(QStringLiteral("itens"), items);
+    for (const QString &state : states) {
+        StoredItem item;
+        item.quantity = QStringLiteral("1");
+        item.product = f[0] + QStringLiteral("x");
+        item.state = kItemStates.Find(state).value();
+        card.items.push_back(item);
+    }
     return card;
 }
 
 std::vector<Order> Orders(const QStringList &lines)
 {
-    QJsonArray cards;
+    std::vector<StoredCard> cards;
     for (const QString &line : lines)
-        cards.append(Card(line));
+        cards.push_back(Card(line));
     return GroupOrders(cards);
 }
 
@@ -91,13 +107,12 @@ private slots:
         QFETCH(QStringList, cards);
         QFETCH(QStringList, ready);
         QStringList got;
-        for (const QJsonValue &order : ReadyOrders(Orders(cards))) {
+        for (const ReadyOrder &order : ReadyOrders(Orders(cards))) {
             got << QStringLiteral("%1 %2@%3 %4")
-                       .arg(order[QStringLiteral("pedido")].toString(), order[QStringLiteral("mesa")].toString())
-                       .arg(order[QStringLiteral("pronto")].toInteger() / 60000)
-                       .arg(order[QStringLiteral("cartoes")].toArray().size());
-            QCOMPARE(order[QStringLiteral("itens")].toArray().size(),
-                     order[QStringLiteral("cartoes")].toArray().size());
+                       .arg(order.orderNumber, order.table)
+                       .arg(Minutes(order.readySince))
+                       .arg(order.cardIds.size());
+            QCOMPARE(order.items.size(), size_t(order.cardIds.size()));
         }
         QCOMPARE(got, ready);
     }
@@ -119,8 +134,8 @@ private slots:
         const std::vector<Order> cards = Orders({"41 12 ANA novo 1 0 1", "42 15 BIA novo 2 0 2"});
         PassBoardFilter filter{byWaiter, name == QStringLiteral("-") ? std::nullopt : std::optional<QString>(name)};
         QStringList got;
-        for (const QJsonValue &order : ReadyOrders(cards, filter))
-            got << order[QStringLiteral("pedido")].toString();
+        for (const ReadyOrder &order : ReadyOrders(cards, filter))
+            got << order.orderNumber;
         QCOMPARE(got, orders);
     }
 
@@ -134,18 +149,16 @@ private slots:
         estimates.insert(orders[1].key, 12 * 60000);
         estimates.insert(orders[3].key, std::nullopt);
         QStringList got;
-        for (const QJsonValue &order : CookingOrders(orders, estimates)) {
-            const QJsonValue estimate = order[QStringLiteral("estimativa")];
-            got << order[QStringLiteral("pedido")].toString() + "@"
-                       + (estimate.isNull() ? QStringLiteral("none") : QString::number(estimate.toInteger() / 60000));
-        }
+        for (const CookingOrder &order : CookingOrders(orders, estimates))
+            got << order.orderNumber + "@"
+                       + (order.readyEstimate ? QString::number(*order.readyEstimate / 60000) : QStringLiteral("none"));
         QCOMPARE(got, QStringList({"42@12", "41@20", "44@none"}));
     }
 
     void expoOrders_data()
     {
         QTest::addColumn<QStringList>("cards");
-        QTest::addColumn<QStringList>("expo"); // "pedido ready|station:state ..." in the expo's order
+        QTest::addColumn<QStringList>("expo"); // "pedido ready|station:progress ..." in the expo's order
         QTest::addRow("each station's state")
             << QStringList{"41 12 ANA novo 0 0 0 s=1 c=1", "41 12 ANA novo 0 0 0 s=2 c=1 i=preparo,novo",
                            "41 12 ANA novo 0 0 0 s=3 c=1 i=pronto,novo", "41 12 ANA novo 5 0 5 s=4 c=1 i=pronto"}
@@ -162,14 +175,11 @@ private slots:
         QFETCH(QStringList, cards);
         QFETCH(QStringList, expo);
         QStringList got;
-        for (const QJsonValue &order : ExpoOrders(Orders(cards), {})) {
+        for (const ExpoOrder &order : ExpoOrders(Orders(cards), {})) {
             QStringList stations;
-            for (const QJsonValue &station : order[QStringLiteral("estacoes")].toArray())
-                stations << QStringLiteral("%1:%2")
-                                .arg(station[QStringLiteral("estacao")].toInt())
-                                .arg(station[QStringLiteral("estado")].toString());
-            got << order[QStringLiteral("pedido")].toString() + " "
-                       + (order[QStringLiteral("pronto")].toBool() ? "ready" : "-") + "|" + stations.join(' ');
+            for (const ExpoStation &station : order.stations)
+                stations << QStringLiteral("%1:%2").arg(station.station).arg(kCardProgress.Text(station.progress));
+            got << order.orderNumber + " " + (order.ready ? "ready" : "-") + "|" + stations.join(' ');
         }
         QCOMPARE(got, expo);
     }
@@ -181,13 +191,9 @@ private slots:
                                                   "42 15 BIA novo 0 0 0 s=1 c=2",
                                                   "43 9 ANA novo 8 0 8 s=3 c=6 i=pronto"});
         QStringList got;
-        for (const QJsonValue &station : StationLoads(orders))
-            got << QStringLiteral("%1 %2 %3@%4")
-                       .arg(station[QStringLiteral("nome")].toString())
-                       .arg(station[QStringLiteral("estacao")].toInt())
-                       .arg(station[QStringLiteral("abertos")].toInt())
-                       .arg(station[QStringLiteral("desde")].toInteger() / 60000);
-        QCOMPARE(got, QStringList({"Cozinha 1 1 2@2", "Cozinha 3 3 1@6"}));
+        for (const StationLoad &load : StationLoads(orders))
+            got << QStringLiteral("%1 %2@%3").arg(load.station).arg(load.open).arg(Minutes(load.oldest));
+        QCOMPARE(got, QStringList({"1 2@2", "3 1@6"}));
     }
 };
 

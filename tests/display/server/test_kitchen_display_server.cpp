@@ -132,7 +132,7 @@ private slots:
         QTest::addColumn<int>("status");
         const QByteArray paired = "vantro_monitor=" + kCode.toLatin1();
         for (const char *path : {"/cozinha", "/cozinha/3", "/cozinha.js", "/cozinha.css", "/saude", "/pronto",
-                                 "/pronto.js", "/comum.js"}) {
+                                 "/pronto.js", "/comum.js", "/protocol.js"}) {
             QTest::addRow("%s without cookie", path) << path << QByteArray() << 403;
             QTest::addRow("%s with another code", path) << path << QByteArray("vantro_monitor=outro") << 403;
             QTest::addRow("%s paired", path) << path << paired << 200;
@@ -356,6 +356,34 @@ private slots:
             5000));
         act(QStringLiteral("urgente"), 2);
         QVERIFY(until(QStringLiteral("select iif(URGENTE is null, '-', 'U') from MONITOR_CARTAO where ID = 2"), {"-"}));
+    }
+
+    // A message that names no action the screen takes is answered with an
+    // error and changes nothing; the screen goes on.
+    void unknownActionsAreRefused()
+    {
+        Screen kitchen(port, QStringLiteral("estacao=0"));
+        Screen board(port, QStringLiteral("painel=pronto"));
+        QVERIFY(kitchen.WaitFor(1) && board.WaitFor(1));
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"voar","id":1})"));
+        kitchen.socket.sendTextMessage(QStringLiteral("nada"));
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"entregar","cartoes":[1]})"));
+        board.socket.sendTextMessage(QStringLiteral(R"({"acao":"baixar","id":1})"));
+        QVERIFY(kitchen.WaitFor(4) && board.WaitFor(2));
+        QStringList answers;
+        for (const QJsonObject &message : kitchen.messages.mid(1) + board.messages.mid(1))
+            answers << message[QStringLiteral("tipo")].toString() + QLatin1Char(' ')
+                           + message[QStringLiteral("texto")].toString();
+        QCOMPARE(answers,
+                 (QStringList{"erro Ação desconhecida: voar", "erro Mensagem sem ação conhecida",
+                              "erro Ação não aceita nesta tela: entregar", "erro Ação não aceita nesta tela: baixar"}));
+        QCOMPARE(TestDatabases::Rows(db->datasets.Logon,
+                                     QStringLiteral("select ESTADO || coalesce(ENTREGUE, '-') from MONITOR_CARTAO "
+                                                    "where ID = 1")),
+                 QStringList{"novo-"});
+        kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"baixar","id":1})"));
+        QVERIFY(kitchen.WaitFor(5));
+        QCOMPARE(kitchen.Cards(4), QStringList{"1 baixado"});
     }
 
     // Numbers survive a restart of the display: a screen's last number still

@@ -366,15 +366,18 @@ private slots:
         // their clients leave.
         QNetworkAccessManager network;
         std::vector<std::unique_ptr<QNetworkReply>> gone;
+        int sent = 0;
         for (int n = 0; n < 6; ++n) {
             QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/tempos?dias=30").arg(port)));
             request.setRawHeader("Cookie", kCookie);
             gone.emplace_back(network.get(request));
+            connect(gone.back().get(), &QNetworkReply::requestSent, this, [&sent] { ++sent; });
         }
-        QTest::qWait(15);
+        QTRY_COMPARE_WITH_TIMEOUT(sent, 6, 5000);
         for (const auto &reply : gone)
             reply->abort();
-        QTest::qWait(500);
+        // Served after theirs, one at a time: answered once their answers
+        // went to closed sockets.
         QCOMPARE(Get(QStringLiteral("/tempos.csv?dias=7"), kCookie), 200);
     }
 
