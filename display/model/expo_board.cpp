@@ -15,17 +15,8 @@ std::vector<ExpoOrder> ExpoOrders(const std::vector<Order> &orders, const ReadyE
     SortRushedFirst(sorted, [](const Order &order) { return order.First().relayedAt; });
     std::vector<ExpoOrder> expo;
     for (const Order &order : sorted) {
-        const StoredCard &first = order.First();
         const bool ready = order.readySince.has_value();
-        ExpoOrder line{first.orderNumber,
-                       first.table,
-                       first.waiter,
-                       first.relayedAt,
-                       order.CardIds(),
-                       order.rushedSince,
-                       ready,
-                       ready ? std::nullopt : estimates.value(order.key),
-                       {}};
+        ExpoOrder line{order.Head(), ready, ready ? std::nullopt : estimates.value(order.key), {}};
         for (const StoredCard &card : order.cards)
             line.stations.push_back({card.station, ProgressOf(card)});
         expo.push_back(std::move(line));

@@ -17,12 +17,7 @@ struct ExpoStation {
 };
 
 struct ExpoOrder {
-    QString orderNumber;
-    QString table;
-    QString waiter;
-    QDateTime relayedAt;
-    QList<long long> cardIds;
-    std::optional<QDateTime> rushedSince;
+    OrderHead head;
     bool ready = false;                  // every station done
     std::optional<qint64> readyEstimate; // ms since the epoch; none when ready or without enough history
     std::vector<ExpoStation> stations;   // one per card, in card order

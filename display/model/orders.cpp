@@ -36,6 +36,12 @@ QList<long long> Order::CardIds() const
     return ids;
 }
 
+OrderHead Order::Head() const
+{
+    const StoredCard &first = First();
+    return {first.orderNumber, first.table, first.waiter, first.relayedAt, CardIds(), rushedSince};
+}
+
 std::vector<Order> GroupOrders(const std::vector<StoredCard> &cards)
 {
     std::vector<Order> orders;

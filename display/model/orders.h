@@ -13,6 +13,17 @@
 
 namespace vantro {
 
+// What every board says of an order first.
+struct OrderHead {
+    QString orderNumber;
+    QString table;
+    QString waiter;
+    QDateTime relayedAt; // its first card's
+    QList<long long> cardIds;
+    std::optional<QDateTime> rushedSince;
+    bool operator==(const OrderHead &) const = default;
+};
+
 struct Order {
     QString key;                          // number, table and waiter as one text
     std::vector<StoredCard> cards;        // in the cards' order
@@ -21,6 +32,7 @@ struct Order {
 
     const StoredCard &First() const { return cards.front(); }
     QList<long long> CardIds() const;
+    OrderHead Head() const;
 };
 
 // In the order of their first cards.

@@ -52,11 +52,8 @@ std::vector<CookingOrder> CookingOrders(const std::vector<Order> &orders, const 
                                         const PassBoardFilter &filter)
 {
     std::vector<CookingOrder> cooking;
-    for (const Order &order : Chosen(orders, filter, false)) {
-        const StoredCard &first = order.First();
-        cooking.push_back({first.orderNumber, first.table, first.waiter, first.relayedAt, order.CardIds(),
-                           order.rushedSince, estimates.value(order.key)});
-    }
+    for (const Order &order : Chosen(orders, filter, false))
+        cooking.push_back({order.Head(), estimates.value(order.key)});
     return cooking;
 }
 

@@ -38,12 +38,7 @@ struct ReadyOrder {
 };
 
 struct CookingOrder {
-    QString orderNumber;
-    QString table;
-    QString waiter;
-    QDateTime relayedAt;
-    QList<long long> cardIds;
-    std::optional<QDateTime> rushedSince;
+    OrderHead head;
     std::optional<qint64> readyEstimate; // ms since the epoch; none without enough history
     bool operator==(const CookingOrder &) const = default;
 };

@@ -28,18 +28,22 @@ QJsonObject ItemJson(const StoredItem &item)
             {QStringLiteral("alergias"), item.allergies}};
 }
 
-// What every kind of order says first.
-template <typename Shown>
-QJsonObject OrderHead(const Shown &order)
+QJsonArray Ids(const QList<long long> &ids)
 {
-    QJsonArray cards;
-    for (const long long id : order.cardIds)
-        cards.append(id);
-    return {{QStringLiteral("pedido"), order.orderNumber},
-            {QStringLiteral("mesa"), order.table},
-            {QStringLiteral("garcom"), order.waiter},
-            {QStringLiteral("urgente"), Millis(order.rushedSince)},
-            {QStringLiteral("cartoes"), cards}};
+    QJsonArray json;
+    for (const long long id : ids)
+        json.append(id);
+    return json;
+}
+
+QJsonObject HeadJson(const OrderHead &head)
+{
+    return {{QStringLiteral("pedido"), head.orderNumber},
+            {QStringLiteral("mesa"), head.table},
+            {QStringLiteral("garcom"), head.waiter},
+            {QStringLiteral("criado"), Millis(head.relayedAt)},
+            {QStringLiteral("urgente"), Millis(head.rushedSince)},
+            {QStringLiteral("cartoes"), Ids(head.cardIds)}};
 }
 
 QJsonObject OrderJson(const ReadyOrder &order)
@@ -47,16 +51,18 @@ QJsonObject OrderJson(const ReadyOrder &order)
     QJsonArray items;
     for (const ReadyItem &item : order.items)
         items.append(QJsonObject{{QStringLiteral("quant"), item.quantity}, {QStringLiteral("produto"), item.product}});
-    QJsonObject json = OrderHead(order);
-    json.insert(QStringLiteral("pronto"), Millis(order.readySince));
-    json.insert(QStringLiteral("itens"), items);
-    return json;
+    return {{QStringLiteral("pedido"), order.orderNumber},
+            {QStringLiteral("mesa"), order.table},
+            {QStringLiteral("garcom"), order.waiter},
+            {QStringLiteral("pronto"), Millis(order.readySince)},
+            {QStringLiteral("urgente"), Millis(order.rushedSince)},
+            {QStringLiteral("cartoes"), Ids(order.cardIds)},
+            {QStringLiteral("itens"), items}};
 }
 
 QJsonObject OrderJson(const CookingOrder &order)
 {
-    QJsonObject json = OrderHead(order);
-    json.insert(QStringLiteral("criado"), Millis(order.relayedAt));
+    QJsonObject json = HeadJson(order.head);
     json.insert(QStringLiteral("estimativa"), Estimate(order.readyEstimate));
     return json;
 }
@@ -68,8 +74,7 @@ QJsonObject OrderJson(const ExpoOrder &order)
         stations.append(QJsonObject{{QStringLiteral("estacao"), station.station},
                                     {QStringLiteral("nome"), StationName(station.station)},
                                     {QStringLiteral("estado"), kCardProgress.Text(station.progress)}});
-    QJsonObject json = OrderHead(order);
-    json.insert(QStringLiteral("criado"), Millis(order.relayedAt));
+    QJsonObject json = HeadJson(order.head);
     json.insert(QStringLiteral("pronto"), order.ready);
     json.insert(QStringLiteral("estimativa"), Estimate(order.readyEstimate));
     json.insert(QStringLiteral("estacoes"), stations);

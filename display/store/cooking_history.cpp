@@ -14,14 +14,15 @@ std::vector<CookedItem> ReadCookedItems(Connection &connection, const QDateTime 
                                 "coalesce(i.PRONTO, c.PRONTO, c.BAIXADO) as FEITO "
                                 "from MONITOR_CARTAO c join MONITOR_ITEM i on i.CARTAO = c.ID where c.CRIADO >= ?) "
                                 "where FEITO is not null"),
-                 {since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
+                 {since});
     std::vector<CookedItem> items;
     items.reserve(size_t(query.RecordCount()));
     for (; !query.Eof(); query.Next()) {
-        items.push_back({int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
-                         query.FieldByName(QStringLiteral("PRODUTO")).AsText(),
-                         query.FieldByName(QStringLiteral("FEITO")).Raw().toDateTime().toMSecsSinceEpoch(),
-                         query.FieldByName(QStringLiteral("MS")).AsInteger()});
+        items.push_back(
+            {int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
+             query.FieldByName(QStringLiteral("PRODUTO")).AsText(),
+             query.FieldByName(QStringLiteral("FEITO")).AsDateTime().value_or(QDateTime()).toMSecsSinceEpoch(),
+             query.FieldByName(QStringLiteral("MS")).AsInteger()});
     }
     return items;
 }

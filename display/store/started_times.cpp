@@ -7,7 +7,6 @@ namespace vantro {
 
 std::vector<StartedTime> ReadStartedTimes(Connection &connection, const DateRange &range)
 {
-    const QString format = QStringLiteral("yyyy-MM-dd 00:00:00");
     Query query(connection, QStringLiteral("Inicios"));
     query.Reopen(QStringLiteral("select ESTACAO, HORA, datediff(millisecond from CRIADO to INICIO) as ESPERA, "
                                 "datediff(millisecond from INICIO to FEITO) as PREPARO from ("
@@ -16,7 +15,7 @@ std::vector<StartedTime> ReadStartedTimes(Connection &connection, const DateRang
                                 "from MONITOR_CARTAO c join MONITOR_ITEM i on i.CARTAO = c.ID "
                                 "where c.CRIADO >= ? and c.CRIADO < ? and i.INICIO is not null) "
                                 "where FEITO >= INICIO and INICIO >= CRIADO"),
-                 {range.first.toString(format), range.last.addDays(1).toString(format)});
+                 {range.first.startOfDay(), range.last.addDays(1).startOfDay()});
     std::vector<StartedTime> items;
     for (; !query.Eof(); query.Next())
         items.push_back({int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),

@@ -150,7 +150,7 @@ private slots:
         estimates.insert(orders[3].key, std::nullopt);
         QStringList got;
         for (const CookingOrder &order : CookingOrders(orders, estimates))
-            got << order.orderNumber + "@"
+            got << order.head.orderNumber + "@"
                        + (order.readyEstimate ? QString::number(*order.readyEstimate / 60000) : QStringLiteral("none"));
         QCOMPARE(got, QStringList({"42@12", "41@20", "44@none"}));
     }
@@ -179,7 +179,7 @@ private slots:
             QStringList stations;
             for (const ExpoStation &station : order.stations)
                 stations << QStringLiteral("%1:%2").arg(station.station).arg(kCardProgress.Text(station.progress));
-            got << order.orderNumber + " " + (order.ready ? "ready" : "-") + "|" + stations.join(' ');
+            got << order.head.orderNumber + " " + (order.ready ? "ready" : "-") + "|" + stations.join(' ');
         }
         QCOMPARE(got, expo);
     }
