@@ -16,9 +16,17 @@ std::vector<ExpoOrder> ExpoOrders(const std::vector<Order> &orders, const ReadyE
     std::vector<ExpoOrder> expo;
     for (const Order &order : sorted) {
         const bool ready = order.readySince.has_value();
-        ExpoOrder line{order.Head(), ready, ready ? std::nullopt : estimates.value(order.key), {}};
-        for (const StoredCard &card : order.cards)
+        ExpoOrder line{order.Head(), ready, ready ? std::nullopt : estimates.value(order.key), {}, {}, false};
+        QStringList allergies;
+        for (const StoredCard &card : order.cards) {
             line.stations.push_back({card.station, ProgressOf(card)});
+            for (const QString &word : card.allergies.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+                if (!allergies.contains(word))
+                    allergies << word;
+            }
+            line.awaitsAcknowledgement = line.awaitsAcknowledgement || card.AwaitsAcknowledgement();
+        }
+        line.allergies = allergies.join(QStringLiteral(", "));
         expo.push_back(std::move(line));
     }
     return expo;

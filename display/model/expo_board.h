@@ -21,6 +21,8 @@ struct ExpoOrder {
     bool ready = false;                  // every station done
     std::optional<qint64> readyEstimate; // ms since the epoch; none when ready or without enough history
     std::vector<ExpoStation> stations;   // one per card, in card order
+    QString allergies;                   // the allergy words of its cards; empty for none
+    bool awaitsAcknowledgement = false;  // a card's alert no cook has seen yet
     bool operator==(const ExpoOrder &) const = default;
 };
 
@@ -31,7 +33,8 @@ struct StationLoad {
     bool operator==(const StationLoad &) const = default;
 };
 
-// Every order not delivered, rushed first, then oldest first.
+// Every order not delivered, rushed first, then oldest first; the expeditor
+// sees its allergies too, and whether a cook has seen them.
 std::vector<ExpoOrder> ExpoOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates);
 // Each station with cards not bumped, by station.
 std::vector<StationLoad> StationLoads(const std::vector<Order> &orders);

@@ -35,7 +35,13 @@ function renderOrder(order) {
   }
   node.append(element("span", "mesa", "Mesa " + order.mesa), element("span", "numero", "Pedido " + order.pedido),
               element("span", "garcom", order.garcom),
-              element("span", "idade", ""), element("span", "estimativa", ""), stations);
+              element("span", "idade", ""), element("span", "estimativa", ""));
+  // Allergies: the expeditor checks them too; a cook has not seen them yet while flagged.
+  if (order.alergias) {
+    node.append(element("span", "alergia" + (order.aguardaCiente ? " aguarda-ciente" : ""),
+                        "ALERGIA: " + order.alergias + (order.aguardaCiente ? " (sem ciente)" : "")));
+  }
+  node.append(stations);
   node.addEventListener("click", () => deliver(node, order));
   return node;
 }

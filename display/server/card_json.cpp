@@ -78,6 +78,8 @@ QJsonObject OrderJson(const ExpoOrder &order)
     json.insert(QStringLiteral("pronto"), order.ready);
     json.insert(QStringLiteral("estimativa"), Estimate(order.readyEstimate));
     json.insert(QStringLiteral("estacoes"), stations);
+    json.insert(QStringLiteral("alergias"), order.allergies);
+    json.insert(QStringLiteral("aguardaCiente"), order.awaitsAcknowledgement);
     return json;
 }
 

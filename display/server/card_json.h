@@ -26,8 +26,9 @@ QJsonArray OrdersJson(const std::vector<ReadyOrder> &orders);
 // "estimativa" (null for none).
 QJsonArray OrdersJson(const std::vector<CookingOrder> &orders);
 // "pedido", "mesa", "garcom", "criado", "urgente", "cartoes", "pronto"
-// (true when every station is done), "estimativa" and "estacoes": per card
-// "estacao", "nome" and "estado" (aguardando, preparo, pronto, baixado).
+// (true when every station is done), "estimativa", "alergias", "aguardaCiente"
+// and "estacoes": per card "estacao", "nome" and "estado" (aguardando,
+// preparo, pronto, baixado).
 QJsonArray OrdersJson(const std::vector<ExpoOrder> &orders);
 // "estacao", "nome", "abertos" and "desde" (the oldest open card's relay).
 QJsonArray LoadsJson(const std::vector<StationLoad> &loads);

@@ -184,6 +184,21 @@ private slots:
         QCOMPARE(got, expo);
     }
 
+    // The expo names an order's allergies, and says while a cook has not seen one.
+    void expoAllergies()
+    {
+        std::vector<StoredCard> cards{Card("41 12 ANA novo 0 0 0 s=1"), Card("41 12 ANA novo 0 0 0 s=2"),
+                                      Card("41 12 ANA novo 0 0 0 s=3")};
+        cards[0].allergies = QStringLiteral("leite");
+        cards[1].allergies = QStringLiteral("leite, ovo");
+        cards[1].acknowledgedAt = QDateTime::fromMSecsSinceEpoch(60000);
+        const auto expo = [&] { return ExpoOrders(GroupOrders(cards), {}).front(); };
+        QCOMPARE(expo().allergies, QStringLiteral("leite, ovo"));
+        QVERIFY(expo().awaitsAcknowledgement);
+        cards[0].acknowledgedAt = QDateTime::fromMSecsSinceEpoch(120000);
+        QVERIFY(!expo().awaitsAcknowledgement);
+    }
+
     // Open cards per station and the oldest one's relay; bumped cards do not count.
     void stationLoads()
     {
