@@ -194,7 +194,7 @@ int main(int argc, char **argv)
     std::vector<int> shapeRows(shapes.size());
     for (int round = 0; round < rounds; ++round) {
         for (size_t shape = 0; shape < shapes.size(); ++shape) {
-            Query select(reader, QStringLiteral("Forma"));
+            Query select(reader, Autocommit, QStringLiteral("Forma"));
             timer.start();
             select.Reopen(shapes[shape].second);
             shapeTimes[shape].push_back(double(timer.nsecsElapsed()) / 1e6);

@@ -7,6 +7,7 @@
 #include "db/sql_text.h"
 #include "db/statement_parameters.h"
 #include "db/statement_watchdog.h"
+#include "db/transaction_options.h"
 
 #include <memory>
 
@@ -22,20 +23,11 @@ const unsigned char kSetBind = isc_dpb_set_bind;
 const unsigned char kSetBind = 93; // its number from Firebird 4 on
 #endif
 
-// Read committed, newest committed version of each row. A row that the web
-// application is changing right now is waited for, a few seconds at most:
-// failing at once would stop polling over a conflict that ends in milliseconds.
-const unsigned char kTransactionOptions[] = {isc_tpb_version3,
-                                             isc_tpb_write,
-                                             isc_tpb_read_committed,
-                                             isc_tpb_rec_version,
-                                             isc_tpb_wait,
-                                             isc_tpb_lock_timeout,
-                                             4,
-                                             10,
-                                             0,
-                                             0,
-                                             0};
+// A statement's own transaction. A row that the web application is
+// changing right now is waited for, a few seconds at most: failing at once
+// would stop polling over a conflict that ends in milliseconds.
+const std::vector<unsigned char> kAutocommitOptions =
+    TransactionOptions().LockTimeout(std::chrono::seconds(10)).Block();
 
 using fb::Handle;
 
@@ -50,7 +42,7 @@ public:
     explicit Transaction(Firebird::IAttachment *attachment)
     {
         fb::Status status;
-        handle_ = attachment->startTransaction(&status, sizeof kTransactionOptions, kTransactionOptions);
+        handle_ = attachment->startTransaction(&status, unsigned(kAutocommitOptions.size()), kAutocommitOptions.data());
     }
     ~Transaction()
     {
@@ -176,7 +168,7 @@ void Connection::Impl::Sever() noexcept
     SetCancelTarget(nullptr);
     attachment->release();
     attachment = nullptr;
-    sharedTransaction = nullptr;
+    spanning = nullptr;
 }
 
 void Connection::Impl::Cancel(CancelKind kind) noexcept
@@ -207,16 +199,21 @@ void Connection::Impl::Begin(const QString &sql, const QVariantList &values)
         observer(InlineValues(sql, values));
 }
 
-// Runs the statement's calls in the shared transaction when one is open
-// (committed with it), else in a transaction of its own committed at once.
+// Runs the statement's calls in the transaction named (kept or undone with
+// it), else in a transaction of its own committed at once.
 template <typename Run>
-auto Connection::Impl::InTransaction(const QString &sql, const QVariantList &values, Run run)
+auto Connection::Impl::InTransaction(const QString &sql, const QVariantList &values, Firebird::ITransaction *within,
+                                     Run run)
 {
+    if (!within && spanning)
+        throw DatabaseError(QStringLiteral("instrução fora da transação aberta em %1: diga em qual transação ela roda")
+                                .arg(name),
+                            0, {}, sql);
     Begin(sql, values);
-    if (sharedTransaction) {
+    if (within) {
         return fb::Guarded(sql, [&] {
             const WatchedCall watched(*this);
-            return run(sharedTransaction);
+            return run(within);
         });
     }
     return RetryingConflicts([&] {
@@ -243,9 +240,10 @@ auto Connection::Impl::WithKept(Firebird::ITransaction *transaction, const QByte
     }
 }
 
-ResultSet Connection::Impl::Select(const QString &sql, const QVariantList &values, Preparation preparation)
+ResultSet Connection::Impl::Select(const QString &sql, const QVariantList &values, Preparation preparation,
+                                   Firebird::ITransaction *within)
 {
-    return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
+    return InTransaction(sql, values, within, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
         StatementParameters input(values, attachment, transaction);
@@ -274,9 +272,9 @@ ResultSet Connection::Impl::Select(const QString &sql, const QVariantList &value
 }
 
 unsigned Connection::Impl::Execute(const QString &sql, bool countRows, const QVariantList &values,
-                                   Preparation preparation)
+                                   Preparation preparation, Firebird::ITransaction *within)
 {
-    return InTransaction(sql, values, [&](Firebird::ITransaction *transaction) {
+    return InTransaction(sql, values, within, [&](Firebird::ITransaction *transaction) {
         fb::Status status;
         const QByteArray text = EncodeAnsi(sql);
         StatementParameters input(values, attachment, transaction);

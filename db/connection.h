@@ -1,7 +1,9 @@
 #pragma once
 // One Firebird attachment: user SYSDBA, no client character set (lc_ctype
-// NONE, text travels as Windows-1252), read committed, each statement
-// committed on its own. Move-only; the destructor detaches and never throws.
+// NONE, text travels as Windows-1252). Its statements (db/query.h) name
+// their transaction: one of their own, or a two-phase one spanning this
+// and another attachment. Move-only; the destructor detaches and never
+// throws.
 #include <QString>
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 // Private to db/*.cpp: the attachment behind a Connection and the two ways a
-// statement runs on it, each in its own read-committed transaction.
+// statement runs on it (rows read at once, or none), each either in the
+// transaction its caller names or in a transaction of its own.
 #include "db/connection.h"
 #include "db/firebird_client.h"
 #include "db/statement_cache.h"
@@ -23,6 +24,10 @@ struct ResultSet {
     int ColumnIndex(const QString &name) const;
 };
 
+// The transaction a statement names when it runs in one of its own,
+// committed when it ends.
+inline constexpr Firebird::ITransaction *kAutocommit = nullptr;
+
 // How a statement's text is prepared: afresh for this run, or once per
 // attachment and kept (the program's fixed texts, values bound to ? marks).
 enum class Preparation { EachRun, Kept };
@@ -34,9 +39,10 @@ struct Connection::Impl {
     QString password = QStringLiteral("qelvorint");
     Firebird::IAttachment *attachment = nullptr;
     int connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
-    // Set while a transaction spanning statements is open on this attachment:
-    // statements join it instead of committing on their own.
-    Firebird::ITransaction *sharedTransaction = nullptr;
+    // Set while a transaction spanning statements is open on this
+    // attachment: a statement must name it (a transaction of its own would
+    // wait on the rows that one holds).
+    Firebird::ITransaction *spanning = nullptr;
     long long statements = 0;
     long long transactions = 0;
     long long prepares = 0; // of statements not kept; the cache counts its own
@@ -62,20 +68,21 @@ struct Connection::Impl {
 
     // The values go to the statement's ? marks in order: QString as text,
     // integers, QByteArray as binary, QDateTime as a timestamp, an invalid
-    // QVariant as NULL.
-    ResultSet Select(const QString &sql, const QVariantList &values = {},
-                     Preparation preparation = Preparation::EachRun);
-    // Runs a statement without rows and commits it. With countRows, returns
-    // the number of rows it changed (one more round trip), otherwise 0.
-    unsigned Execute(const QString &sql, bool countRows = false, const QVariantList &values = {},
-                     Preparation preparation = Preparation::EachRun);
+    // QVariant as NULL. `within` is the transaction the statement runs in;
+    // null: a transaction of its own, committed when it ends (autocommit).
+    ResultSet Select(const QString &sql, const QVariantList &values, Preparation preparation,
+                     Firebird::ITransaction *within);
+    // Runs a statement without rows. With countRows, returns the number of
+    // rows it changed (one more round trip), otherwise 0.
+    unsigned Execute(const QString &sql, bool countRows, const QVariantList &values, Preparation preparation,
+                     Firebird::ITransaction *within);
 
 private:
     void Attach(bool create);
     void SetCancelTarget(Firebird::IAttachment *target) noexcept;
     void Begin(const QString &sql, const QVariantList &values);
     template <typename Run>
-    auto InTransaction(const QString &sql, const QVariantList &values, Run run);
+    auto InTransaction(const QString &sql, const QVariantList &values, Firebird::ITransaction *within, Run run);
     // Runs the text's kept statement, prepared in the transaction if need
     // be; a failed run forgets it.
     template <typename Run>

@@ -19,14 +19,14 @@ struct Datasets {
     Connection LogonP{QStringLiteral("LogonP")}; // handheld database
 
     // Main database.
-    Query Empresa{Logon, QStringLiteral("Empresa")};
-    Query mainStatement{Logon, QStringLiteral("Atualiza")};
-    Query mainSchemaChange{Logon, QStringLiteral("Atualiza3")};
+    Query Empresa{Logon, Autocommit, QStringLiteral("Empresa")};
+    Query mainStatement{Logon, Autocommit, QStringLiteral("Atualiza")};
+    Query mainSchemaChange{Logon, Autocommit, QStringLiteral("Atualiza3")};
 
     // Handheld database.
-    Query handheldLookup{LogonP, QStringLiteral("erro2")};
-    Query handheldStatement{LogonP, QStringLiteral("erro")};
-    Query permissionsQuery{LogonP, QStringLiteral("QAbrir")};
+    Query handheldLookup{LogonP, Autocommit, QStringLiteral("erro2")};
+    Query handheldStatement{LogonP, Autocommit, QStringLiteral("erro")};
+    Query permissionsQuery{LogonP, Autocommit, QStringLiteral("QAbrir")};
     Table Fechar{LogonP, QStringLiteral("Fechar"), QStringLiteral("FECHAR")};
     Table Promocao{LogonP, QStringLiteral("Promocao"), QStringLiteral("PROMOCAO")};
 };

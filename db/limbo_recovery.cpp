@@ -12,9 +12,11 @@ namespace {
 // Limbo transactions of one database by description, of this owner only.
 QMap<QByteArray, long long> LimboTransactions(Connection &connection, const QByteArray &owner)
 {
-    const ResultSet rows = connection.Internals().Select(
-        QStringLiteral("select RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION from RDB$TRANSACTIONS "
-                       "where RDB$TRANSACTION_STATE = 1"));
+    const ResultSet rows =
+        connection.Internals()
+            .Select(QStringLiteral("select RDB$TRANSACTION_ID, RDB$TRANSACTION_DESCRIPTION from RDB$TRANSACTIONS "
+                                   "where RDB$TRANSACTION_STATE = 1"),
+                    {}, Preparation::EachRun, kAutocommit);
     QMap<QByteArray, long long> limbo;
     for (const std::vector<QVariant> &row : rows.rows) {
         const QByteArray description = row[1].toByteArray();

@@ -1,12 +1,19 @@
 #include "db/query.h"
 
 #include "db/connection_impl.h"
+#include "db/two_phase_transaction.h"
 
 namespace vantro {
 
 struct Query::Impl {
-    Impl(Connection &connection, QString name) : connection(connection), name(std::move(name)) {}
+    Impl(Connection &connection, TwoPhaseTransaction *transaction, QString name)
+        : connection(connection),
+          transaction(transaction),
+          name(std::move(name))
+    {
+    }
     Connection &connection;
+    TwoPhaseTransaction *transaction; // null: autocommit
     QString name;
     QStringList lines;
     QVariantList values;
@@ -16,9 +23,19 @@ struct Query::Impl {
     size_t current = 0;
 
     bool AtEnd() const { return !open || current >= result.rows.size(); }
+    Firebird::ITransaction *Within() const { return transaction ? transaction->Handle() : kAutocommit; }
 };
 
-Query::Query(Connection &connection, QString name) : impl_(std::make_unique<Impl>(connection, std::move(name))) {}
+Query::Query(Connection &connection, AutocommitTag, QString name)
+    : impl_(std::make_unique<Impl>(connection, nullptr, std::move(name)))
+{
+}
+
+Query::Query(Connection &connection, TwoPhaseTransaction &transaction, QString name)
+    : impl_(std::make_unique<Impl>(connection, &transaction, std::move(name)))
+{
+    Q_ASSERT(transaction.Spans(connection));
+}
 
 Query::~Query() = default;
 Query::Query(Query &&) noexcept = default;
@@ -67,7 +84,7 @@ void Query::Open()
 {
     if (impl_->open)
         return;
-    impl_->result = impl_->connection.Internals().Select(Sql(), impl_->values, impl_->preparation);
+    impl_->result = impl_->connection.Internals().Select(Sql(), impl_->values, impl_->preparation, impl_->Within());
     impl_->open = true;
     impl_->current = 0;
 }
@@ -100,7 +117,7 @@ void Query::Close()
 
 void Query::Execute()
 {
-    impl_->connection.Internals().Execute(Sql(), false, impl_->values, impl_->preparation);
+    impl_->connection.Internals().Execute(Sql(), false, impl_->values, impl_->preparation, impl_->Within());
 }
 
 void Query::Reopen(const QString &text, const QVariantList &values)
@@ -118,7 +135,7 @@ void Query::Run(const QString &text, const QVariantList &values)
 }
 unsigned Query::ExecuteCountingRows()
 {
-    return impl_->connection.Internals().Execute(Sql(), true, impl_->values, impl_->preparation);
+    return impl_->connection.Internals().Execute(Sql(), true, impl_->values, impl_->preparation, impl_->Within());
 }
 
 int Query::RecordCount() const

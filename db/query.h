@@ -1,8 +1,9 @@
 #pragma once
 // A query given by SQL text lines. Open runs a SELECT and reads all its rows
 // at once; the first row is current. Execute runs a statement without rows.
-// A statement joins the two-phase transaction open on its connection, if
-// any (db/two_phase_transaction.h), else commits on its own.
+// Which transaction it runs in is named where it is made: Autocommit, a
+// transaction of its own for each run, committed when the run ends; or a
+// TwoPhaseTransaction, kept or undone with it.
 // Values from outside go to ? marks in the text (Bind), never into the text.
 #include "db/field.h"
 
@@ -14,10 +15,21 @@
 namespace vantro {
 
 class Connection;
+class TwoPhaseTransaction;
+
+// Names the transaction of a statement that runs in one of its own.
+struct AutocommitTag {
+    explicit constexpr AutocommitTag() = default;
+};
+inline constexpr AutocommitTag Autocommit{};
 
 class Query {
 public:
-    Query(Connection &connection, QString name);
+    // Each run in a transaction of its own, committed as it ends.
+    Query(Connection &connection, AutocommitTag, QString name);
+    // Each run inside the transaction, which spans the connection; the
+    // transaction outlives the runs.
+    Query(Connection &connection, TwoPhaseTransaction &transaction, QString name);
     ~Query();
     Query(Query &&) noexcept;
     Query &operator=(Query &&) = delete;

@@ -54,7 +54,7 @@ void CreateDatabase(const QString &database, const QString &sqlScriptPath)
     connection.SetDatabase(database);
     connection.Internals().Create();
     for (const QString &statement : statements)
-        connection.Internals().Execute(statement);
+        connection.Internals().Execute(statement, false, {}, Preparation::EachRun, kAutocommit);
 }
 
 } // namespace vantro

@@ -38,7 +38,8 @@ struct Table::Impl {
 
     void Read()
     {
-        result = connection.Internals().Select(QStringLiteral("select t.rdb$db_key, t.* from %1 t").arg(tableName));
+        result = connection.Internals().Select(QStringLiteral("select t.rdb$db_key, t.* from %1 t").arg(tableName), {},
+                                               Preparation::EachRun, kAutocommit);
         result.names.removeFirst();
         keys.clear();
         for (auto &row : result.rows) {
@@ -148,7 +149,8 @@ void Table::Post()
     const bool append = impl_->result.rows.empty();
     const QString sql = append ? impl_->InsertSql() : impl_->UpdateSql();
     if (append || !impl_->changes.empty()) {
-        const unsigned changed = impl_->connection.Internals().Execute(sql, !append);
+        const unsigned changed = impl_->connection.Internals().Execute(sql, !append, {}, Preparation::EachRun,
+                                                                       kAutocommit);
         if (!append && changed == 0)
             throw DatabaseError(QStringLiteral("%1: o registro foi excluído por outro usuário").arg(impl_->name), 0, {},
                                 sql);

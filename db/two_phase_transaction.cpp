@@ -7,23 +7,6 @@ namespace vantro {
 
 namespace {
 
-// Read committed, newest committed version of each row, waiting a bounded
-// time for a row another transaction holds.
-std::vector<unsigned char> TransactionOptions(int lockTimeoutSeconds)
-{
-    return {isc_tpb_version3,
-            isc_tpb_write,
-            isc_tpb_read_committed,
-            isc_tpb_rec_version,
-            isc_tpb_wait,
-            isc_tpb_lock_timeout,
-            4,
-            static_cast<unsigned char>(lockTimeoutSeconds),
-            0,
-            0,
-            0};
-}
-
 // The coordinator waits on both servers: each link's watchdog bounds it.
 struct BothWatched {
     BothWatched(Connection &one, Connection &two) : first(one.Internals()), second(two.Internals()) {}
@@ -33,25 +16,25 @@ struct BothWatched {
 
 } // namespace
 
-TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, int lockTimeoutSeconds)
+TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, const TransactionOptions &options)
     : first_(first),
       second_(second)
 {
     first_.Connect();
     second_.Connect();
-    const std::vector<unsigned char> options = TransactionOptions(lockTimeoutSeconds);
+    const std::vector<unsigned char> block = options.Block();
     Connection::Impl &one = first_.Internals();
     Connection::Impl &two = second_.Internals();
     fb::Guarded(QStringLiteral("iniciar a transação"), [&] {
         const BothWatched watched(first_, second_);
         fb::Status status;
         Firebird::IDtcStart *builder = fb::Master()->getDtc()->startBuilder(&status);
-        builder->addWithTpb(&status, one.attachment, unsigned(options.size()), options.data());
-        builder->addWithTpb(&status, two.attachment, unsigned(options.size()), options.data());
+        builder->addWithTpb(&status, one.attachment, unsigned(block.size()), block.data());
+        builder->addWithTpb(&status, two.attachment, unsigned(block.size()), block.data());
         transaction_ = builder->start(&status); // start disposed the builder
     });
-    one.sharedTransaction = transaction_;
-    two.sharedTransaction = transaction_;
+    one.spanning = transaction_;
+    two.spanning = transaction_;
     ++one.transactions;
     ++two.transactions;
 }
@@ -59,6 +42,18 @@ TwoPhaseTransaction::TwoPhaseTransaction(Connection &first, Connection &second, 
 TwoPhaseTransaction::~TwoPhaseTransaction()
 {
     Rollback();
+}
+
+bool TwoPhaseTransaction::Spans(const Connection &connection) const
+{
+    return &connection == &first_ || &connection == &second_;
+}
+
+Firebird::ITransaction *TwoPhaseTransaction::Handle() const
+{
+    if (!transaction_)
+        throw DatabaseError(QStringLiteral("a transação das duas bases já terminou"));
+    return transaction_;
 }
 
 void TwoPhaseTransaction::Prepare(const QByteArray &description)
@@ -124,8 +119,8 @@ void TwoPhaseTransaction::GiveUp() noexcept
 
 void TwoPhaseTransaction::End() noexcept
 {
-    first_.Internals().sharedTransaction = nullptr;
-    second_.Internals().sharedTransaction = nullptr;
+    first_.Internals().spanning = nullptr;
+    second_.Internals().spanning = nullptr;
 }
 
 } // namespace vantro

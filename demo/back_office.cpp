@@ -11,7 +11,7 @@ namespace {
 
 QStringList Column(Connection &connection, const QString &sql, const QString &column)
 {
-    Query query(connection, QStringLiteral("Column"));
+    Query query(connection, Autocommit, QStringLiteral("Column"));
     query.SetSql(sql);
     query.Open();
     QStringList values;
@@ -24,7 +24,7 @@ QStringList Column(Connection &connection, const QString &sql, const QString &co
 void PrintRows(QTextStream &out, const QString &title, Connection &connection, const QString &sql,
                const QStringList &columns)
 {
-    Query query(connection, title);
+    Query query(connection, Autocommit, title);
     query.SetSql(sql);
     query.Open();
     out << title << QLatin1Char('\n');

@@ -23,7 +23,7 @@ void RunScript(Connection &connection, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    Query query(connection, QStringLiteral("DemoData"));
+    Query query(connection, Autocommit, QStringLiteral("DemoData"));
     for (const QString &statement : SplitSqlScript(DecodeFileText(file.readAll()))) {
         query.SetSql(statement);
         query.Execute();

@@ -13,7 +13,7 @@ namespace {
 
 void Execute(Connection &connection, const QString &sql)
 {
-    Query query(connection, QStringLiteral("Simulator"));
+    Query query(connection, Autocommit, QStringLiteral("Simulator"));
     query.SetSql(sql);
     query.Execute();
 }
@@ -30,7 +30,7 @@ QString Values(const QStringList &values)
 
 long long NextId(Connection &handheld)
 {
-    Query query(handheld, QStringLiteral("NextId"));
+    Query query(handheld, Autocommit, QStringLiteral("NextId"));
     query.SetSql(QStringLiteral("select max(id) as top from (select id from mesa union all "
                                 "select idmesa as id from complemento)"));
     query.Open();

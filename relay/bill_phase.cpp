@@ -27,7 +27,7 @@ struct BillRequest {
 
 std::vector<BillRequest> ReadBillRequests(Connection &handheld)
 {
-    Query requests(handheld, QStringLiteral("pedidos de conta"));
+    Query requests(handheld, Autocommit, QStringLiteral("pedidos de conta"));
     requests.KeepPrepared();
     requests.Reopen(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY from mesa where COZINHA = ")
                     + QuoteSql(CozinhaText(HandheldRequest::Bill)));
@@ -65,14 +65,14 @@ QString WaiterName(Query &statement, const QString &code)
     return name;
 }
 
-// Removes the request inside the open transaction; false when another relay
-// holds it or has served it already.
-bool ClaimRequest(Query &statement, const QByteArray &requestKey)
+// Removes the request with `inTransaction`, a statement of the request's
+// transaction; false when another relay holds it or has served it already.
+bool ClaimRequest(Query &inTransaction, const QByteArray &requestKey)
 {
-    statement.SetSql(QStringLiteral("delete from mesa where rdb$db_key = ?"));
-    statement.Bind({requestKey});
+    inTransaction.SetSql(QStringLiteral("delete from mesa where rdb$db_key = ?"));
+    inTransaction.Bind({requestKey});
     try {
-        return statement.ExecuteCountingRows() == 1;
+        return inTransaction.ExecuteCountingRows() == 1;
     } catch (const DatabaseError &error) {
         if (error.IsConflict())
             return false;
@@ -86,9 +86,11 @@ bool ClaimRequest(Query &statement, const QByteArray &requestKey)
 void ServeRequest(CycleContext &context, const BillOptions &options, const BillRequest &request)
 {
     Datasets &data = context.datasets;
-    TwoPhaseTransaction transaction(data.Logon, data.LogonP, context.relay.lockTimeoutSeconds);
-    Query main(data.Logon, QStringLiteral("conta (principal)"));
-    Query handheld(data.LogonP, QStringLiteral("conta (palm)"));
+    TwoPhaseTransaction transaction(data.Logon, data.LogonP,
+                                    TransactionOptions().LockTimeout(
+                                        std::chrono::seconds(context.relay.lockTimeoutSeconds)));
+    Query main(data.Logon, transaction, QStringLiteral("conta (principal)"));
+    Query handheld(data.LogonP, transaction, QStringLiteral("conta (palm)"));
     main.KeepPrepared();
     handheld.KeepPrepared();
     if (!ClaimRequest(handheld, request.rowKey))
@@ -123,7 +125,7 @@ void ServeRequest(CycleContext &context, const BillOptions &options, const BillR
     WriteBillReceipt(receipt, GroupBillItems(items, options.mergeEqualItems), context.buffer);
 
     main.Run(QStringLiteral("Update CabMesa set STATUS = '1' where mesa = ?"), table);
-    EnqueuePrintJob(context,
+    EnqueuePrintJob(context, main,
                     {Sender::Bill, 0, context.routing.destinations[0], QString(), receipt.table, context.buffer});
     transaction.Prepare(context.relay.owner + " bill " + request.id.toUtf8());
     transaction.Commit();

@@ -196,7 +196,7 @@ void DeleteMarkedRows(CycleContext &context)
 {
     if (!context.relay.marksToDelete)
         return;
-    Query statement(context.datasets.LogonP, QStringLiteral("exclusão das linhas repassadas"));
+    Query statement(context.datasets.LogonP, Autocommit, QStringLiteral("exclusão das linhas repassadas"));
     statement.KeepPrepared();
     statement.Run(QStringLiteral("delete from  mesa  where mesa = ") + QuoteSql(RelayedMark()));
     context.relay.marksToDelete = false;

@@ -4,34 +4,34 @@
 
 namespace vantro {
 
-KitchenTransaction::KitchenTransaction(CycleContext &context)
-    : context_(context),
-      main_(context.datasets.Logon, QStringLiteral("cozinha (principal)")),
-      handheld_(context.datasets.LogonP, QStringLiteral("cozinha (palm)"))
-{
-    main_.KeepPrepared();
-    handheld_.KeepPrepared();
-}
+KitchenTransaction::KitchenTransaction(CycleContext &context) : context_(context) {}
 
 KitchenTransaction::~KitchenTransaction() = default;
 
 void KitchenTransaction::Start()
 {
-    if (!transaction_)
-        transaction_ = std::make_unique<TwoPhaseTransaction>(context_.datasets.Logon, context_.datasets.LogonP,
-                                                             context_.relay.lockTimeoutSeconds);
+    if (transaction_)
+        return;
+    Datasets &data = context_.datasets;
+    transaction_ = std::make_unique<TwoPhaseTransaction>(data.Logon, data.LogonP,
+                                                         TransactionOptions().LockTimeout(
+                                                             std::chrono::seconds(context_.relay.lockTimeoutSeconds)));
+    main_.emplace(data.Logon, *transaction_, QStringLiteral("cozinha (principal)"));
+    handheld_.emplace(data.LogonP, *transaction_, QStringLiteral("cozinha (palm)"));
+    main_->KeepPrepared();
+    handheld_->KeepPrepared();
 }
 
 Query &KitchenTransaction::Main()
 {
     Start();
-    return main_;
+    return *main_;
 }
 
 Query &KitchenTransaction::Handheld()
 {
     Start();
-    return handheld_;
+    return *handheld_;
 }
 
 void KitchenTransaction::OnBoth(const QString &sql)
@@ -58,6 +58,8 @@ bool KitchenTransaction::Commit()
     transaction_->Prepare(relay.owner + ' ' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
     relay.Step(RelayStep::Prepared);
     transaction_->Commit();
+    main_.reset();
+    handheld_.reset();
     transaction_.reset();
     relay.Step(RelayStep::Committed);
     return true;

@@ -11,6 +11,7 @@
 #include "relay/print_queue.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantro {
@@ -39,7 +40,8 @@ public:
     KitchenTransaction &operator=(const KitchenTransaction &) = delete;
 
     // The statements that run in this transaction, on the main and the
-    // handheld database; the first use starts it on both servers.
+    // handheld database; the first use starts it on both servers. Valid
+    // until the commit.
     Query &Main();
     Query &Handheld();
     // Marks where a group's changes begin.
@@ -57,9 +59,9 @@ private:
     void OnBoth(const QString &sql);
 
     CycleContext &context_;
-    Query main_;
-    Query handheld_;
     std::unique_ptr<TwoPhaseTransaction> transaction_;
+    std::optional<Query> main_;     // in transaction_, while it is open
+    std::optional<Query> handheld_; // in transaction_, while it is open
     std::vector<RelayedGroup> relayed_;
 };
 

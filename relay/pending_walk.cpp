@@ -42,7 +42,7 @@ void NoteStranded(CycleContext &context, const std::vector<PendingItem> &items, 
 
 PendingWork ReadPendingWork(Connection &handheld)
 {
-    Query rows(handheld, QStringLiteral("pendentes"));
+    Query rows(handheld, Autocommit, QStringLiteral("pendentes"));
     rows.KeepPrepared();
     rows.Reopen(QStringLiteral("select mesa, vend, imp, cozinha, nomep, rdb$db_key as RELAY_KEY from mesa where "
                                "COZINHA in (")

@@ -125,7 +125,7 @@ public:
 private:
     bool ReadText(QueuedJob &job)
     {
-        Query text(main_, QStringLiteral("FilaImpressao"));
+        Query text(main_, Autocommit, QStringLiteral("FilaImpressao"));
         text.KeepPrepared();
         text.Reopen(QStringLiteral("select FONTE, TAMANHO, TEXTO from FILA_IMPRESSAO where ID = ?"), {job.id});
         if (text.Eof())
@@ -141,7 +141,7 @@ private:
     // False when another delivery took the job first.
     bool Claim(QueuedJob &job)
     {
-        Query claim(main_, QStringLiteral("FilaImpressao"));
+        Query claim(main_, Autocommit, QStringLiteral("FilaImpressao"));
         claim.KeepPrepared();
         claim.SetSql(
             QStringLiteral("update FILA_IMPRESSAO set TENTATIVAS = ?, COPIA_POSSIVEL = ?, RESERVA = ?, DESTINO = ?, "
@@ -199,26 +199,25 @@ QString JobText(const PrintJob &job)
 
 } // namespace
 
-void EnqueuePrintJob(CycleContext &context, const PrintJob &job)
+void EnqueuePrintJob(CycleContext &context, Query &inTransaction, const PrintJob &job)
 {
     if (!Sends(job.destination, job.sender))
         return;
-    Query(context.datasets.Logon, QStringLiteral("FilaImpressao"))
-        .Run(QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
-                            "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (?,?,?,?,?,?,?,?,?,?,?)"),
-             {Owner(context.relay.owner), TypeText(job.sender), job.selector, job.destination.text,
-              job.destination.portText, job.orderNumber, job.table, job.buffer.fontFamily, job.buffer.fontSize,
-              JobText(job), Waiting});
+    inTransaction.Run(QStringLiteral("insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, "
+                                     "MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                      {Owner(context.relay.owner), TypeText(job.sender), job.selector, job.destination.text,
+                       job.destination.portText, job.orderNumber, job.table, job.buffer.fontFamily, job.buffer.fontSize,
+                       JobText(job), Waiting});
     context.relay.printQueueMayHoldJobs = true;
     context.relay.printQueueChanged = true;
 }
 
-std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, const PrintJob &job)
+std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, Query &inTransaction, const PrintJob &job)
 {
     if (!Sends(job.destination, job.sender))
         return std::nullopt;
     if (job.destination.Refused()) {
-        EnqueuePrintJob(context, job); // waits, never tried, until the selector is corrected
+        EnqueuePrintJob(context, inTransaction, job); // waits, never tried, until the selector is corrected
         return std::nullopt;
     }
     ClaimedPrintJob claimed{0, job, job.destination, {}};
@@ -231,9 +230,7 @@ std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, con
     // after the commit, the send included, leaves a job that is sent again
     // marked, as a claim of its own before the send would; without the
     // statement that claim costs before every ticket.
-    Query insert(context.datasets.Logon, QStringLiteral("FilaImpressao"));
-    insert.KeepPrepared();
-    insert.Reopen(
+    inTransaction.Reopen(
         QStringLiteral(
             "execute block (ORIGEM type of column FILA_IMPRESSAO.ORIGEM = ?, "
             "TIPO type of column FILA_IMPRESSAO.TIPO = ?, SELETOR integer = ?, "
@@ -249,7 +246,8 @@ std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, con
         {Owner(context.relay.owner), TypeText(job.sender), job.selector, claimed.target.text, claimed.target.portText,
          claimed.standsFor.isEmpty() ? QVariant() : QVariant(claimed.standsFor), job.orderNumber, job.table,
          job.buffer.fontFamily, job.buffer.fontSize, JobText(job), Waiting, FlagText(true)});
-    claimed.id = int(insert.FieldByName(QStringLiteral("ID")).AsInteger());
+    claimed.id = int(inTransaction.FieldByName(QStringLiteral("ID")).AsInteger());
+    inTransaction.Close();
     context.relay.printQueueChanged = true;
     return claimed;
 }
@@ -275,7 +273,7 @@ void CheckFailedPrimaries(const Routing &routing, PrintFailover &failover)
 // their texts: only those sent need them. Jobs just queued come with theirs.
 std::vector<QueuedJob> ReadQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed)
 {
-    Query waiting(context.datasets.Logon, QStringLiteral("FilaImpressao"));
+    Query waiting(context.datasets.Logon, Autocommit, QStringLiteral("FilaImpressao"));
     waiting.KeepPrepared();
     waiting.Reopen(QStringLiteral("select ID, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, ESTADO, IMPRESSORA, "
                                   "TRABALHO, TENTATIVAS, COPIA_POSSIVEL, RESERVA, ERRO from FILA_IMPRESSAO where "
@@ -383,7 +381,7 @@ QueuedDestination &EntryFor(std::vector<QueuedDestination> &summary, const QStri
 std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner,
                                                  const PrinterMonitor *monitor)
 {
-    Query rows(main, QStringLiteral("FilaImpressao"));
+    Query rows(main, Autocommit, QStringLiteral("FilaImpressao"));
     rows.SetSql(QStringLiteral(
         "select DESTINO, PORTA, ESTADO, ERRO, RESERVA from FILA_IMPRESSAO where ORIGEM = ? order by ID"));
     rows.Bind({Owner(owner)});
@@ -428,7 +426,7 @@ void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const PrinterStat
 
 int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)
 {
-    Query discard(main, QStringLiteral("FilaImpressao"));
+    Query discard(main, Autocommit, QStringLiteral("FilaImpressao"));
     discard.SetSql(QStringLiteral("delete from FILA_IMPRESSAO where ORIGEM = ? and ESTADO <> ?") + SameDestination);
     discard.Bind({Owner(owner), Printed, destination, portPath});
     const int discarded = int(discard.ExecuteCountingRows());
@@ -441,7 +439,7 @@ int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString 
 
 bool ReprintLastJob(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath)
 {
-    Query copy(main, QStringLiteral("FilaImpressao"));
+    Query copy(main, Autocommit, QStringLiteral("FilaImpressao"));
     copy.SetSql(
         QStringLiteral(
             "insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, PORTA, PEDIDO, MESA, FONTE, "

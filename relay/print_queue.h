@@ -32,10 +32,11 @@ struct PrintJob {
     PrintBuffer buffer;
 };
 
-// Writes the job in the open transaction of the main database; nothing for a
-// destination that takes no tickets (the kitchen monitor, nowhere). It waits
-// for the next delivery.
-void EnqueuePrintJob(CycleContext &context, const PrintJob &job);
+// Writes the job with `inTransaction`, a statement on the main database in
+// the transaction that relays the job's items or marks its bill; nothing for
+// a destination that takes no tickets (the kitchen monitor, nowhere). It
+// waits for the next delivery.
+void EnqueuePrintJob(CycleContext &context, Query &inTransaction, const PrintJob &job);
 
 // A job queued claimed for the delivery right after its transaction commits:
 // its row's id and what that delivery sends without reading the row again.
@@ -49,7 +50,7 @@ struct ClaimedPrintJob {
 // selector is failed over; the caller hands it to DeliverPrintQueue once the
 // transaction has committed. Nothing is returned where nothing was queued or
 // the destination is refused (the job waits with EnqueuePrintJob's rule).
-std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, const PrintJob &job);
+std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, Query &inTransaction, const PrintJob &job);
 
 // Sends this relay's waiting jobs, oldest first per destination, and follows
 // the printer jobs sent earlier. A destination that fails keeps its jobs, in

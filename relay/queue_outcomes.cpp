@@ -63,7 +63,7 @@ void QueueOutcomes::Write(Connection &main, const QByteArray &owner)
                               .arg(n);
         }
         // Its text depends only on the number of jobs: kept prepared.
-        Query outcomes(main, QStringLiteral("FilaImpressao"));
+        Query outcomes(main, Autocommit, QStringLiteral("FilaImpressao"));
         outcomes.KeepPrepared();
         outcomes.Run(QStringLiteral("execute block (%1) as begin\n%2\nend")
                          .arg(parameters.join(QStringLiteral(", ")), statements.join(QLatin1Char('\n'))),

@@ -73,7 +73,7 @@ bool SetAsideOrders::Discard(int index, Connection &handheld)
             return false;
         order = orders_[index];
     }
-    Query row(handheld, QStringLiteral("Descartar"));
+    Query row(handheld, Autocommit, QStringLiteral("Descartar"));
     for (const HandheldRow &held : order.rows) {
         const QString where = QStringLiteral(" from mesa where rdb$db_key = ?");
         row.Reopen(QStringLiteral("select mesa.*, mesa.rdb$db_key as RELAY_KEY") + where, {held.dbKey});

@@ -68,14 +68,14 @@ std::vector<GroupRow> RowsToRelay(CycleContext &context, std::vector<GroupRow> c
 
 // The ticket, queued for each of the slot's destinations that prints and
 // claimed for the delivery after the commit.
-void QueueTicket(CycleContext &context, const TicketGroup &group, RelayedGroup &relayed)
+void QueueTicket(CycleContext &context, Query &inTransaction, const TicketGroup &group, RelayedGroup &relayed)
 {
     AppendFeedLines(context.routing, context.buffer);
     PrintJob job{Sender::Kitchen,        SlotFirstSelector(group.slot),
                  group.firstDestination, relayed.orderNumber,
                  group.tableKey,         context.buffer};
     const auto queue = [&] {
-        if (std::optional<ClaimedPrintJob> claimed = EnqueueClaimedPrintJob(context, job))
+        if (std::optional<ClaimedPrintJob> claimed = EnqueueClaimedPrintJob(context, inTransaction, job))
             relayed.tickets.push_back(std::move(*claimed));
         relayed.destinations << job.destination.text;
     };
@@ -121,7 +121,7 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
         WriteKitchenCards(transaction.Main(), card, stations);
         relayed.hasCard = true;
     }
-    QueueTicket(context, group, relayed);
+    QueueTicket(context, transaction.Main(), group, relayed);
     return relayed;
 }
 

@@ -9,7 +9,7 @@ namespace vantro {
 
 std::vector<QString> ReadTableKeys(Connection &main)
 {
-    Query tables(main, QStringLiteral("mesas abertas"));
+    Query tables(main, Autocommit, QStringLiteral("mesas abertas"));
     tables.Reopen(QStringLiteral("select * from CabMesa "));
     std::vector<QString> keys;
     for (; !tables.Eof(); tables.Next())
@@ -19,7 +19,7 @@ std::vector<QString> ReadTableKeys(Connection &main)
 
 std::vector<Waiter> ReadWaiters(Connection &main)
 {
-    Query waiters(main, QStringLiteral("garçons"));
+    Query waiters(main, Autocommit, QStringLiteral("garçons"));
     waiters.Reopen(QStringLiteral("select * from vendedor "));
     std::vector<Waiter> read;
     for (; !waiters.Eof(); waiters.Next())
@@ -30,7 +30,7 @@ std::vector<Waiter> ReadWaiters(Connection &main)
 
 OpenRoom ReadOpenRoom(Connection &main)
 {
-    Query rows(main, QStringLiteral("mesas abertas e garçons"));
+    Query rows(main, Autocommit, QStringLiteral("mesas abertas e garçons"));
     rows.KeepPrepared();
     // Waiters only with an open table: a room without one runs no group.
     rows.Reopen(QStringLiteral("select 1 as KIND, mesa, null as codigo, null as Nome from CabMesa union all "

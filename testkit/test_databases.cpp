@@ -113,14 +113,14 @@ QString TestDatabases::Fixture(const QString &fileName)
 
 void TestDatabases::Exec(Connection &connection, const QString &sql)
 {
-    Query query(connection, QStringLiteral("Exec"));
+    Query query(connection, Autocommit, QStringLiteral("Exec"));
     query.SetSql(sql);
     query.Execute();
 }
 
 QStringList TestDatabases::Rows(Connection &connection, const QString &sql)
 {
-    Query query(connection, QStringLiteral("Rows"));
+    Query query(connection, Autocommit, QStringLiteral("Rows"));
     query.SetSql(sql);
     query.Open();
     QStringList rows;

@@ -24,7 +24,7 @@ QVariant AllergyText(const QStringList &words)
 
 } // namespace
 
-void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vector<int> &stations)
+void WriteKitchenCards(Query &inTransaction, const KitchenCard &card, const std::vector<int> &stations)
 {
     if (stations.empty())
         return;
@@ -35,20 +35,20 @@ void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vec
                 allergies << word;
         }
     }
-    long long id = DrawCardIds(statement, int(stations.size()));
+    long long id = DrawCardIds(inTransaction, int(stations.size()));
     for (const int station : stations) {
-        statement.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, "
-                                     "ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),
-                      {id, card.orderNumber.left(CardWidth::kOrderNumber), card.tableKey.left(CardWidth::kTable),
-                       card.waiter.left(CardWidth::kWaiter), station, card.relayedAt, AllergyText(allergies)});
+        inTransaction.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, "
+                                         "ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),
+                          {id, card.orderNumber.left(CardWidth::kOrderNumber), card.tableKey.left(CardWidth::kTable),
+                           card.waiter.left(CardWidth::kWaiter), station, card.relayedAt, AllergyText(allergies)});
         int position = 0;
         for (const KitchenCardItem &item : card.items) {
-            statement.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
-                                         "NOTA, ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),
-                          {id, ++position, item.quantity.left(CardWidth::kQuantity),
-                           item.product.left(CardWidth::kProduct),
-                           item.complements.join(QLatin1Char('\n')).left(CardWidth::kComplements),
-                           item.note.left(CardWidth::kNote), AllergyText(item.allergies)});
+            inTransaction.Run(QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, "
+                                             "NOTA, ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),
+                              {id, ++position, item.quantity.left(CardWidth::kQuantity),
+                               item.product.left(CardWidth::kProduct),
+                               item.complements.join(QLatin1Char('\n')).left(CardWidth::kComplements),
+                               item.note.left(CardWidth::kNote), AllergyText(item.allergies)});
         }
         ++id;
     }

@@ -26,8 +26,8 @@ struct KitchenCard {
     std::vector<KitchenCardItem> items;
 };
 
-// Writes the card for each station with `statement`, inside the
-// transaction its connection has open.
-void WriteKitchenCards(Query &statement, const KitchenCard &card, const std::vector<int> &stations);
+// Writes the card for each station with `inTransaction`, a statement of the
+// kitchen transaction that relays the card's items.
+void WriteKitchenCards(Query &inTransaction, const KitchenCard &card, const std::vector<int> &stations);
 
 } // namespace vantro

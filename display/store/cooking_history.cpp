@@ -7,7 +7,7 @@ namespace vantro {
 
 std::vector<CookedItem> ReadCookedItems(Connection &connection, const QDateTime &since)
 {
-    Query query(connection, QStringLiteral("Estimativas"));
+    Query query(connection, Autocommit, QStringLiteral("Estimativas"));
     // The server works out the times, so four small columns travel.
     query.Reopen(QStringLiteral("select ESTACAO, PRODUTO, FEITO, datediff(millisecond from COMECO to FEITO) as MS "
                                 "from (select c.ESTACAO, i.PRODUTO, coalesce(i.INICIO, c.CRIADO) as COMECO, "

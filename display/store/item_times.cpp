@@ -7,7 +7,7 @@ namespace vantro {
 
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range)
 {
-    Query query(connection, QStringLiteral("Tempos"));
+    Query query(connection, Autocommit, QStringLiteral("Tempos"));
     // Cards by their relay time (indexed), items by card; the server works
     // out hour and duration so only four small columns travel.
     query.Reopen(QStringLiteral("select c.ESTACAO, extract(hour from c.CRIADO) as HORA, i.PRODUTO, "

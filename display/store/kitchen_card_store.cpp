@@ -75,8 +75,8 @@ StoredItem ItemOf(const Query &row)
 
 KitchenCardStore::KitchenCardStore(const Connection &model, const Clock &clock)
     : connection_(QStringLiteral("Monitor")),
-      query_(connection_, QStringLiteral("MonitorCartao")),
-      items_(connection_, QStringLiteral("MonitorItem")),
+      query_(connection_, Autocommit, QStringLiteral("MonitorCartao")),
+      items_(connection_, Autocommit, QStringLiteral("MonitorItem")),
       clock_(clock)
 {
     connection_.SetDatabase(model.Database());

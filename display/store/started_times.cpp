@@ -7,7 +7,7 @@ namespace vantro {
 
 std::vector<StartedTime> ReadStartedTimes(Connection &connection, const DateRange &range)
 {
-    Query query(connection, QStringLiteral("Inicios"));
+    Query query(connection, Autocommit, QStringLiteral("Inicios"));
     query.Reopen(QStringLiteral("select ESTACAO, HORA, datediff(millisecond from CRIADO to INICIO) as ESPERA, "
                                 "datediff(millisecond from INICIO to FEITO) as PREPARO from ("
                                 "select c.ESTACAO, extract(hour from c.CRIADO) as HORA, c.CRIADO, i.INICIO, "

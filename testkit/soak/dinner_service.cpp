@@ -25,7 +25,7 @@ void ConnectLikeTheProgram(Datasets &db, const InstallRoot &root)
 
 long long Count(Connection &connection, const QString &sql, const QVariantList &values)
 {
-    Query query(connection, QStringLiteral("Soak"));
+    Query query(connection, Autocommit, QStringLiteral("Soak"));
     query.Reopen(sql, values);
     return query.FieldByName(QStringLiteral("N")).AsInteger();
 }
@@ -113,7 +113,7 @@ private:
     {
         Persist([&] {
             if (Count(db_.Logon, QStringLiteral("select count(*) as n from cabmesa where mesa = ?"), {table}) == 0)
-                Query(db_.Logon, QStringLiteral("Soak"))
+                Query(db_.Logon, Autocommit, QStringLiteral("Soak"))
                     .Run(QStringLiteral("insert into cabmesa (mesa, vendedor, hora, delivery, valor, status) "
                                         "values (?, ?, ?, 0, 0, 0)"),
                          {table, number_, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))});
@@ -174,7 +174,8 @@ private:
     void CloseTable(const QString &table)
     {
         Persist([&] {
-            Query(db_.Logon, QStringLiteral("Soak")).Run(QStringLiteral("delete from cabmesa where mesa = ?"), {table});
+            Query(db_.Logon, Autocommit, QStringLiteral("Soak"))
+                .Run(QStringLiteral("delete from cabmesa where mesa = ?"), {table});
         });
     }
 
@@ -195,7 +196,7 @@ void DinnerService::Start()
     Datasets db;
     ConnectLikeTheProgram(db, root_);
     for (int code = kDemoWaiters + 1; code <= plan_.phones; ++code)
-        Query(db.Logon, QStringLiteral("Soak"))
+        Query(db.Logon, Autocommit, QStringLiteral("Soak"))
             .Run(QStringLiteral("insert into vendedor (codigo, nome) values (?, ?)"),
                  {code, QStringLiteral("GARCOM %1").arg(code, 2, 10, QLatin1Char('0'))});
     nextId_ = demo::NextId(db.LogonP);

@@ -168,7 +168,7 @@ public:
 private:
     static long long Count(Connection &connection, const QString &sql)
     {
-        Query query(connection, QStringLiteral("Soak"));
+        Query query(connection, Autocommit, QStringLiteral("Soak"));
         query.Reopen(sql);
         return query.FieldByName(QStringLiteral("N")).AsInteger();
     }

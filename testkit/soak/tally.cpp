@@ -63,7 +63,7 @@ QHash<QString, Copies> TablesOnReceipts(const QList<test::EscPosPrinter::Job> &j
 QHash<QString, int> MarksInColumn(Connection &connection, const QString &sql)
 {
     QHash<QString, int> counts;
-    Query query(connection, QStringLiteral("Tally"));
+    Query query(connection, Autocommit, QStringLiteral("Tally"));
     query.Reopen(sql);
     for (; !query.Eof(); query.Next()) {
         const QRegularExpressionMatch match = ItemMark().match(query.FieldByName(QStringLiteral("T")).AsText());
@@ -76,7 +76,7 @@ QHash<QString, int> MarksInColumn(Connection &connection, const QString &sql)
 QSet<QString> Column(Connection &connection, const QString &sql)
 {
     QSet<QString> values;
-    Query query(connection, QStringLiteral("Tally"));
+    Query query(connection, Autocommit, QStringLiteral("Tally"));
     query.Reopen(sql);
     for (; !query.Eof(); query.Next())
         values.insert(query.FieldByName(QStringLiteral("T")).AsText().trimmed());

@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace vantro;
+using namespace std::chrono_literals;
 using test::TestDatabases;
 
 namespace {
@@ -43,13 +44,13 @@ class TestBoundValues : public QObject {
 
     TestDatabases db_;
     // Kept across the rows, as the relay keeps its statements across cycles.
-    Query keptInsert_{db_.datasets.Logon, QStringLiteral("Valor")};
+    Query keptInsert_{db_.datasets.Logon, Autocommit, QStringLiteral("Valor")};
 
     Connection &Database(bool main) { return main ? db_.datasets.Logon : db_.datasets.LogonP; }
 
     static QVariant Read(Connection &connection, const QString &column, int id)
     {
-        Query query(connection, QStringLiteral("Valor"));
+        Query query(connection, Autocommit, QStringLiteral("Valor"));
         query.Reopen(QStringLiteral("select %1 from valor where id = ?").arg(column), {id});
         return query.FieldByName(column).Raw();
     }
@@ -107,7 +108,7 @@ private slots:
         TestDatabases::Exec(connection, QStringLiteral("delete from valor"));
         if (kept)
             keptInsert_.KeepPrepared();
-        Query plain(connection, QStringLiteral("Valor"));
+        Query plain(connection, Autocommit, QStringLiteral("Valor"));
         Query &insert = kept ? keptInsert_ : plain;
         insert.Run(QStringLiteral("insert into valor (id, %1) values (1, ?)").arg(column), {value});
         QCOMPARE(Read(connection, column, 1), expected);
@@ -125,7 +126,7 @@ private slots:
     {
         Connection &handheld = db_.datasets.LogonP;
         TestDatabases::Exec(handheld, QStringLiteral("delete from valor"));
-        Query query(handheld, QStringLiteral("Valor"));
+        Query query(handheld, Autocommit, QStringLiteral("Valor"));
         query.Run(QStringLiteral("insert into valor (id, txt) values (?, ?)"), {1, QStringLiteral("d'12")});
         query.Run(QStringLiteral("insert into valor (id, txt) values (?, ?)"), {2, QStringLiteral("12")});
         query.Reopen(QStringLiteral("select id, rdb$db_key as chave from valor where txt = ?"),
@@ -144,7 +145,7 @@ private slots:
     void unfitValuesFailAsDataErrors()
     {
         Connection &main = db_.datasets.Logon;
-        Query query(main, QStringLiteral("Valor"));
+        Query query(main, Autocommit, QStringLiteral("Valor"));
         for (const QString &text : {QString(301, QLatin1Char('x')), LongText()}) {
             try {
                 query.Run(QStringLiteral("insert into valor (id, txt) values (3, ?)"), {text});
@@ -167,7 +168,7 @@ private slots:
     {
         Connection &main = db_.datasets.Logon;
         TestDatabases::Exec(main, QStringLiteral("delete from valor"));
-        Query insert(main, QStringLiteral("Valor"));
+        Query insert(main, Autocommit, QStringLiteral("Valor"));
         insert.KeepPrepared();
         const QString sql = QStringLiteral("insert into valor (id, txt) values (?, ?)");
         const long long before = main.PrepareCount();
@@ -175,8 +176,10 @@ private slots:
 
         insert.Run(sql, {1, QStringLiteral("um")});
         for (const bool commit : {true, false}) {
-            TwoPhaseTransaction transaction(main, db_.datasets.LogonP, 1);
-            insert.Run(sql, {commit ? 2 : 3, QStringLiteral("dois")});
+            TwoPhaseTransaction transaction(main, db_.datasets.LogonP, TransactionOptions().LockTimeout(1s));
+            Query joined(main, transaction, QStringLiteral("Valor"));
+            joined.KeepPrepared();
+            joined.Run(sql, {commit ? 2 : 3, QStringLiteral("dois")});
             if (commit) {
                 transaction.Prepare("teste");
                 transaction.Commit();
@@ -192,7 +195,7 @@ private slots:
         insert.Run(sql, {5, QStringLiteral("cinco")});
         QCOMPARE(prepared(), 3);
 
-        Query others(main, QStringLiteral("Valor"));
+        Query others(main, Autocommit, QStringLiteral("Valor"));
         others.KeepPrepared();
         for (int n = 0; n < 100; ++n)
             others.Reopen(QStringLiteral("select count(*) + %1 from valor").arg(n));
@@ -210,7 +213,7 @@ private slots:
         QStringList seen;
         Connection &handheld = db_.datasets.LogonP;
         handheld.SetStatementObserver([&](const QString &sql) { seen << sql; });
-        Query(handheld, QStringLiteral("Valor"))
+        Query(handheld, Autocommit, QStringLiteral("Valor"))
             .Reopen(QStringLiteral("select id from valor where txt = '?' or txt = ? or id = ? or txt = ?"),
                     {QStringLiteral("d'12"), 5, QVariant()});
         handheld.SetStatementObserver({});

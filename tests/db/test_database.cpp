@@ -2,6 +2,7 @@
 #include "config/text_codec.h"
 #include "db/database_error.h"
 #include "db/sql_text.h"
+#include "db/two_phase_transaction.h"
 #include "testkit/run_and_wait.h"
 #include "testkit/test_databases.h"
 
@@ -106,7 +107,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QVariant, asFloat);
         QFETCH(QVariant, asInteger);
-        Query query(db_.datasets.Logon, QStringLiteral("Probe"));
+        Query query(db_.datasets.Logon, Autocommit, QStringLiteral("Probe"));
         query.SetSql(QStringLiteral("select %1 as valor from rdb$database").arg(expression));
         query.Open();
         const Field field = query.FieldByName(QStringLiteral("Valor"));
@@ -126,7 +127,7 @@ private slots:
     // as this machine's local time, as a Firebird 3 server's does.
     void currentTimestampReadsAsLocalTime()
     {
-        Query query(db_.datasets.Logon, QStringLiteral("Probe"));
+        Query query(db_.datasets.Logon, Autocommit, QStringLiteral("Probe"));
         query.SetSql(QStringLiteral("select current_timestamp as agora from rdb$database"));
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         query.Open();
@@ -156,7 +157,7 @@ private slots:
         TestDatabases::Exec(connection, QStringLiteral("create table nota (id integer, txt varchar(300))"));
         RunIsql(database, "insert into nota (id, txt) values (1, '" + literal + "');\ncommit;\n");
 
-        Query query(connection, QStringLiteral("Nota"));
+        Query query(connection, Autocommit, QStringLiteral("Nota"));
         query.SetSql(QStringLiteral("select txt from nota where id = 1"));
         query.Open();
         const QString read = query.FieldByName(QStringLiteral("TXT")).AsText();
@@ -176,7 +177,7 @@ private slots:
         Connection &main = db_.datasets.Logon;
         TestDatabases::Exec(main, QStringLiteral("insert into vendedor (codigo, nome) values ('7', 'Zé')"));
         TestDatabases::Exec(main, QStringLiteral("insert into vendedor (codigo, nome) values ('3', 'Ana')"));
-        Query query(main, QStringLiteral("garçons"));
+        Query query(main, Autocommit, QStringLiteral("garçons"));
         query.Add(QStringLiteral("select * from vendedor"));
         query.Add(QStringLiteral("order by codigo"));
         QCOMPARE(query.Sql(), QStringLiteral("select * from vendedor\norder by codigo"));
@@ -204,12 +205,43 @@ private slots:
         QCOMPARE(query.RecordCount(), 0);
     }
 
+    // A statement names its transaction: one in the two-phase transaction is
+    // undone with it; one that names none while it is open on its
+    // connection is refused at once instead of waiting on the rows it
+    // holds; one naming it once it ended is refused.
+    void statementsNameTheirTransaction()
+    {
+        Connection &main = db_.datasets.Logon;
+        Query outside(main, Autocommit, QStringLiteral("Fora"));
+        const QString count = QStringLiteral("select count(*) as N from vendedor where codigo = '77'");
+        const auto rows = [&] {
+            outside.Reopen(count);
+            return outside.FieldByName(QStringLiteral("N")).AsInteger();
+        };
+        TwoPhaseTransaction transaction(main, db_.datasets.LogonP,
+                                        TransactionOptions().LockTimeout(std::chrono::seconds(1)));
+        Query inside(main, transaction, QStringLiteral("Dentro"));
+        inside.Run(QStringLiteral("insert into vendedor (codigo, nome) values ('77', 'DENTRO')"));
+        inside.Reopen(count);
+        QCOMPARE(inside.FieldByName(QStringLiteral("N")).AsInteger(), 1);
+        try {
+            rows();
+            QFAIL("ran outside the open transaction");
+        } catch (const DatabaseError &error) {
+            QVERIFY2(error.Message().contains(QStringLiteral("fora da transação aberta em Logon")),
+                     qPrintable(error.Message()));
+        }
+        transaction.Rollback();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, inside.Reopen(count));
+        QCOMPARE(rows(), 0);
+    }
+
     // Each statement commits on its own: another attachment sees it at once.
     void everyStatementCommitsByItself()
     {
         Connection other(QStringLiteral("Other"));
         other.SetDatabase(db_.HandheldDatabase());
-        Query marker(db_.datasets.LogonP, QStringLiteral("erro"));
+        Query marker(db_.datasets.LogonP, Autocommit, QStringLiteral("erro"));
         marker.SetSql(QStringLiteral("insert into complemento (idmesa, complemento) values ('5', 'sem gelo')"));
         marker.Execute();
         QCOMPARE(Single(other, QStringLiteral("select complemento from complemento where idmesa = '5'")),
@@ -237,7 +269,7 @@ private slots:
             [&] { return Single(handheld, QStringLiteral("select gen_id(row_held, 0) from rdb$database")) == "1"; }));
 
         const QString ourAttachment = Single(handheld, QStringLiteral("select current_connection from rdb$database"));
-        Query update(handheld, QStringLiteral("erro"));
+        Query update(handheld, Autocommit, QStringLiteral("erro"));
         update.SetSql(QStringLiteral("update complemento set complemento = 'nosso' where idmesa = 7"));
         std::atomic<bool> returned = false;
         QString failure;
@@ -338,7 +370,7 @@ private slots:
 
     void statementErrorNamesTheStatement()
     {
-        Query query(db_.datasets.Logon, QStringLiteral("Atualiza"));
+        Query query(db_.datasets.Logon, Autocommit, QStringLiteral("Atualiza"));
         query.SetSql(QStringLiteral("select * from naoexiste where x = 'd''água'"));
         try {
             query.Open();

@@ -24,6 +24,7 @@
 #include <optional>
 
 using namespace vantro;
+using namespace std::chrono_literals;
 using test::PrivateFirebird;
 using test::TestDatabases;
 
@@ -142,10 +143,11 @@ private slots:
     void twoPhaseCommitReachesBoth()
     {
         const int id = ++ids;
-        TwoPhaseTransaction transaction(datasets.Logon, datasets.LogonP, 5);
-        TestDatabases::Exec(datasets.Logon,
-                            QStringLiteral("insert into vendedor (codigo, nome) values ('%1', 'ANA')").arg(id));
-        TestDatabases::Exec(datasets.LogonP, QStringLiteral("insert into mesa (id, mesa) values (%1, '12')").arg(id));
+        TwoPhaseTransaction transaction(datasets.Logon, datasets.LogonP, TransactionOptions().LockTimeout(5s));
+        Query(datasets.Logon, transaction, QStringLiteral("Misto"))
+            .Run(QStringLiteral("insert into vendedor (codigo, nome) values ('%1', 'ANA')").arg(id));
+        Query(datasets.LogonP, transaction, QStringLiteral("Misto"))
+            .Run(QStringLiteral("insert into mesa (id, mesa) values (%1, '12')").arg(id));
         transaction.Prepare("vantro-misto " + QByteArray::number(id));
         transaction.Commit();
         QCOMPARE(Count(datasets.Logon, QStringLiteral("vendedor where codigo = '%1'").arg(id)), "1");
@@ -168,11 +170,11 @@ private slots:
         QFETCH(bool, kept);
         const int id = ++ids;
         {
-            TwoPhaseTransaction transaction(datasets.Logon, datasets.LogonP, 5);
-            TestDatabases::Exec(datasets.Logon,
-                                QStringLiteral("insert into vendedor (codigo, nome) values ('%1', 'ANA')").arg(id));
-            TestDatabases::Exec(datasets.LogonP,
-                                QStringLiteral("insert into mesa (id, mesa) values (%1, '12')").arg(id));
+            TwoPhaseTransaction transaction(datasets.Logon, datasets.LogonP, TransactionOptions().LockTimeout(5s));
+            Query(datasets.Logon, transaction, QStringLiteral("Misto"))
+                .Run(QStringLiteral("insert into vendedor (codigo, nome) values ('%1', 'ANA')").arg(id));
+            Query(datasets.LogonP, transaction, QStringLiteral("Misto"))
+                .Run(QStringLiteral("insert into mesa (id, mesa) values (%1, '12')").arg(id));
             transaction.Prepare("vantro-misto " + QByteArray::number(id));
             Server(killed).Kill();
             QVERIFY_THROWS_EXCEPTION(DatabaseError, transaction.Commit());

@@ -64,7 +64,7 @@ private slots:
                                                      Literal(row.imp), Literal(row.cozinha)}
                                              .join(',')));
         }
-        Query items(db->datasets.LogonP, QStringLiteral("Pending"));
+        Query items(db->datasets.LogonP, Autocommit, QStringLiteral("Pending"));
         items.SetSql(QStringLiteral("select mesa, vend, imp from mesa where COZINHA = '9'"));
         for (items.Open(); !items.Eof(); items.Next())
             pending.Add(items.FieldByName("mesa"), items.FieldByName("vend"), items.FieldByName("imp"));

@@ -378,8 +378,10 @@ private slots:
         Datasets other;
         other.Logon.SetDatabase(mainDatabase);
         other.LogonP.SetDatabase(handheldDatabase);
-        auto holder = std::make_unique<TwoPhaseTransaction>(other.Logon, other.LogonP, 1);
-        Exec(other.LogonP, "update mesa set texto = 'segurando' where codigo = 'P2'");
+        auto holder = std::make_unique<TwoPhaseTransaction>(other.Logon, other.LogonP,
+                                                            TransactionOptions().LockTimeout(1s));
+        Query(other.LogonP, *holder, QStringLiteral("Segura"))
+            .Run(QStringLiteral("update mesa set texto = 'segurando' where codigo = 'P2'"));
 
         relay.cycle.Run();
         QCOMPARE(relay.status.errors, QStringList{});
