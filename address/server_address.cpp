@@ -1,53 +1,69 @@
 #include "address/server_address.h"
 
-#include <arpa/inet.h>
-#include <memory>
-#include <netdb.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "config/line_file.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
 
 namespace vantro {
 namespace {
+
+Q_LOGGING_CATEGORY(addressLog, "vantro.address")
+
+constexpr int kOverrideLine = 4;
 
 QString WithPort(const QString &address, const QString &port)
 {
     return port == QLatin1String("80") ? address : address + QLatin1Char(':') + port;
 }
 
+// The window, the service and the display's thread all ask; the log names a
+// choice once.
+void LogOnce(const AddressChoice &choice)
+{
+    static QMutex mutex;
+    static AddressChoice logged;
+    const QMutexLocker lock(&mutex);
+    if (choice == logged)
+        return;
+    logged = choice;
+    if (choice.reachable)
+        qCInfo(addressLog).noquote() << "endereço desta máquina para telas e celulares:" << choice.address << "-"
+                                     << choice.reason;
+    else
+        qCWarning(addressLog).noquote() << "endereço desta máquina para telas e celulares:"
+                                        << (choice.address.isEmpty() ? QStringLiteral("nenhum") : choice.address) << "-"
+                                        << choice.reason;
+}
+
 } // namespace
 
-QString LocalAddress()
+AddressChoice ChooseLocalAddress(const InstallRoot &root)
 {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0)
-        return {};
-
-    addrinfo hints = {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM; // one entry per address, not one per socket type
-    addrinfo *found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0)
-        return {};
-    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, &freeaddrinfo);
-
-    QString address;
-    for (const addrinfo *entry = found; entry; entry = entry->ai_next) {
-        char text[INET_ADDRSTRLEN] = {};
-        const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(entry->ai_addr);
-        if (inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text))
-            address = QString::fromLatin1(text);
+    QString overrideLine;
+    try {
+        overrideLine = ReadLineFile(root.Bares(QStringLiteral("PortaMonitor.ini"))).Line(kOverrideLine);
+    } catch (const FileError &error) {
+        qCWarning(addressLog).noquote() << error.Text();
     }
-    return address;
+    const AddressChoice choice = ChooseAddress(overrideLine, ReadNetwork());
+    LogOnce(choice);
+    return choice;
 }
 
-QString ServerAddressLabel(const QString &port)
+QString LocalAddress(const InstallRoot &root)
 {
-    return WithPort(QStringLiteral("IP Servidor: ") + LocalAddress(), port);
+    return ChooseLocalAddress(root).address;
 }
 
-QString ServerUrl(const QString &port)
+QString ServerAddressLabel(const InstallRoot &root, const QString &port)
 {
-    return WithPort(QStringLiteral("http://") + LocalAddress(), port);
+    return WithPort(QStringLiteral("IP Servidor: ") + LocalAddress(root), port);
+}
+
+QString ServerUrl(const InstallRoot &root, const QString &port)
+{
+    return WithPort(QStringLiteral("http://") + LocalAddress(root), port);
 }
 
 } // namespace vantro

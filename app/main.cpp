@@ -1,10 +1,12 @@
 // vantro-interface: one copy per user, one main window, the event loop; or,
 // with --no-window, the same relay as a service that logs to standard error.
 #include "app/main_window.h"
+#include "app/pairing_print.h"
 #include "app/qt_prompts.h"
 #include "app/service_host.h"
 #include "app/single_instance.h"
 #include "app/stop_signals.h"
+#include "check/installation_check.h"
 #include "phones/detached_shell.h"
 #include "print/qt_print_system.h"
 
@@ -12,6 +14,9 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QTextStream>
+#include <unistd.h>
 
 #include <memory>
 
@@ -69,12 +74,25 @@ int RunWithoutWindow(const vantro::InstallRoot &root)
     return QCoreApplication::exec();
 }
 
+// The check's own lines go to standard output; the warnings the program's
+// readers log on the way stay on standard error.
+int RunCheck(const vantro::InstallRoot &root)
+{
+    using namespace vantro;
+    QLoggingCategory::setFilterRules(QStringLiteral("vantro.*.info=false"));
+    QtPrintSystem printers;
+    QTextStream out(stdout);
+    return ReportFindings(CheckInstallation(root, printers, QProcessEnvironment::systemEnvironment()), out);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     using namespace vantro;
-    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv, HasArgument(argc, argv, {"--no-window"}));
+    // Only the window needs a screen.
+    const bool withoutWindow = HasArgument(argc, argv, {"--no-window", "--check", "--pairing"});
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv, withoutWindow);
     QCoreApplication::setApplicationName(QStringLiteral("vantro-interface"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTRO_VERSION));
 
@@ -92,8 +110,26 @@ int main(int argc, char *argv[])
         QStringLiteral("Run as a service: no window, settings from the installation's files, log on standard error; "
                        "SIGTERM stops it."));
     parser.addOption(noWindowOption);
+    const QCommandLineOption
+        checkOption(QStringLiteral("check"),
+                    QStringLiteral(
+                        "Check the installation as the program would read it, as this user: one line per finding "
+                        "with what to do; exit status 0 when the program would run."));
+    parser.addOption(checkOption);
+    const QCommandLineOption
+        pairingOption(QStringLiteral("pairing"),
+                      QStringLiteral(
+                          "Print the kitchen display's pairing address and its QR code (run as the owner of the "
+                          "installation's monitor-pairing.conf)."));
+    parser.addOption(pairingOption);
     parser.process(*app);
     const InstallRoot root(QFileInfo(parser.value(rootOption)).absoluteFilePath());
+    if (parser.isSet(checkOption))
+        return RunCheck(root);
+    if (parser.isSet(pairingOption)) {
+        QTextStream out(stdout);
+        return PrintPairing(root, out, isatty(STDOUT_FILENO) == 1);
+    }
     if (parser.isSet(noWindowOption))
         return RunWithoutWindow(root);
 

@@ -1,7 +1,11 @@
 #include "app/service_host.h"
 
 #include "app/startup_steps.h"
+#include "config/backup_settings.h"
+#include "config/config_files.h"
+#include "config/print_settings_changes.h"
 #include "config/routing.h"
+#include "display/settings/monitor_pairing.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -12,11 +16,19 @@ namespace {
 
 Q_LOGGING_CATEGORY(serviceLog, "vantro.service")
 
+const QString kPrinterSettingsName = QStringLiteral("bares/ImpPalm.INI");
+const QString kBackupSettingsName = QStringLiteral("bares/ImpReserva.INI");
+// Read at start only: the database connections, the display's server and
+// pairing, the phones' web port.
+const QStringList kReadAtStart{QStringLiteral("bares/SetupRede.Ini"), QStringLiteral("database-login.conf"),
+                               QStringLiteral("bares/PortaMonitor.ini"), QStringLiteral("monitor-pairing.conf"),
+                               QStringLiteral("bares/PortaServerWeb.ini")};
+
 } // namespace
 
 void LogPrompts::Message(const QString &text)
 {
-    qCWarning(serviceLog).noquote() << text.trimmed();
+    qCWarning(serviceLog).noquote() << QString(text).replace('\n', ' ').trimmed();
 }
 
 void LogPrompts::Information(const QString &text, const QString &caption)
@@ -77,13 +89,62 @@ bool ServiceHost::StartUp()
     step("o monitor da cozinha", [this] {
         display_ = std::make_unique<KitchenDisplayHost>(root_, datasets_.Logon, clock_);
         display_->Start(relay_->Worker());
-        qCInfo(serviceLog).noquote() << "monitor da cozinha em" << display_->Address() << "- telas pareiam em"
-                                     << display_->PairingUrl();
+        // The code lets any screen in: it stays in its file, not in the log.
+        qCInfo(serviceLog).noquote() << "monitor da cozinha em" << display_->Address()
+                                     << "- para parear uma tela: vantro-interface --pairing --root" << root_.Root()
+                                     << QStringLiteral("(como o dono de %1)").arg(PairingCodePath(root_));
     });
     relay_->HandRouting(MakeRouting(settings_));
     relay_->Start();
+    WatchSettings();
     qCInfo(serviceLog).noquote() << "repassando para" << root_.Root() << "- primeira leitura em 2 s, depois a cada 5 s";
     return true;
+}
+
+void ServiceHost::WatchSettings()
+{
+    settingsWatch_ = std::make_unique<SettingsWatch>(root_, QStringList{kPrinterSettingsName, kBackupSettingsName}
+                                                                + kReadAtStart);
+    connect(settingsWatch_.get(), &SettingsWatch::Changed, this, &ServiceHost::SettingsChanged);
+}
+
+void ServiceHost::SettingsChanged(const QStringList &names)
+{
+    QStringList later;
+    for (const QString &name : names)
+        if (kReadAtStart.contains(name))
+            later << root_.Path(name);
+    if (!later.isEmpty())
+        qCWarning(serviceLog).noquote() << later.join(QStringLiteral(", "))
+                                        << "mudou; vale quando o serviço começar de novo (systemctl restart "
+                                           "vantro-interface)";
+    if (later.size() < names.size())
+        ReloadPrintSettings();
+}
+
+void ServiceHost::ReloadPrintSettings()
+{
+    PanelSettings fresh;
+    try {
+        if (!RestorePrinterSettings(root_, fresh)) {
+            qCWarning(serviceLog).noquote()
+                << PrinterSettingsPath(root_) << "sumiu; o repasse segue com a configuração de impressão que tinha";
+            return;
+        }
+    } catch (const FileError &error) {
+        qCCritical(serviceLog).noquote() << error.Text()
+                                         << "- o repasse segue com a configuração de impressão que tinha";
+        return;
+    }
+    const QStringList changes = PrintSettingsChanges(settings_, fresh);
+    settings_ = fresh;
+    if (changes.isEmpty()) {
+        qCInfo(serviceLog).noquote() << "configuração de impressão gravada sem mudar o que o repasse usa";
+        return;
+    }
+    relay_->HandRouting(MakeRouting(settings_));
+    qCInfo(serviceLog).noquote() << "configuração de impressão relida:" << changes.join(QStringLiteral("; "))
+                                 << "- vale a partir do próximo ciclo";
 }
 
 void ServiceHost::Shutdown()
@@ -93,14 +154,10 @@ void ServiceHost::Shutdown()
         relay_->Stop();
 }
 
-void ServiceHost::SetAddressLabel(const QString &text)
-{
-    qCInfo(serviceLog).noquote() << "acesso web:" << text.simplified();
-}
-
 void ServiceHost::SetConnectionCode(const QString &url, const QrMatrix &)
 {
-    qCInfo(serviceLog).noquote() << "celulares conectam em" << url;
+    if (!url.isEmpty()) // else the phones' web server logged why there is none
+        qCInfo(serviceLog).noquote() << "celulares conectam em" << url;
 }
 
 void ServiceHost::SetButtonLook(const WebButtonLook &look)

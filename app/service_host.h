@@ -6,6 +6,7 @@
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
+#include "config/settings_watch.h"
 #include "db/datasets.h"
 #include "display/server/kitchen_display_host.h"
 #include "phones/web_access.h"
@@ -50,10 +51,15 @@ private:
     // the web server's state are logged.
     QString PortText() const override { return port_; }
     void SetPortText(const QString &port) override { port_ = port; }
-    void SetAddressLabel(const QString &text) override;
+    void SetAddressLabel(const QString &) override {} // the code's line says it
     void SetConnectionCode(const QString &url, const QrMatrix &code) override;
     void SetButtonLook(const WebButtonLook &look) override;
     void AlertOutage(const RelayStatus &status);
+    // A saved change of the print settings reaches the relay's next cycle;
+    // the other files are read at start only, and the log says so.
+    void WatchSettings();
+    void SettingsChanged(const QStringList &names);
+    void ReloadPrintSettings();
 
     InstallRoot root_;
     PrintSystem &printers_;
@@ -67,6 +73,7 @@ private:
     QString port_;
     std::unique_ptr<RelayThread> relay_;
     std::unique_ptr<KitchenDisplayHost> display_;
+    std::unique_ptr<SettingsWatch> settingsWatch_;
 };
 
 } // namespace vantro

@@ -53,7 +53,8 @@ void ReadLoginFile(const QString &path, DatabaseLogin &login, DatabaseLogin &sou
             login.password = value;
             source.password = path;
         } else {
-            Refuse(QStringLiteral("Linha %1 do arquivo de senha do banco %2 não é ISC_USER=... nem ISC_PASSWORD=...")
+            Refuse(QStringLiteral("Linha %1 do arquivo de senha do banco %2 não é ISC_USER=... nem ISC_PASSWORD=... - "
+                                  "deixe só essas linhas, linhas em branco e comentários (#)")
                        .arg(number)
                        .arg(path));
         }

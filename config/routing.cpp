@@ -75,4 +75,9 @@ Routing MakeRouting(const PanelSettings &settings)
     return routing;
 }
 
+QString SelectorName(std::size_t n)
+{
+    return n == 0 ? QStringLiteral("conferência") : QStringLiteral("cozinha %1").arg(n);
+}
+
 } // namespace vantro

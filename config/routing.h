@@ -52,4 +52,7 @@ struct Routing {
 
 Routing MakeRouting(const PanelSettings &settings);
 
+// How messages name selector n: "conferência", "cozinha 1" to "cozinha 4".
+QString SelectorName(std::size_t n);
+
 } // namespace vantro

@@ -3,6 +3,10 @@
 #include "config/config_files.h"
 #include "config/line_file.h"
 #include "config/text.h"
+#include "db/database_error.h"
+#include "db/database_log.h"
+
+#include <QFileInfo>
 
 namespace vantro {
 
@@ -52,19 +56,31 @@ void SetDatabaseStrings(Datasets &datasets, const InstallRoot &root, const QStri
 void ConnectDatabases(Datasets &datasets, const InstallRoot &root, const QString &serverAddress, Prompts &prompts,
                       const std::function<void()> &closeHandler)
 {
-    bool failed = false;
+    QString failure; // which database, where, and the server's own words
     try {
         datasets.Logon.Connect();
         datasets.LogonP.Connect();
-    } catch (const std::exception &) {
-        failed = true; // expected when the server is unreachable; handled below
+    } catch (const DatabaseError &error) {
+        const Connection &failed = datasets.Logon.Connected() ? datasets.LogonP : datasets.Logon;
+        failure = QStringLiteral("%1 no servidor %2: %3")
+                      .arg(QFileInfo(failed.Database()).fileName(), Trimmed(serverAddress),
+                           QString(error.Message()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
-    if (failed && InUse(serverAddress)) {
-        prompts.Message(QStringLiteral(" Erro ao Conectar servidor..."));
+    if (!failure.isEmpty() && InUse(serverAddress)) {
+        const QString localPath = MainDatabasePath(root);
+        qCWarning(databaseLog).noquote() << "não conectou" << failure << "- o banco principal abre pelo caminho local"
+                                         << localPath;
+        prompts.Message(QStringLiteral(" Erro ao Conectar servidor...\n") + failure);
         if (closeHandler)
             closeHandler();
-        datasets.Logon.SetDatabase(MainDatabasePath(root));
-        datasets.Logon.Connect();
+        datasets.Logon.SetDatabase(localPath);
+        try {
+            datasets.Logon.Connect();
+        } catch (const DatabaseError &local) {
+            // The server's reason first: the local path is only the fallback.
+            throw DatabaseError(failure + QStringLiteral("\nCaminho local %1: %2").arg(localPath, local.Message()),
+                                local.SqlCode(), local.SqlState());
+        }
     }
     datasets.LogonP.Connect();
 }

@@ -28,9 +28,11 @@ void SetDatabaseLogin(Datasets &datasets, const DatabaseLogin &login);
 void SetDatabaseStrings(Datasets &datasets, const InstallRoot &root, const QString &serverAddress);
 
 // Connects Logon, then LogonP. When that fails and a server address is in
-// use: the message " Erro ao Conectar servidor...", the close handler, then
-// Logon by its local path. Finally LogonP, which has no fallback. Failures of
-// the last two steps raise DatabaseError.
+// use: the message " Erro ao Conectar servidor..." with the database, the
+// address and the server's reason on a second line (also logged), the close
+// handler, then Logon by its local path. Finally LogonP, which has no
+// fallback. Failures of the last two steps raise DatabaseError; a failed
+// fallback names the server's reason before its own.
 void ConnectDatabases(Datasets &datasets, const InstallRoot &root, const QString &serverAddress, Prompts &prompts,
                       const std::function<void()> &closeHandler);
 

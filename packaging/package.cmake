@@ -8,9 +8,13 @@ install(FILES ${VANTRO_PACKAGING}/vantro-interface.service DESTINATION lib/syste
 install(FILES ${VANTRO_PACKAGING}/vantro-interface.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VANTRO_PACKAGING}/vantro-interface-autostart.desktop DESTINATION /etc/xdg/autostart
         RENAME vantro-interface.desktop)
+install(FILES ${VANTRO_PACKAGING}/default DESTINATION /etc/default RENAME vantro-interface)
+install(PROGRAMS ${VANTRO_PACKAGING}/vantro-interface-prepare DESTINATION ${CMAKE_INSTALL_SBINDIR})
+install(PROGRAMS ${VANTRO_PACKAGING}/vantro-window DESTINATION lib/vantro-interface)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/db/schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vantro-interface/schema
         FILES_MATCHING PATTERN "*.sql")
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantro-interface)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/reliability.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantro-interface/docs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantro-interface)

@@ -5,9 +5,12 @@
 #include "phones/server_config.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace vantro {
 namespace {
+
+Q_LOGGING_CATEGORY(phonesLog, "vantro.phones")
 
 #ifdef Q_OS_WIN
 const QString kStartScript = QStringLiteral("iniciaphp.vbs");
@@ -27,14 +30,24 @@ WebAccess::WebAccess(InstallRoot root, WebAccessView &view, Shell &shell, Prompt
 {
 }
 
+QString PhonesStartScript(const InstallRoot &root)
+{
+    return root.WebServer(kStartScript);
+}
+
+QString PhonesStopScript(const InstallRoot &root)
+{
+    return root.WebServer(kStopScript);
+}
+
 QString WebAccess::StartScriptPath() const
 {
-    return root_.WebServer(kStartScript);
+    return PhonesStartScript(root_);
 }
 
 QString WebAccess::StopScriptPath() const
 {
-    return root_.WebServer(kStopScript);
+    return PhonesStopScript(root_);
 }
 
 void WebAccess::Create()
@@ -70,8 +83,18 @@ void WebAccess::Stop()
 
 void WebAccess::ShowServerAddress(const QString &port)
 {
-    view_.SetAddressLabel(ServerAddressLabel(port));
-    const QString url = ServerUrl(port);
+    const QString startScript = StartScriptPath();
+    if (!QFileInfo::exists(startScript)) {
+        // Nothing will listen there: an address would send the phones nowhere.
+        qCWarning(phonesLog).noquote() << "sem" << startScript
+                                       << "- o servidor web dos celulares não é iniciado e nenhum endereço é mostrado "
+                                          "para eles; ponha ali o script que o inicia";
+        view_.SetAddressLabel(QStringLiteral("Sem servidor web: falta %1").arg(QFileInfo(startScript).fileName()));
+        view_.SetConnectionCode({}, {});
+        return;
+    }
+    view_.SetAddressLabel(ServerAddressLabel(root_, port));
+    const QString url = ServerUrl(root_, port);
     view_.SetConnectionCode(url, EncodeQr(url));
 }
 

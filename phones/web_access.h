@@ -43,6 +43,11 @@ public:
     virtual void SetButtonLook(const WebButtonLook &look) = 0; // webButton
 };
 
+// ROOT/webserver/iniciaphp.sh and apache_stop.sh: they start and stop the
+// phones' web server, which this program does not contain.
+QString PhonesStartScript(const InstallRoot &root);
+QString PhonesStopScript(const InstallRoot &root);
+
 class WebAccess {
 public:
     WebAccess(InstallRoot root, WebAccessView &view, Shell &shell, Prompts &prompts);
@@ -59,7 +64,8 @@ public:
     // Close handler: stop script launched when present, then flag off-line.
     void Stop();
 
-    // Label, URL and QR code for an effective port.
+    // Label, URL and QR code for an effective port; without a start script
+    // a warning in the label and the log, and no code.
     void ShowServerAddress(const QString &port);
 
     bool Online() const { return online_; }

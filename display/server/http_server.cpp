@@ -18,6 +18,9 @@ HttpRequest ToRequest(const QHttpServerRequest &request)
     HttpRequest plain;
     plain.path = request.url().path();
     plain.query = request.query();
+    bool ipv4 = false;
+    const quint32 peer = request.remoteAddress().toIPv4Address(&ipv4); // also an IPv4 address mapped into IPv6
+    plain.fromThisMachine = ipv4 ? QHostAddress(peer).isLoopback() : request.remoteAddress().isLoopback();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     plain.cookies = request.headers().value(QHttpHeaders::WellKnownHeader::Cookie).toByteArray();
 #else

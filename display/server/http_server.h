@@ -20,7 +20,8 @@ namespace vantro {
 struct HttpRequest {
     QString path;
     QUrlQuery query;
-    QByteArray cookies; // the Cookie header
+    QByteArray cookies;           // the Cookie header
+    bool fromThisMachine = false; // sent from a loopback address
 };
 
 struct HttpReply {

@@ -186,9 +186,11 @@ HttpReply KitchenDisplay::Pair(const HttpRequest &request)
              {QByteArrayLiteral("Location"), QByteArrayLiteral("/cozinha")}}};
 }
 
+// Monitoring on this machine asks without a cookie; other machines must pair.
 HttpReply KitchenDisplay::Health(const HttpRequest &request)
 {
-    if (!Paired(request.cookies) && request.query.queryItemValue(QStringLiteral("codigo")) != pairingCode_)
+    if (!request.fromThisMachine && !Paired(request.cookies)
+        && request.query.queryItemValue(QStringLiteral("codigo")) != pairingCode_)
         return NotPaired();
     QJsonObject health = health_;
     health.insert(QStringLiteral("telas"), int(screens_.size()));

@@ -48,12 +48,17 @@ void KitchenDisplayHost::RenewCode()
 
 QString KitchenDisplayHost::Address() const
 {
-    return ServerUrl(QString::number(settings_.port)) + QStringLiteral("/cozinha");
+    return ServerUrl(root_, QString::number(settings_.port)) + QStringLiteral("/cozinha");
 }
 
 QString KitchenDisplayHost::PairingUrl() const
 {
-    return ServerUrl(QString::number(settings_.port)) + QStringLiteral("/parear?codigo=") + code_;
+    return vantro::PairingUrl(root_, settings_.port, code_);
+}
+
+QString PairingUrl(const InstallRoot &root, int port, const QString &code)
+{
+    return ServerUrl(root, QString::number(port)) + QStringLiteral("/parear?codigo=") + code;
 }
 
 QJsonObject HealthOf(const RelayReport &report, const QDateTime &at)

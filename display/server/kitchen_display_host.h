@@ -44,6 +44,9 @@ private:
     KitchenDisplay *display_; // lives on thread_
 };
 
+// "http://ADDRESS:PORT/parear?codigo=CODE": opened once, it pairs a screen.
+QString PairingUrl(const InstallRoot &root, int port, const QString &code);
+
 // What /saude says of the relay, its print queue and set-aside orders.
 QJsonObject HealthOf(const RelayReport &report, const QDateTime &at);
 // What /saude says of each printer in use: its destination, port path,

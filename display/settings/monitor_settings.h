@@ -6,6 +6,9 @@
 //   line 2  minutes after which a card turns red (default 10)
 //   line 3  days of card history kept (default 120, at least 90: the
 //           reports compare months)
+//   line 4  the address screens and phones reach this machine at, for a
+//           machine on several networks (default: chosen from its network
+//           interfaces; read by address/server_address.h)
 //   line 5  cooks working in parallel at each station, for the ready-time
 //           estimates: one number for every station ("2", the default) or
 //           one per station from 1 ("3;2;1;1"), each 1 to 20

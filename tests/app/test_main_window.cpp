@@ -67,8 +67,9 @@ private slots:
             QCOMPARE(start.Find<QLineEdit>(QStringLiteral("Edit%1").arg(n))->text(), QString());
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Interface Vantro Tablet"));
         QVERIFY(!start.form->Web().Online());
-        QVERIFY(start.Find<QLabel>("Label45")->text().startsWith(QStringLiteral("IP Servidor: ")));
-        QCOMPARE(start.Find<QLabel>("Image1")->pixmap().size(), QSize(200, 200));
+        // No phones' web server here: a warning, not an address nobody answers at.
+        QCOMPARE(start.Find<QLabel>("Label45")->text(), QStringLiteral("Sem servidor web: falta iniciaphp.sh"));
+        QVERIFY(start.Find<QLabel>("Image1")->pixmap().isNull());
         QVERIFY(start.form->Relay());
         QVERIFY(!start.Find<QTimer>("Timer1")->isActive());
 

@@ -1,7 +1,9 @@
 #include "address/qr_matrix.h"
 #include "address/server_address.h"
 #include "app/qr_image.h"
+#include "testkit/qr_reader.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,20 +14,6 @@ class QrCodeTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-
-    // What a reader makes of the picture: the text of the one symbol found.
-    QString Decode(const QImage &image)
-    {
-        const QString file = dir_.filePath(QStringLiteral("code.png"));
-        if (!image.save(file))
-            return QStringLiteral("<not saved>");
-        QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"),
-                   {QStringLiteral("--nodbus"), QStringLiteral("-q"), QStringLiteral("--raw"), file});
-        if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
-            return QStringLiteral("<no symbol>");
-        return QString::fromUtf8(zbar.readAllStandardOutput()).chopped(1); // zbarimg ends with a line break
-    }
 
     static bool QuietZoneIsLight(const QrMatrix &matrix)
     {
@@ -46,9 +34,9 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("symbolWidth"); // 0: whatever the smallest version is
 
-        QTest::addRow("port 80") << ServerUrl(QStringLiteral("80")) << 0;
-        QTest::addRow("port 8080") << ServerUrl(QStringLiteral("8080")) << 0;
-        QTest::addRow("port 080") << ServerUrl(QStringLiteral("080")) << 0;
+        QTest::addRow("port 80") << ServerUrl(InstallRoot(QDir::tempPath()), QStringLiteral("80")) << 0;
+        QTest::addRow("port 8080") << ServerUrl(InstallRoot(QDir::tempPath()), QStringLiteral("8080")) << 0;
+        QTest::addRow("port 080") << ServerUrl(InstallRoot(QDir::tempPath()), QStringLiteral("080")) << 0;
         QTest::addRow("version 1") << QStringLiteral("http://192.168.0.10") << 21;
         QTest::addRow("version 2") << QStringLiteral("http://192.168.0.10:8080") << 25;
         QTest::addRow("letter case kept") << QStringLiteral("http://Caixa-01:8080") << 0;
@@ -68,7 +56,7 @@ private slots:
         const QImage image = QrImage(matrix);
         QCOMPARE(image.format(), QImage::Format_RGB888);
         QCOMPARE(image.size(), QSize(7 * matrix.Size(), 7 * matrix.Size()));
-        QCOMPARE(Decode(image), url);
+        QCOMPARE(test::ReadQrCode(image), url);
     }
 
     void modulesArePureBlackAndWhiteSquares()
@@ -100,7 +88,7 @@ private slots:
 
         const QImage fitted = FitQrImage(QrImage(EncodeQr(url)));
         QCOMPARE(fitted.size(), shown);
-        QCOMPARE(Decode(fitted), url);
+        QCOMPARE(test::ReadQrCode(fitted), url);
     }
 
     void smallImagesNeverEnlarged()

@@ -1,3 +1,4 @@
+#include "config/text.h"
 #include "config/text_codec.h"
 #include "db/connections.h"
 #include "db/database_error.h"
@@ -106,22 +107,50 @@ private slots:
         QCOMPARE(startUp.prompts.messages, QStringList());
     }
 
-    // The main database falls back to its local path; the handheld one has
-    // no fallback and ends with the client's text.
-    void serverDownFallsBackForTheMainDatabaseOnly()
+    // The message names the database, the address and the server's own
+    // reason. The main database falls back to its local path; the handheld
+    // one has no fallback and ends with the client's text; a fallback that
+    // fails too still names the server's reason first.
+    void failedServerIsNamedWithItsReason_data()
     {
+        QTest::addColumn<QByteArray>("setup"); // SetupRede.Ini; empty: the test's server
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("withoutLocalMain");
+        QTest::addColumn<QString>("reason");
+        const QString down = QStringLiteral("Unable to complete network request");
+        const QString refused = QStringLiteral("Your user name and password are not defined");
+        QTest::addRow("server down") << QByteArray("127.0.0.1/3099\r\n") << "qelvorint" << false << down;
+        QTest::addRow("wrong password on a reachable server") << QByteArray() << "errada" << false << refused;
+        QTest::addRow("server down, no local main database")
+            << QByteArray("127.0.0.1/3099\r\n") << "qelvorint" << true << down;
+    }
+    void failedServerIsNamedWithItsReason()
+    {
+        QFETCH(QByteArray, setup);
+        QFETCH(QString, password);
+        QFETCH(bool, withoutLocalMain);
+        QFETCH(QString, reason);
         TestDatabases db;
-        WriteSetup(db.Root(), "127.0.0.1/3099\r\n");
+        if (!setup.isEmpty())
+            WriteSetup(db.Root(), setup);
+        if (withoutLocalMain)
+            QVERIFY(QFile::remove(db.MainPath()));
         StartUp startUp(db.Root());
+        SetDatabaseLogin(startUp.datasets, {QStringLiteral("SYSDBA"), password});
+        const QString address = Trimmed(ServerAddress(InstallRoot(db.Root())));
+        const QString failure = QStringLiteral("QORVVANTRO26.FDB no servidor %1: %2").arg(address, reason);
         try {
             startUp.Connect();
             QFAIL("connected");
         } catch (const DatabaseError &e) {
-            QVERIFY2(e.Message().contains(QStringLiteral("Unable to complete network request")),
-                     qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
+            if (withoutLocalMain)
+                QVERIFY2(e.Message().startsWith(failure) && e.Message().contains(QStringLiteral("\nCaminho local ")),
+                         qPrintable(e.Message()));
         }
-        QCOMPARE(startUp.closeHandlerRuns, QStringList({" Erro ao Conectar servidor..."}));
-        QVERIFY(startUp.datasets.Logon.Connected());
+        QCOMPARE(startUp.closeHandlerRuns.size(), 1);
+        QVERIFY2(startUp.closeHandlerRuns[0].startsWith(QStringLiteral(" Erro ao Conectar servidor...\n") + failure),
+                 qPrintable(startUp.closeHandlerRuns[0]));
         QCOMPARE(startUp.datasets.Logon.Database(), db.MainPath());
         QVERIFY(!startUp.datasets.LogonP.Connected());
     }

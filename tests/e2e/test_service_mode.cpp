@@ -3,9 +3,13 @@
 // and prints as the window does and ends cleanly on SIGTERM; a start-up that
 // fails to connect ends the process with status 1, so the service manager
 // tries again; a later step that fails is logged and the relay goes on.
+#include "config/line_file.h"
+#include "display/settings/monitor_settings.h"
+#include "testkit/qr_reader.h"
 #include "tests/e2e/demo_installation.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +27,26 @@ QProcessEnvironment ServiceEnvironment(const QString &runtime)
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     return environment;
+}
+
+// The code as half blocks on a terminal, each character two modules high,
+// drawn back into a picture a camera could read.
+QImage TerminalQrImage(const QStringList &lines)
+{
+    constexpr int kPixels = 6;
+    QImage image(int(lines.value(0).size()) * kPixels, int(lines.size()) * 2 * kPixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int row = 0; row < lines.size(); ++row) {
+        for (int column = 0; column < lines[row].size(); ++column) {
+            const QChar c = lines[row][column];
+            if (c == QChar(0x2588) || c == QChar(0x2580)) // full block, upper half
+                painter.fillRect(column * kPixels, row * 2 * kPixels, kPixels, kPixels, Qt::black);
+            if (c == QChar(0x2588) || c == QChar(0x2584)) // full block, lower half
+                painter.fillRect(column * kPixels, (row * 2 + 1) * kPixels, kPixels, kPixels, Qt::black);
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -87,6 +111,75 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("vantro.service: repassando para ") + root.path()), qPrintable(log));
         QVERIFY2(log.contains(QRegularExpression(QStringLiteral("vantro\\.relay: pedido \\S+ repassado"))),
                  qPrintable(log));
+
+        // The pairing code lets any screen in: not in the log, which says
+        // how to print it; printed it opens the pairing page.
+        QFile codeFile(root.filePath(QStringLiteral("monitor-pairing.conf")));
+        QVERIFY(codeFile.open(QIODevice::ReadOnly));
+        const QString code = QString::fromLatin1(codeFile.readAll()).trimmed();
+        QVERIFY(!code.isEmpty());
+        QVERIFY2(!log.contains(code), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("para parear uma tela: vantro-interface --pairing --root ") + root.path()),
+                 qPrintable(log));
+        QProcess pairing; // as the service's user would run it: no display
+        pairing.setProcessEnvironment(ServiceEnvironment(runtime.path()));
+        pairing.start(QStringLiteral(VANTRO_INTERFACE),
+                      {QStringLiteral("--pairing"), QStringLiteral("--root"), root.path()});
+        QVERIFY(pairing.waitForFinished(30000));
+        QCOMPARE(pairing.exitCode(), 0);
+        const QStringList printed =
+            QString::fromUtf8(pairing.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString url = printed.value(1);
+        QVERIFY2(url.endsWith(QStringLiteral(":%1/parear?codigo=%2")
+                                  .arg(vantro::ReadMonitorSettings(vantro::InstallRoot(root.path())).port)
+                                  .arg(code)),
+                 qPrintable(printed.join(QLatin1Char('\n'))));
+        QCOMPARE(ReadQrCode(TerminalQrImage(printed.mid(2))), url);
+    }
+
+    // The window's Save rewrites ImpPalm.INI; the running service takes the
+    // new port path at its next cycle, with one log line naming the change.
+    void savedPrintSettingsReachTheRunningService()
+    {
+        QTemporaryDir root, runtime;
+        QVERIFY(MakeDemoInstallation(root.path(), QueueName(QStringLiteral("VANTRO_WATCH")) + QLatin1Char('_')));
+        QProcess service;
+        service.setProcessEnvironment(ServiceEnvironment(runtime.path()));
+        service.start(QStringLiteral(VANTRO_INTERFACE),
+                      {QStringLiteral("--no-window"), QStringLiteral("--root"), root.path()});
+        QVERIFY(service.waitForStarted());
+        QString log;
+        const auto logged = [&](const QString &text) {
+            return WaitFor([&] {
+                service.waitForReadyRead(100);
+                log += QString::fromUtf8(service.readAllStandardError());
+                return log.contains(text);
+            });
+        };
+        QVERIFY2(logged(QStringLiteral("vantro.service: repassando para")), qPrintable(log));
+
+        const QString settingsPath = root.filePath(QStringLiteral("bares/ImpPalm.INI"));
+        QStringList lines = vantro::ReadLineFile(settingsPath).lines;
+        const QString moved = root.filePath(QStringLiteral("output/cozinha2-nova.txt"));
+        const QString before = lines[16];
+        lines[16] = moved; // kitchen 2's port path
+        vantro::WriteLineFile(settingsPath, lines);
+        QVERIFY2(logged(QStringLiteral("configuração de impressão relida: cozinha 2: \"Informar Porta\" %1 -> "
+                                       "\"Informar Porta\" %2 - vale a partir do próximo ciclo")
+                            .arg(before, moved)),
+                 qPrintable(log));
+
+        QCOMPARE(Run(QStringLiteral(VANTRO_WAITER), {"--root", root.path(), "--once", "--table", "12", "--slot", "2",
+                                                     "--waiter", "1", "--items", "1"}),
+                 0);
+        QFile port(moved);
+        QVERIFY2(WaitFor([&] {
+                     return port.open(QIODevice::ReadOnly) && port.readAll().contains("COMANDA/MESA.:000012\r\n");
+                 }),
+                 "no kitchen ticket on the saved port path");
+        QVERIFY(!QFile::exists(before));
+        service.terminate();
+        QVERIFY(service.waitForFinished(30000));
     }
 
     void failedStartUpEndsWithStatus1_data()

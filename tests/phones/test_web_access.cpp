@@ -16,6 +16,8 @@ using namespace vantro;
 
 namespace {
 
+const QString kAddress = QStringLiteral("192.168.0.10");
+
 class FakeView final : public WebAccessView {
 public:
     QString PortText() const override { return portText; }
@@ -110,20 +112,9 @@ private slots:
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("bares"))));
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("webserver/apache/conf"))));
         QVERIFY(Put(ConfFile(), "Listen 80\r\nServerName localhost:80\r\n"));
-    }
-
-    void localAddressIsTheLastOfTheLookup()
-    {
-        // getent lists the host's IPv4 addresses in the resolver's order.
-        QProcess getent;
-        getent.start(QStringLiteral("getent"), {QStringLiteral("ahostsv4"), QSysInfo::machineHostName()});
-        QVERIFY(getent.waitForFinished(10000));
-        QString last;
-        const QStringList lines =
-            QString::fromLatin1(getent.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString &line : lines)
-            last = line.section(QLatin1Char(' '), 0, 0);
-        QCOMPARE(LocalAddress(), last);
+        // The address line: the address is the same on any machine.
+        QVERIFY(
+            Put(dir_.filePath(QStringLiteral("bares/PortaMonitor.ini")), "8090\r\n\r\n\r\n\r\n" + kAddress.toLatin1()));
     }
 
     void startUpShowsThePortOfThePortFile_data()
@@ -157,18 +148,32 @@ private slots:
         if (!portFile.isNull())
             QVERIFY(Put(PortFile(), portFile));
         Session session(root_);
+        QVERIFY(Put(session.web.StartScriptPath(), "exit 0\n"));
         session.view.portText.clear();
         session.web.Create();
         session.web.StartUp();
 
         const FakeView &view = session.view;
         QCOMPARE(view.portText, port);
-        QCOMPARE(view.label, QStringLiteral("IP Servidor: ") + LocalAddress() + suffix);
-        QCOMPARE(view.url, QStringLiteral("http://") + LocalAddress() + suffix);
+        QCOMPARE(view.label, QStringLiteral("IP Servidor: ") + kAddress + suffix);
+        QCOMPARE(view.url, QStringLiteral("http://") + kAddress + suffix);
         QVERIFY(view.codeSize >= 21 + 8);
         QCOMPARE(view.button, QStringLiteral("off"));
         QVERIFY(!session.web.Online());
-        QVERIFY(session.shell.launched.isEmpty()); // no start script installed
+        QCOMPARE(session.shell.launched, QStringList{session.web.StartScriptPath()});
+    }
+
+    // Nothing would listen at an address: the label warns, no code is shown.
+    void missingStartScriptIsAWarningNotAnAddress()
+    {
+        Session session(root_);
+        session.view.url = QStringLiteral("http://old");
+        session.web.Create();
+        session.web.StartUp();
+        QCOMPARE(session.view.label, QStringLiteral("Sem servidor web: falta iniciaphp.sh"));
+        QCOMPARE(session.view.url, QString());
+        QCOMPARE(session.view.codeSize, 0);
+        QVERIFY(session.shell.launched.isEmpty());
     }
 
     // create, show, then three presses of the button, then close; flags:
@@ -271,8 +276,8 @@ private slots:
         QCOMPARE(Contents(PortFile()), (port + QStringLiteral("\r\n")).toLatin1());
         QCOMPARE(Contents(ConfFile()), QStringLiteral("Listen 80\r\nServerName localhost:%1\r\n").arg(port).toLatin1());
         QCOMPARE(session->view.portText, typed);
-        QCOMPARE(session->view.label, QStringLiteral("IP Servidor: ") + LocalAddress() + suffix);
-        QCOMPARE(session->view.url, QStringLiteral("http://") + LocalAddress() + suffix);
+        QCOMPARE(session->view.label, QStringLiteral("IP Servidor: ") + kAddress + suffix);
+        QCOMPARE(session->view.url, QStringLiteral("http://") + kAddress + suffix);
         QCOMPARE(session->view.button, QStringLiteral("on"));
         QVERIFY(session->web.Online());
         QCOMPARE(session->shell.launched, QStringList(2, session->web.StartScriptPath()));
@@ -318,8 +323,8 @@ private slots:
         QVERIFY2(errors.first().contains(path), qPrintable(errors.first()));
         QVERIFY(!session->web.Online());
         QCOMPARE(session->view.button, QStringLiteral("off"));
-        QCOMPARE(session->view.label, QStringLiteral("IP Servidor: ") + LocalAddress());
-        QCOMPARE(session->view.url, QStringLiteral("http://") + LocalAddress());
+        QCOMPARE(session->view.label, QStringLiteral("IP Servidor: ") + kAddress);
+        QCOMPARE(session->view.url, QStringLiteral("http://") + kAddress);
         QCOMPARE(session->shell.launched, QStringList{session->web.StartScriptPath()}); // only the start-up's launch
     }
 };

@@ -4,6 +4,7 @@
 #include "display/server/kitchen_display.h"
 #include "testkit/fakes.h"
 #include "testkit/free_port.h"
+#include "testkit/own_network.h"
 #include "testkit/test_databases.h"
 
 #include <QJsonArray>
@@ -92,10 +93,11 @@ class TestKitchenDisplayServer : public QObject {
                                 .arg(product));
     }
 
-    int Get(const QString &path, const QByteArray &cookie, QByteArray *body = nullptr, QByteArray *setCookie = nullptr)
+    int Get(const QString &path, const QByteArray &cookie, QByteArray *body = nullptr, QByteArray *setCookie = nullptr,
+            const QString &host = QStringLiteral("127.0.0.1"))
     {
         QNetworkAccessManager network;
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+        QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2%3").arg(host).arg(port).arg(path)));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         if (!cookie.isEmpty())
             request.setRawHeader("Cookie", cookie);
@@ -131,12 +133,14 @@ private slots:
         QTest::addColumn<QByteArray>("cookie");
         QTest::addColumn<int>("status");
         const QByteArray paired = "vantro_monitor=" + kCode.toLatin1();
-        for (const char *path : {"/cozinha", "/cozinha/3", "/cozinha.js", "/cozinha.css", "/saude", "/pronto",
-                                 "/pronto.js", "/comum.js", "/protocol.js"}) {
+        for (const char *path : {"/cozinha", "/cozinha/3", "/cozinha.js", "/cozinha.css", "/pronto", "/pronto.js",
+                                 "/comum.js", "/protocol.js"}) {
             QTest::addRow("%s without cookie", path) << path << QByteArray() << 403;
             QTest::addRow("%s with another code", path) << path << QByteArray("vantro_monitor=outro") << 403;
             QTest::addRow("%s paired", path) << path << paired << 200;
         }
+        // Monitoring on this machine; from other machines see healthFromTheNetworkNeedsPairing.
+        QTest::addRow("/saude from this machine without cookie") << "/saude" << QByteArray() << 200;
         QTest::addRow("wrong pairing code") << "/parear?codigo=outro" << QByteArray() << 403;
         QTest::addRow("pairing") << "/parear?codigo=" + kCode << QByteArray() << 302;
     }
@@ -150,6 +154,25 @@ private slots:
         if (status == 403)
             QVERIFY(body.contains("/parear?codigo="));
         QCOMPARE(setCookie.startsWith("vantro_monitor=" + kCode.toLatin1() + ";"), status == 302);
+    }
+
+    // The display's own machine on an address of a network of the test's
+    // own: a request from there is not from loopback.
+    void healthFromTheNetworkNeedsPairing()
+    {
+        if (!InOwnNetwork()) {
+            if (!CanMakeOwnNetwork())
+                QSKIP("this machine lets no test make a network of its own (needs root and unshare)");
+            QVERIFY(
+                RunInOwnNetwork(QStringLiteral("ip link add v0 type veth peer name v1; ip addr add 10.9.0.5/24 dev v0; "
+                                               "ip link set v0 up; ip link set v1 up"),
+                                QStringLiteral("healthFromTheNetworkNeedsPairing")));
+            return;
+        }
+        const QString lan = QStringLiteral("10.9.0.5");
+        QCOMPARE(Get(QStringLiteral("/saude"), {}, nullptr, nullptr, lan), 403);
+        QCOMPARE(Get(QStringLiteral("/saude"), "vantro_monitor=" + kCode.toLatin1(), nullptr, nullptr, lan), 200);
+        QCOMPARE(Get(QStringLiteral("/saude?codigo=") + kCode, {}, nullptr, nullptr, lan), 200);
     }
 
     // Without the cookie, or opened by another site's page holding it.
