@@ -223,7 +223,9 @@ def main():
                 shown = wait_for(lambda: driver.execute_script("return shownAt[arguments[0]]", card), 20)
                 figures.setdefault("ready", []).append(shown - pressed)
             # Delivered, so the boards and the expo hold what a pass holds, not every sample.
-            driver.execute_script("send({acao: Action.deliver, cartoes: [Number(arguments[0])]})", card)
+            # The socket itself: the board's page of the code before has no send().
+            driver.execute_script(
+                "socket.send(JSON.stringify({acao: Action.deliver, cartoes: [Number(arguments[0])]}))", card)
             wait_for(lambda: driver.execute_script("return document.querySelectorAll('.pedido').length") == 0, 20)
         phone.close()
 
