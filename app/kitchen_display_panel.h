@@ -1,7 +1,10 @@
 #pragma once
 // The kitchen display in the main window: where screens open it, the QR code
-// that pairs a screen, a button for a new code and how many screens are
-// connected.
+// that pairs a screen, a button for a new code, how many screens are
+// connected and, per station, whether a screen watches it (in red when none
+// does).
+#include "display/model/station_watch.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +23,8 @@ public:
     void Follow(KitchenDisplayHost &host);
     // The display could not start; the reason instead of the address.
     void ShowUnavailable(const QString &reason);
+    // A line per station, red while no screen watches it.
+    void ShowStations(const QList<vantro::StationWatchState> &stations);
 
 private:
     void ShowAddress(const KitchenDisplayHost &host);
@@ -28,6 +33,7 @@ private:
     QLabel *code_;
     QLabel *address_;
     QLabel *screens_;
+    QLabel *stations_;
     QPushButton *newCode_;
 };
 

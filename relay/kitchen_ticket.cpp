@@ -112,16 +112,17 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
         context.routing.kitchenFontSize = KitchenFontSize(ReadLineFile(settingsPath).lines);
     context.buffer.fontSize = context.routing.kitchenFontSize;
     const QString orderNumber = DrawOrderNumber(context.root);
-    const QDateTime now = context.clock.Now();
-
-    PrintBuffer &ticket = context.buffer;
-    ticket.Clear();
-    ticket.Add(QStringLiteral("PEDIDO       :") + orderNumber);
-    ticket.Add(QStringLiteral("COMANDA/MESA.:") + tableKey);
-    ticket.Add(QStringLiteral("Garcom :") + waiterName);
-    ticket.Add(Regional::ShortDate(now.date()) + QStringLiteral(" - ") + Regional::LongTime(now.time()));
-    ticket.Add(QString(28, QLatin1Char('=')));
+    context.buffer.lines = KitchenTicketHeader(orderNumber, tableKey, waiterName, context.clock.Now());
     return orderNumber;
+}
+
+QStringList KitchenTicketHeader(const QString &orderNumber, const QString &tableKey, const QString &waiterName,
+                                const QDateTime &at)
+{
+    return {QStringLiteral("PEDIDO       :") + orderNumber, QStringLiteral("COMANDA/MESA.:") + tableKey,
+            QStringLiteral("Garcom :") + waiterName,
+            Regional::ShortDate(at.date()) + QStringLiteral(" - ") + Regional::LongTime(at.time()),
+            QString(28, QLatin1Char('='))};
 }
 
 std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const std::vector<GroupRow> &items)
@@ -159,12 +160,19 @@ QString AllergyLine(const QStringList &allergies)
 void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements,
                      const QStringList &allergies)
 {
+    AppendItemBlock(ticket, item.nomep.AsText(), QuantityLine(item.quant.AsFloat(), item.codigo.AsText()), complements,
+                    item.texto.AsText(), allergies);
+}
+
+void AppendItemBlock(PrintBuffer &ticket, const QString &productName, const QString &quantityLine,
+                     const QStringList &complements, const QString &note, const QStringList &allergies)
+{
     ticket.Add(QString());
-    ticket.lines << ItemNameLines(item.nomep.AsText());
-    ticket.Add(QuantityLine(item.quant.AsFloat(), item.codigo.AsText()));
+    ticket.lines << ItemNameLines(productName);
+    ticket.Add(quantityLine);
     for (const QString &complement : complements)
         ticket.Add(QStringLiteral("   ") + complement);
-    ticket.lines << NoteLines(item.texto.AsText());
+    ticket.lines << NoteLines(note);
     if (!allergies.isEmpty())
         ticket.Add(AllergyLine(allergies));
     ticket.Add(QStringLiteral("- - - - - - - - - - - - - - - - - - -"));

@@ -18,9 +18,17 @@ std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const 
 // the allergy words found in them, when any.
 void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements,
                      const QStringList &allergies);
+// The same block from texts: the product's name, its quantity line
+// (QuantityLine), complements, the note as the phone wrote it and the
+// allergy words.
+void AppendItemBlock(PrintBuffer &ticket, const QString &productName, const QString &quantityLine,
+                     const QStringList &complements, const QString &note, const QStringList &allergies);
 // "!! ALERGIA: LEITE, CAMARÃO": printed so no cook misses it (print/alert_line.h).
 QString AllergyLine(const QStringList &allergies);
 
+// The five header lines: order number, table, waiter, date and time, a rule.
+QStringList KitchenTicketHeader(const QString &orderNumber, const QString &tableKey, const QString &waiterName,
+                                const QDateTime &at);
 // Order number from ROOT/bares/pedido.INI ("1" when missing or not a whole
 // number); the file then holds the next one.
 QString DrawOrderNumber(const InstallRoot &root);

@@ -212,6 +212,42 @@ void EnqueuePrintJob(CycleContext &context, Query &inTransaction, const PrintJob
     context.relay.printQueueChanged = true;
 }
 
+bool EnqueuePrintJobFor(Connection &main, const QByteArray &owner, const PrintJob &job,
+                        const std::optional<PrintQueueGuard> &guard)
+{
+    if (!Sends(job.destination, job.sender))
+        return false;
+    QStringList parameters;
+    QVariantList values;
+    if (guard) {
+        for (const PrintQueueGuard::Value &value : guard->values) {
+            parameters << value.name + QLatin1Char(' ') + value.type + QStringLiteral(" = ?");
+            values << value.value;
+        }
+    }
+    parameters << QStringLiteral("ORIGEM type of column FILA_IMPRESSAO.ORIGEM = ?, TIPO type of column "
+                                 "FILA_IMPRESSAO.TIPO = ?, SELETOR integer = ?, DESTINO type of column "
+                                 "FILA_IMPRESSAO.DESTINO = ?, PORTA type of column FILA_IMPRESSAO.PORTA = ?, PEDIDO "
+                                 "type of column FILA_IMPRESSAO.PEDIDO = ?, MESA type of column FILA_IMPRESSAO.MESA = "
+                                 "?, FONTE type of column FILA_IMPRESSAO.FONTE = ?, TAMANHO integer = ?, TEXTO blob "
+                                 "sub_type text = ?, ESTADO type of column FILA_IMPRESSAO.ESTADO = ?");
+    values << Owner(owner) << TypeText(job.sender) << job.selector << job.destination.text << job.destination.portText
+           << job.orderNumber << job.table << job.buffer.fontFamily << job.buffer.fontSize << JobText(job) << Waiting;
+    Query insert(main, Autocommit, QStringLiteral("FilaImpressao"));
+    insert.KeepPrepared();
+    insert.Reopen(QStringLiteral("execute block (%1) returns (QUEUED integer) as begin QUEUED = 1; %2"
+                                 "if (QUEUED = 1) then insert into FILA_IMPRESSAO (ORIGEM, TIPO, SELETOR, DESTINO, "
+                                 "PORTA, PEDIDO, MESA, FONTE, TAMANHO, TEXTO, ESTADO) values (:ORIGEM, :TIPO, "
+                                 ":SELETOR, :DESTINO, :PORTA, :PEDIDO, :MESA, :FONTE, :TAMANHO, :TEXTO, :ESTADO); "
+                                 "suspend; end")
+                      .arg(parameters.join(QStringLiteral(", ")),
+                           guard ? guard->update + QStringLiteral("; QUEUED = row_count; ") : QString()),
+                  values);
+    const bool queued = insert.FieldByName(QStringLiteral("QUEUED")).AsInteger() == 1;
+    insert.Close();
+    return queued;
+}
+
 std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, Query &inTransaction, const PrintJob &job)
 {
     if (!Sends(job.destination, job.sender))

@@ -38,6 +38,27 @@ struct PrintJob {
 // waits for the next delivery.
 void EnqueuePrintJob(CycleContext &context, Query &inTransaction, const PrintJob &job);
 
+// A statement of the caller's that a job depends on: the job is queued only
+// when the statement changes exactly one row, both in one transaction. Its
+// text names its values :NAME (names other than the queue's columns), each
+// value given with its SQL type.
+struct PrintQueueGuard {
+    struct Value {
+        QString name;
+        QString type;
+        QVariant value;
+    };
+    QString update;
+    std::vector<Value> values;
+};
+
+// Queues a job made outside the relay's cycle (by the kitchen display) for
+// the relay named `owner`, which sends it at its next delivery: in one
+// statement of its own, with the guard's when given. False when nothing was
+// queued: the guard changed no row, or the destination takes no tickets.
+bool EnqueuePrintJobFor(Connection &main, const QByteArray &owner, const PrintJob &job,
+                        const std::optional<PrintQueueGuard> &guard = std::nullopt);
+
 // A job queued claimed for the delivery right after its transaction commits:
 // its row's id and what that delivery sends without reading the row again.
 struct ClaimedPrintJob {

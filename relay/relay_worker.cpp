@@ -31,6 +31,7 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     qRegisterMetaType<RelayStatus>();
     qRegisterMetaType<PhoneSettingOutcome>();
     qRegisterMetaType<PrinterStates>();
+    qRegisterMetaType<Routing>();
     relay_.onKitchenCardsCommitted = [this] { emit KitchenCardsCommitted(); };
     relay_.onPrinterStates = [this](const PrinterStates &states) { emit PrinterStatesChanged(states); };
     UseSameDatabase(datasets_.Logon, main);
@@ -87,6 +88,7 @@ void RelayWorker::SetRouting(const Routing &routing)
             qCWarning(lcPrint).noquote() << destination.refusal << "- seus cupons ficam na fila";
         }
     }
+    emit RoutingTaken(routing);
 }
 
 void RelayWorker::RunCycleSoon()

@@ -102,6 +102,8 @@ signals:
     void PhoneSettingWritten(const vantro::PhoneSettingOutcome &outcome);
     // Kitchen display: the kitchen transaction that wrote new cards committed.
     void KitchenCardsCommitted();
+    // The routing handed to SetRouting, for the kitchen display's stations.
+    void RoutingTaken(const vantro::Routing &routing);
     // Emitted on the printer monitor's thread as soon as a printer's state
     // or what it confirms changed, whatever the cycle is doing: every watched
     // printer's latest check by PrinterMonitor::Key.
@@ -137,3 +139,4 @@ private:
 
 Q_DECLARE_METATYPE(vantro::RelayReport)
 Q_DECLARE_METATYPE(vantro::RelayStatus)
+Q_DECLARE_METATYPE(vantro::Routing)

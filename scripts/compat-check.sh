@@ -15,9 +15,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 command -v mmdebstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap >/dev/null
 
 suite=trixie
-packages=(cmake g++ pkg-config ccache dpkg-dev file qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev firebird-dev libqrencode-dev libcups2-dev
+packages=(cmake g++ pkg-config ccache dpkg-dev file qt6-base-dev qt6-svg-dev qt6-websockets-dev firebird-dev libqrencode-dev libcups2-dev
   firebird4.0-server firebird4.0-utils libfbclient2 cups cups-bsd cups-client xvfb xauth zbar-tools poppler-utils
-  fonts-dejavu-core unrtf iproute2 python3 x11-apps x11-utils libxtst6 netpbm qt6-httpserver-dev qt6-websockets-dev)
+  fonts-dejavu-core unrtf iproute2 python3 x11-apps x11-utils libxtst6 netpbm qt6-websockets-dev)
 cache=${VANTRO_COMPAT_CACHE:-/var/cache/vantro-compat}
 key=$(printf '%s\n' "$suite" "${packages[@]}" | sha256sum | cut -c1-16)
 tarball=$cache/$suite-$key.tar

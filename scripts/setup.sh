@@ -11,7 +11,7 @@ trap 'rm -f "$log"' EXIT
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-packages=(cmake g++ pkg-config qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev firebird-dev libqrencode-dev
+packages=(cmake g++ pkg-config qt6-base-dev qt6-svg-dev qt6-websockets-dev firebird-dev libqrencode-dev
   libcups2-dev dpkg-dev)
 if [ "${1-}" != --build ]; then
   packages+=(firebird3.0-server firebird3.0-utils libfbclient2 cups cups-bsd cups-client xvfb xauth

@@ -4,11 +4,6 @@
 
 namespace vantro {
 
-QString StationName(int station)
-{
-    return QStringLiteral("Cozinha %1").arg(station);
-}
-
 std::vector<ExpoOrder> ExpoOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates)
 {
     std::vector<Order> sorted = orders;

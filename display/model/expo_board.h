@@ -7,9 +7,6 @@
 
 namespace vantro {
 
-// "Cozinha N", as the screens' titles name a station.
-QString StationName(int station);
-
 struct ExpoStation {
     int station = 0;
     CardProgress progress = CardProgress::Waiting;

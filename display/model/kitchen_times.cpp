@@ -59,7 +59,7 @@ std::optional<DateRange> RangeFromQuery(const QUrlQuery &query, const QDate &tod
     if (chosen) {
         const auto first = IsoDate(query.queryItemValue(QStringLiteral("de")));
         const auto last = IsoDate(query.queryItemValue(QStringLiteral("ate")));
-        if (!first || !last || *first > *last)
+        if (!first || !last || *first > *last || *first < kFirstReportDate || *last > today.addYears(1))
             return std::nullopt;
         return DateRange{*first, *last};
     }
@@ -87,7 +87,7 @@ KitchenTimes SumKitchenTimes(const std::vector<ItemTime> &items, const DateRange
         hours[{item.station, item.hour}].Add(item);
         products[item.product].Add(item);
     }
-    KitchenTimes times{range, {}, {}};
+    KitchenTimes times{range, {}, {}, {}};
     for (auto &[key, group] : hours)
         times.hours.push_back({key.first, key.second, group.Figures()});
     for (auto product = products.begin(); product != products.end(); ++product) {

@@ -19,8 +19,10 @@
 namespace vantro {
 
 // Today (no parameters, or dias=1), the last N days up to today (dias=N,
-// 1 to 366), or chosen dates (de=YYYY-MM-DD&ate=YYYY-MM-DD); empty when the
-// query asks for something else.
+// 1 to 366), or chosen dates (de=YYYY-MM-DD&ate=YYYY-MM-DD) from
+// kFirstReportDate to a year after today; empty when the query asks for
+// something else.
+inline const QDate kFirstReportDate{2000, 1, 1};
 std::optional<DateRange> RangeFromQuery(const QUrlQuery &query, const QDate &today);
 
 struct TimeFigures {
@@ -43,8 +45,9 @@ struct ProductTimes {
 
 struct KitchenTimes {
     DateRange range;
-    std::vector<StationHour> hours;    // by station then hour; only hours with items
-    std::vector<ProductTimes> slowest; // slowest median first
+    std::vector<StationHour> hours;       // by station then hour; only hours with items
+    std::vector<ProductTimes> slowest;    // slowest median first
+    std::vector<CardSightings> sightings; // read beside the items, not summed from them
 };
 
 // The slowest products table: this many at most, each with at least

@@ -10,6 +10,13 @@ let lastSeq = 0;
 let clockOffset = 0; // server time minus this screen's time
 let yellow = 5, red = 10; // minutes
 let selected = 0; // index among the cards shown
+// Changes shown before the program saved them, by the number sent with
+// each: undone when the program answers that it could not save one.
+const unsaved = new Map(); // ref -> { card, undo }
+let nextRef = 1;
+// Cards drawn and acknowledged to the program; those drawn but not yet.
+const acknowledged = new Set();
+const toAcknowledge = new Set();
 let audio = null;
 let noticeTimer = 0;
 
@@ -63,14 +70,15 @@ function notice(text) {
 }
 
 function bump(card) {
+  const node = elements.get(card.id);
   if (awaitsAcknowledgement(card)) notice("Alergia: toque em \"Ciente\" antes de baixar");
-  else send({ acao: Action.bump, id: card.id });
+  else if (node) change({ acao: Action.bump, id: card.id }, card.id, () => node.classList.toggle("saindo"));
 }
 
 // What an item says of itself besides its look.
 const ITEM_LABELS = { [ItemState.cooking]: "em preparo" };
 
-function renderItem(item) {
+function renderItem(item, cardId) {
   const line = element("li", "item" + (item.estado !== ItemState.new ? " " + item.estado : "") +
                        (item.alergias ? " alergico" : ""));
   line.dataset.id = item.id;
@@ -78,7 +86,8 @@ function renderItem(item) {
   if (ITEM_LABELS[item.estado]) line.append(element("span", "estado", ITEM_LABELS[item.estado]));
   for (const complement of item.complementos) line.append(element("span", "compl", complement));
   if (item.nota) line.append(element("span", "nota", item.nota));
-  pressable(line, () => send({ acao: Action.itemForward, id: item.id }), () => send({ acao: Action.itemBack, id: item.id }));
+  pressable(line, () => change({ acao: Action.itemForward, id: item.id }, cardId),
+            () => change({ acao: Action.itemBack, id: item.id }, cardId));
   return line;
 }
 
@@ -88,7 +97,7 @@ function renderCard(card) {
   node.dataset.id = card.id;
   const head = element("div", "cabeca");
   head.append(element("span", "numero", "Mesa " + card.mesa), element("span", "tempo", ""));
-  pressable(head, () => bump(card), () => send({ acao: Action.rush, id: card.id }));
+  pressable(head, () => bump(card), () => change({ acao: Action.rush, id: card.id }, card.id));
   node.append(head);
   if (card.alergias) {
     const band = element("div", "alergia");
@@ -99,7 +108,7 @@ function renderCard(card) {
       button.type = "button";
       button.addEventListener("click", (event) => {
         event.stopPropagation();
-        send({ acao: Action.acknowledge, id: card.id });
+        change({ acao: Action.acknowledge, id: card.id }, card.id);
       });
       band.append(button);
     }
@@ -109,7 +118,7 @@ function renderCard(card) {
   sub.append(element("span", "pedido", "Pedido " + card.pedido), document.createTextNode(" · "),
              element("span", "garcom", card.garcom));
   const list = element("ul", "itens");
-  list.append(...card.itens.map(renderItem));
+  list.append(...card.itens.map((item) => renderItem(item, card.id)));
   node.append(sub, list);
   node.addEventListener("click", () => select([...cards.keys()].indexOf(card.id)));
   colourCard(node, card);
@@ -145,10 +154,54 @@ function apply(message) {
   for (const card of message.cartoes) if (elements.has(card.id)) fit(elements.get(card.id));
   showLoad();
   if (arrived) beep();
+  for (const card of message.cartoes) {
+    forgetUnsaved(card.id); // the program's own state of it is shown now
+    if (cards.has(card.id) && !acknowledged.has(card.id)) toAcknowledge.add(card.id);
+  }
+  acknowledgeWhenDrawn();
+}
+
+// Each card is acknowledged once the screen has drawn it (two frames on:
+// the first runs before the paint), and only while the page is shown, so
+// the program knows a cook could see it. A hidden page draws no frames.
+function acknowledgeWhenDrawn() {
+  requestAnimationFrame(() => requestAnimationFrame(acknowledgeDrawn));
+}
+
+function acknowledgeDrawn() {
+  if (document.visibilityState !== "visible") return;
+  const ids = [...toAcknowledge].filter((id) => cards.has(id));
+  toAcknowledge.clear();
+  for (let from = 0; from < ids.length; from += 200) {
+    const some = ids.slice(from, from + 200);
+    if (send({ acao: Action.seen, cartoes: some })) some.forEach((id) => acknowledged.add(id));
+    else some.forEach((id) => toAcknowledge.add(id));
+  }
+}
+
+// Shows a change at once (when `show` does) and sends it; undone if the
+// program says it was not saved.
+function change(action, cardId, show = () => {}) {
+  const ref = nextRef++;
+  if (!send({ ...action, ref })) return;
+  show();
+  unsaved.set(ref, { card: cardId, undo: show });
+}
+
+function forgetUnsaved(cardId) {
+  for (const [ref, change] of unsaved) if (change.card === cardId) unsaved.delete(ref);
+}
+
+function notSaved(message) {
+  const change = unsaved.get(message.ref);
+  if (change) change.undo();
+  unsaved.delete(message.ref);
+  showNotSaved(message.motivo);
 }
 
 function remove(id) {
   cards.delete(id);
+  acknowledged.delete(id);
   const node = elements.get(id);
   if (node) {
     for (const part of node.parts || []) part.remove();
@@ -244,7 +297,7 @@ function showLoad() {
 function receive(message) {
   if (message.tipo === Message.cards) apply(message);
   else if (message.tipo === Message.bumped) showBumped(message.cartoes);
-  else if (message.tipo === Message.error) notice(message.texto);
+  else if (message.tipo === Message.error) notSaved(message);
 }
 
 function panel(title, lines) {
@@ -299,7 +352,7 @@ function stepBack(card) {
   const changed = card.itens.filter((item) => item.estado !== ItemState.new);
   if (!changed.length) return;
   const last = changed.reduce((a, b) => (b.alterado > a.alterado ? b : a));
-  send({ acao: Action.itemBack, id: last.id });
+  change({ acao: Action.itemBack, id: last.id }, card.id);
 }
 
 function beep() {
@@ -315,9 +368,9 @@ function enableSound() {
 // With a card selected: s starts its items, v takes its last change back,
 // * rushes it (or no longer).
 const CARD_KEYS = {
-  s: (card) => send({ acao: Action.startCard, id: card.id }),
+  s: (card) => change({ acao: Action.startCard, id: card.id }, card.id),
   v: stepBack,
-  "*": (card) => send({ acao: Action.rush, id: card.id }),
+  "*": (card) => change({ acao: Action.rush, id: card.id }, card.id),
 };
 
 document.addEventListener("keydown", (event) => {
@@ -351,4 +404,11 @@ setInterval(() => {
   for (const [id, node] of elements) colourCard(node, cards.get(id));
   showLoad();
 }, 1000);
+document.addEventListener("visibilitychange", () => {
+  // Shown again: what was drawn meanwhile is acknowledged now.
+  if (document.visibilityState === "visible") {
+    for (const id of cards.keys()) if (!acknowledged.has(id)) toAcknowledge.add(id);
+    acknowledgeWhenDrawn();
+  }
+});
 connect(() => "estacao=" + station + "&desde=" + lastSeq, receive);

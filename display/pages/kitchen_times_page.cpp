@@ -190,6 +190,24 @@ QString WaitAndCookingTable(const KitchenTimes &times, const std::vector<Station
         .arg(rows);
 }
 
+// Sent to the screens against seen on one: a card no screen acknowledged
+// may have been seen by nobody.
+QString SightingsTable(const KitchenTimes &times)
+{
+    QString rows;
+    for (const CardSightings &station : times.sightings)
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>")
+                    .arg(station.station)
+                    .arg(station.sent)
+                    .arg(station.seen)
+                    .arg(station.onPaper)
+                    .arg(station.sent - station.seen);
+    return QStringLiteral("<table id=\"vistos\"><thead><tr><th>Estação</th><th>Cartões enviados às telas</th>"
+                          "<th>Vistos numa tela</th><th>Impressos por falta de tela</th><th>Nunca vistos numa tela</th>"
+                          "</tr></thead><tbody>%1</tbody></table>")
+        .arg(rows);
+}
+
 } // namespace
 
 QByteArray TimesPage(const KitchenTimes &times, const std::vector<StationSplit> &split)
@@ -207,6 +225,7 @@ QByteArray TimesPage(const KitchenTimes &times, const std::vector<StationSplit> 
                     + QStringLiteral("</section><section><h2>Itens por hora do dia (total do período)</h2>")
                     + charts.ItemsPerHour() + QStringLiteral("</section>") + WaitAndCookingTable(times, split)
                     + QStringLiteral("<section><h2>Produtos mais demorados</h2>") + SlowestTable(times)
+                    + QStringLiteral("</section><section><h2>Cartões vistos nas telas</h2>") + SightingsTable(times)
                     + QStringLiteral("</section><section><details><summary>Todas as horas por estação</summary>")
                     + HoursTable(times) + QStringLiteral("</details></section>"));
 }

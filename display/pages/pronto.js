@@ -96,9 +96,7 @@ function callWaiter(fresh) {
 }
 
 function deliver(node, order) {
-  if (!socket || socket.readyState !== WebSocket.OPEN) return;
-  node.classList.add("entregando");
-  send({ acao: Action.deliver, cartoes: order.cartoes });
+  if (send({ acao: Action.deliver, cartoes: order.cartoes })) node.classList.add("entregando");
 }
 
 // A two-note chime.
@@ -144,4 +142,8 @@ setInterval(() => {
 }, 5000);
 connect(() => "painel=pronto&garcom=" + encodeURIComponent(waiter), (message) => {
   if (message.tipo === Message.ready) show(message);
+  else if (message.tipo === Message.error) {
+    document.querySelectorAll(".entregando").forEach((node) => node.classList.remove("entregando"));
+    showNotSaved(message.motivo);
+  }
 });

@@ -16,6 +16,8 @@ const Action = Object.freeze({
   undoBump: "desfazer",
   listBumped: "baixados",
   deliver: "entregar",
+  heartbeat: "sinal",
+  seen: "visto",
 });
 
 const Message = Object.freeze({
@@ -24,6 +26,7 @@ const Message = Object.freeze({
   ready: "prontos",
   expo: "expo",
   error: "erro",
+  heartbeat: "sinal",
 });
 
 const CardState = Object.freeze({

@@ -1,5 +1,7 @@
 #include "display/server/card_json.h"
 
+#include "display/model/station_watch.h"
+
 namespace vantro {
 
 namespace {

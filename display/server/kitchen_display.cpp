@@ -2,8 +2,10 @@
 
 #include "db/database_error.h"
 #include "display/server/card_json.h"
+#include "display/server/request_head.h"
 #include "display/store/display_log.h"
 #include "display/store/history_pruner.h"
+#include "print/dispatch.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -22,8 +24,6 @@ namespace {
 
 const QByteArray kCookie = QByteArrayLiteral("vantro_monitor");
 const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
-// Orders relayed longer ago than this are a past service, off the pass boards.
-constexpr int kPassBoardHours = 12;
 
 QByteArray Resource(const QString &name)
 {
@@ -46,48 +46,47 @@ int StationOf(const QString &text)
     return (text.isEmpty() || ok) && station >= 0 && station <= 4 ? station : -1;
 }
 
-// What a refused message is told, and the log: the action it named, cut short.
-QString Refusal(const QJsonObject &message, bool known)
-{
-    const QString named = message.value(QStringLiteral("acao")).toString().left(40);
-    if (known)
-        return QStringLiteral("Ação não aceita nesta tela: ") + named;
-    return named.isEmpty() ? QStringLiteral("Mensagem sem ação conhecida")
-                           : QStringLiteral("Ação desconhecida: ") + named;
-}
-
 } // namespace
 
 KitchenDisplay::KitchenDisplay(MonitorSettings settings, QString pairingCode, const Connection &mainDatabase,
-                               const Clock &clock, QObject *parent)
+                               const Clock &clock, DisplaySetup setup, QObject *parent)
     : QObject(parent),
       settings_(settings),
       pairingCode_(std::move(pairingCode)),
       clock_(clock),
+      setup_(std::move(setup)),
       store_(mainDatabase, clock),
-      timesReport_(mainDatabase, clock)
+      timesReport_(mainDatabase, clock),
+      paper_(store_, setup_.printOwner, clock,
+             std::chrono::seconds(setup_.printOwner.isEmpty() ? 0 : settings.paperAfterSeconds))
 {
+    qRegisterMetaType<QList<StationWatchState>>();
 }
 
 KitchenDisplay::~KitchenDisplay()
 {
-    for (const Screen &screen : std::exchange(screens_, {})) {
-        screen.socket->disconnect(this);
-        delete screen.socket;
-    }
+    delete screens_; // its sockets' last signals must find the rest still here
 }
 
 bool KitchenDisplay::Start()
 {
-    // Made here, on the display's thread: the server keeps objects of its
-    // own that a later move to another thread would leave behind.
-    http_ = new HttpServer(this);
+    // Made here, on the display's thread: the server and the screens keep
+    // objects of their own that a later move to another thread would leave
+    // behind.
+    http_ = new HttpServer(setup_.server, this);
+    screens_ = new Screens(clock_, setup_.screens, this);
+    connect(screens_, &Screens::MessageReceived, this, &KitchenDisplay::Act);
+    connect(screens_, &Screens::Changed, this, [this] {
+        emit ScreensChanged(screens_->Count());
+        WatchStations();
+    });
+    connect(screens_, &Screens::Beat, this, &KitchenDisplay::WatchStations);
     const QByteArray script = QByteArrayLiteral("text/javascript; charset=utf-8");
     http_->Route(QStringLiteral("/cozinha"),
                  [this](const HttpRequest &r) { return Page(r, QStringLiteral("cozinha.html"), kHtml); });
     for (int station = 1; station <= 4; ++station)
         http_->Route(QStringLiteral("/cozinha/%1").arg(station),
-                     [this](const HttpRequest &r) { return Page(r, QStringLiteral("cozinha.html"), kHtml); });
+                     [this](const HttpRequest &r) { return StationPage(r); });
     http_->Route(QStringLiteral("/cozinha.js"),
                  [this, script](const HttpRequest &r) { return Page(r, QStringLiteral("cozinha.js"), script); });
     http_->Route(QStringLiteral("/cozinha.css"), [this](const HttpRequest &r) {
@@ -104,7 +103,9 @@ bool KitchenDisplay::Start()
           std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
           std::tuple{QStringLiteral("/protocol.js"), QStringLiteral("protocol.js"), script},
           std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
-        http_->Route(path, [this, resource, type](const HttpRequest &r) { return Page(r, resource, type); });
+        http_->Route(path, [this, resource = resource, type = type](const HttpRequest &r) {
+            return Page(r, resource, type);
+        });
     http_->Route(QStringLiteral("/parear"), [this](const HttpRequest &r) { return Pair(r); });
     http_->Route(QStringLiteral("/saude"), [this](const HttpRequest &r) { return Health(r); });
     timesReport_.Serve(
@@ -118,6 +119,7 @@ bool KitchenDisplay::Start()
     }
     try {
         store_.Open();
+        paper_.Start();
     } catch (const DatabaseError &error) {
         qCCritical(DisplayLog()).noquote() << "monitor da cozinha sem banco:" << error.Message().simplified();
     }
@@ -131,13 +133,18 @@ bool KitchenDisplay::Start()
     auto *boardsEvery = new QTimer(this);
     connect(boardsEvery, &QTimer::timeout, this, &KitchenDisplay::RefreshBoards);
     boardsEvery->start(60'000);
+    paperTimer_ = new QTimer(this);
+    connect(paperTimer_, &QTimer::timeout, this, &KitchenDisplay::QueueUnseenCards);
+    paperTimer_->start(1000);
     return true;
 }
 
 void KitchenDisplay::AnnounceNewCards()
 {
     try {
-        Push(store_.Cards(store_.AnnounceNewCards()));
+        const std::vector<StoredCard> cards = store_.Cards(store_.AnnounceNewCards());
+        paper_.Expect(cards);
+        Push(cards);
         RefreshBoards();
     } catch (const DatabaseError &error) {
         qCWarning(DisplayLog()).noquote()
@@ -148,9 +155,7 @@ void KitchenDisplay::AnnounceNewCards()
 void KitchenDisplay::SetPairingCode(const QString &code)
 {
     pairingCode_ = code;
-    for (const Screen &screen : std::exchange(screens_, {}))
-        screen.socket->close(QWebSocketProtocol::CloseCode(4403), QStringLiteral("novo código"));
-    emit ScreensChanged(0);
+    screens_->CloseAll(QWebSocketProtocol::CloseCode(4403), QStringLiteral("novo código"));
 }
 
 void KitchenDisplay::SetHealth(const QJsonObject &health)
@@ -159,9 +164,49 @@ void KitchenDisplay::SetHealth(const QJsonObject &health)
         health_.insert(part.key(), part.value());
 }
 
+void KitchenDisplay::SetRouting(const Routing &routing)
+{
+    std::vector<int> stations;
+    for (int station = 1; station <= 4; ++station) {
+        if (routing.destinations[std::size_t(station)].kind == DestinationKind::KitchenMonitor)
+            stations.push_back(station);
+    }
+    for (const int station : stations) {
+        if (watch_.Watches(station))
+            continue;
+        const std::optional<Destination> &backup = routing.backups[std::size_t(station)];
+        qCInfo(DisplayLog()).noquote() << "monitor da cozinha:" << StationName(station) << "nas telas"
+                                       << (backup && Sends(*backup, Sender::Kitchen) ? "(reserva em papel)"
+                                                                                     : "(sem impressora reserva)");
+    }
+    routed_ = true;
+    watch_.SetStations(stations, clock_.Now());
+    paper_.SetRouting(routing);
+    if (screens_)
+        WatchStations();
+}
+
+void KitchenDisplay::QueueUnseenCards()
+{
+    try {
+        if (paper_.QueueOverdue() > 0)
+            emit PrintJobsQueued();
+        paperFailing_ = false;
+    } catch (const DatabaseError &error) {
+        if (!std::exchange(paperFailing_, true))
+            qCWarning(DisplayLog()).noquote() << "monitor da cozinha: cartões sem tela não postos na fila de impressão:"
+                                              << error.Message().simplified();
+    }
+}
+
 bool KitchenDisplay::Paired(const QByteArray &cookies) const
 {
     return !pairingCode_.isEmpty() && CookieValue(cookies, kCookie) == pairingCode_.toLatin1();
+}
+
+bool KitchenDisplay::Serves(int station) const
+{
+    return station == 0 || (routed_ ? watch_.Watches(station) : station >= 1 && station <= 4);
 }
 
 HttpReply KitchenDisplay::Page(const HttpRequest &request, const QString &resource, const QByteArray &type)
@@ -169,6 +214,19 @@ HttpReply KitchenDisplay::Page(const HttpRequest &request, const QString &resour
     if (!Paired(request.cookies))
         return NotPaired();
     return {200, type, Resource(resource), {{QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store")}}};
+}
+
+// /cozinha/N of a station the display serves; any other is not found.
+HttpReply KitchenDisplay::StationPage(const HttpRequest &request)
+{
+    if (!Paired(request.cookies))
+        return NotPaired();
+    if (!Serves(StationOf(request.path.section(QLatin1Char('/'), 2))))
+        return {404,
+                kHtml,
+                QByteArrayLiteral("<!DOCTYPE html><title>Cozinha</title><p>Esta cozinha não usa as telas."),
+                {}};
+    return Page(request, QStringLiteral("cozinha.html"), kHtml);
 }
 
 HttpReply KitchenDisplay::Pair(const HttpRequest &request)
@@ -192,8 +250,20 @@ HttpReply KitchenDisplay::Health(const HttpRequest &request)
     if (!request.fromThisMachine && !Paired(request.cookies)
         && request.query.queryItemValue(QStringLiteral("codigo")) != pairingCode_)
         return NotPaired();
+    const auto time = [](const QDateTime &at) {
+        return at.isValid() ? QJsonValue(at.toString(Qt::ISODate)) : QJsonValue();
+    };
+    QJsonArray stations;
+    for (const StationWatchState &state : watch_.States())
+        stations.append(QJsonObject{{QStringLiteral("estacao"), state.station},
+                                    {QStringLiteral("telas"), state.watching},
+                                    {QStringLiteral("escondidas"), state.hidden},
+                                    {QStringLiteral("ultimoSinal"), time(state.lastHeartbeat)},
+                                    {QStringLiteral("semTelaDesde"), time(state.unwatchedSince)},
+                                    {QStringLiteral("resumo"), StationSummary(state)}});
     QJsonObject health = health_;
-    health.insert(QStringLiteral("telas"), int(screens_.size()));
+    health.insert(QStringLiteral("telas"), screens_->Count());
+    health.insert(QStringLiteral("estacoes"), stations);
     health.insert(QStringLiteral("seq"), store_.LastSeq());
     return {200, QByteArrayLiteral("application/json"), QJsonDocument(health).toJson(QJsonDocument::Compact), {}};
 }
@@ -206,36 +276,27 @@ void KitchenDisplay::Accept(QWebSocket *socket)
     const QUrl origin(socket->origin());
     const bool ownPage = socket->origin().isEmpty()
                          || origin.authority().toLatin1() == socket->request().rawHeader("Host");
-    if (!Paired(socket->request().rawHeader("Cookie")) || station < 0 || !ownPage) {
+    if (!Paired(socket->request().rawHeader("Cookie")) || !Serves(station) || !ownPage) {
         socket->close(QWebSocketProtocol::CloseCode(4403), QStringLiteral("não pareado"));
         socket->deleteLater();
         return;
     }
     const QString panel = query.queryItemValue(QStringLiteral("painel"));
-    const Kind kind = panel == QStringLiteral("pronto") ? Kind::PassBoard
-                      : panel == QStringLiteral("expo") ? Kind::Expo
-                                                        : Kind::Kitchen;
-    screens_.push_back({socket, station, kind, {}, {}});
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &message) {
-        for (Screen &screen : screens_) {
-            if (screen.socket == socket)
-                Act(screen, message.toUtf8());
-        }
-    });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket); });
-    emit ScreensChanged(int(screens_.size()));
-
+    const ScreenKind kind = panel == QStringLiteral("pronto") ? ScreenKind::PassBoard
+                            : panel == QStringLiteral("expo") ? ScreenKind::Expo
+                                                              : ScreenKind::Kitchen;
+    Screen &screen = screens_->Add(socket, station, kind);
     const long long since = query.queryItemValue(QStringLiteral("desde")).toLongLong();
     try {
-        if (kind != Kind::Kitchen) {
+        if (kind != ScreenKind::Kitchen) {
             const QString waiter = query.queryItemValue(QStringLiteral("garcom"));
-            if (kind == Kind::PassBoard && !waiter.isEmpty())
-                screens_.back().filter = {true, store_.WaiterName(waiter)};
+            if (kind == ScreenKind::PassBoard && !waiter.isEmpty())
+                screen.filter = {true, store_.WaiterName(waiter)};
             RefreshBoards();
             return;
         }
         const bool complete = since <= 0 || since > store_.LastSeq();
-        Send(screens_.back(),
+        Send(screen,
              CardsMessage(complete ? store_.OpenCards(station) : store_.ChangedSince(since, station), complete));
     } catch (const DatabaseError &error) {
         qCWarning(DisplayLog()).noquote() << "monitor da cozinha: cartões não lidos:" << error.Message().simplified();
@@ -243,117 +304,42 @@ void KitchenDisplay::Accept(QWebSocket *socket)
     }
 }
 
-void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
+void KitchenDisplay::WatchStations()
 {
-    const QJsonObject object = QJsonDocument::fromJson(message).object();
-    const std::optional<ScreenRequest> request = ScreenRequest::FromJson(object);
-    if (!request || !Takes(screen, request->action)) {
-        const QString refusal = Refusal(object, request.has_value());
-        qCWarning(DisplayLog()).noquote() << "monitor da cozinha: mensagem recusada:" << refusal;
-        Send(screen, ErrorMessage(refusal));
-        return;
+    for (const StationWatchState &state : watch_.Update(screens_->Presence(), clock_.Now())) {
+        if (state.Watched())
+            qCInfo(DisplayLog()).noquote() << "monitor da cozinha: de novo com tela:" << StationSummary(state);
+        else
+            qCWarning(DisplayLog()).noquote() << "monitor da cozinha:" << StationSummary(state);
     }
-    try {
-        switch (request->action) {
-        case ScreenAction::ItemDone:
-            return Changed(store_.ToggleItemDone(request->id));
-        case ScreenAction::ItemForward:
-            return Changed(store_.StepItem(request->id, KitchenCardStore::ItemStep::Forward));
-        case ScreenAction::ItemBack:
-            return Changed(store_.StepItem(request->id, KitchenCardStore::ItemStep::Back));
-        case ScreenAction::StartCard:
-            return Changed(store_.StartItems(request->id));
-        case ScreenAction::Acknowledge:
-            return Changed(store_.Acknowledge(request->id));
-        case ScreenAction::Rush:
-            return Changed(store_.ToggleRush(request->id));
-        case ScreenAction::Bump:
-            return Bump(screen, request->id);
-        case ScreenAction::Recall:
-            return Changed(store_.Recall(request->id));
-        case ScreenAction::UndoBump:
-            return Changed(store_.UndoLastBump(screen.station));
-        case ScreenAction::ListBumped:
-            return SendRecentlyBumped(screen);
-        case ScreenAction::Deliver:
-            return Deliver(request->cardIds);
-        }
-    } catch (const DatabaseError &error) {
-        qCWarning(DisplayLog()).noquote() << "monitor da cozinha:" << kScreenActions.Text(request->action)
-                                          << "não gravado:" << error.Message().simplified();
-        Send(screen, ErrorMessage(QStringLiteral("Não gravado: banco indisponível")));
-    }
-}
-
-bool KitchenDisplay::Takes(const Screen &screen, ScreenAction action)
-{
-    return (screen.kind != Kind::Kitchen) == (action == ScreenAction::Deliver);
-}
-
-// A card changed (0: none did): to every screen and board.
-void KitchenDisplay::Changed(long long cardId)
-{
-    if (cardId == 0)
-        return;
-    Push(store_.Cards({cardId}));
-    RefreshBoards();
-}
-
-// A card whose allergy alert no cook has seen stays: the screen says why.
-void KitchenDisplay::Bump(const Screen &screen, long long cardId)
-{
-    const long long bumped = store_.Bump(cardId);
-    if (bumped == 0) {
-        const std::vector<StoredCard> card = store_.Cards({cardId});
-        if (!card.empty() && card.front().AwaitsAcknowledgement())
-            Send(screen, ErrorMessage(QStringLiteral("Alergia: toque em \"Ciente\" antes de baixar")));
-    }
-    Changed(bumped);
-}
-
-void KitchenDisplay::SendRecentlyBumped(const Screen &screen)
-{
-    QJsonObject message = MessageOf(ServerMessage::Bumped);
-    message.insert(QStringLiteral("cartoes"), CardsJson(store_.RecentlyBumped(screen.station)));
-    Send(screen, message);
-}
-
-// An order delivered at the pass: every card of it, as the board showed it.
-void KitchenDisplay::Deliver(const QList<long long> &cardIds)
-{
-    const QList<long long> delivered = store_.Deliver(cardIds);
-    if (delivered.isEmpty())
-        return;
-    Push(store_.Cards(delivered));
-    RefreshBoards();
+    emit StationsChanged(QList<StationWatchState>(watch_.States().begin(), watch_.States().end()));
 }
 
 // Each board and expo gets the orders it shows when they differ from what it has.
 void KitchenDisplay::RefreshBoards()
 {
-    if (std::all_of(screens_.begin(), screens_.end(),
-                    [](const Screen &screen) { return screen.kind == Kind::Kitchen; }))
+    if (!screens_->AnyBoard())
         return;
     const QDateTime now = clock_.Now();
     std::vector<Order> orders;
     try {
-        orders = GroupOrders(store_.Undelivered(now.addSecs(-kPassBoardHours * 3600)));
+        orders = GroupOrders(store_.Undelivered(now.addSecs(-kServiceHours * 3600)));
     } catch (const DatabaseError &error) {
         qCWarning(DisplayLog()).noquote() << "monitor da cozinha: pedidos não lidos:" << error.Message().simplified();
         return;
     }
     const ReadyEstimates estimates = EstimateReadyTimes(history_ ? history_->Times() : CookingTimes(),
                                                         OpenItemsOf(orders), settings_.cooks, now.toMSecsSinceEpoch());
-    for (Screen &screen : screens_) {
+    for (Screen &screen : screens_->All()) {
         QJsonObject message;
-        if (screen.kind == Kind::PassBoard) {
+        if (screen.kind == ScreenKind::PassBoard) {
             const PassBoardFilter &filter = screen.filter;
             message = MessageOf(ServerMessage::Ready);
             message.insert(QStringLiteral("garcom"),
                            filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue());
             message.insert(QStringLiteral("pedidos"), OrdersJson(ReadyOrders(orders, filter)));
             message.insert(QStringLiteral("preparando"), OrdersJson(CookingOrders(orders, estimates, filter)));
-        } else if (screen.kind == Kind::Expo) {
+        } else if (screen.kind == ScreenKind::Expo) {
             message = MessageOf(ServerMessage::Expo);
             message.insert(QStringLiteral("pedidos"), OrdersJson(ExpoOrders(orders, estimates)));
             message.insert(QStringLiteral("estacoes"), LoadsJson(StationLoads(orders)));
@@ -382,8 +368,8 @@ void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
 {
     if (cards.empty())
         return;
-    for (const Screen &screen : screens_) {
-        if (screen.kind != Kind::Kitchen)
+    for (const Screen &screen : screens_->All()) {
+        if (screen.kind != ScreenKind::Kitchen)
             continue;
         std::vector<StoredCard> own;
         std::copy_if(cards.begin(), cards.end(), std::back_inserter(own), [&screen](const StoredCard &card) {
@@ -397,13 +383,6 @@ void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
 void KitchenDisplay::Send(const Screen &screen, const QJsonObject &message)
 {
     screen.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-}
-
-void KitchenDisplay::Drop(QWebSocket *socket)
-{
-    std::erase_if(screens_, [socket](const Screen &screen) { return screen.socket == socket; });
-    socket->deleteLater();
-    emit ScreensChanged(int(screens_.size()));
 }
 
 } // namespace vantro

@@ -11,11 +11,12 @@ KitchenDisplayHost::KitchenDisplayHost(const InstallRoot &root, const Connection
     : root_(root),
       settings_(ReadMonitorSettings(root)),
       code_(LoadPairingCode(root)),
-      display_(new KitchenDisplay(settings_, code_, mainDatabase, clock))
+      display_(new KitchenDisplay(settings_, code_, mainDatabase, clock, {RelayOwner(root.Root()), {}, {}}))
 {
     display_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, display_, &QObject::deleteLater);
     connect(display_, &KitchenDisplay::ScreensChanged, this, &KitchenDisplayHost::ScreensChanged);
+    connect(display_, &KitchenDisplay::StationsChanged, this, &KitchenDisplayHost::StationsChanged);
     thread_.setObjectName(QStringLiteral("kitchen display"));
 }
 
@@ -28,6 +29,9 @@ KitchenDisplayHost::~KitchenDisplayHost()
 void KitchenDisplayHost::Start(RelayWorker &relay)
 {
     connect(&relay, &RelayWorker::KitchenCardsCommitted, display_, &KitchenDisplay::AnnounceNewCards);
+    connect(&relay, &RelayWorker::RoutingTaken, display_, &KitchenDisplay::SetRouting);
+    // The display's paper waits in the relay's print queue: sent at once.
+    connect(display_, &KitchenDisplay::PrintJobsQueued, &relay, &RelayWorker::SendQueueNow);
     connect(&relay, &RelayWorker::Reported, display_, [display = display_](const RelayReport &report) {
         display->SetHealth(HealthOf(report, QDateTime::currentDateTime()));
     });

@@ -34,6 +34,8 @@ public:
 
 signals:
     void ScreensChanged(int connected);
+    // Per station: screens watching, hidden, last heartbeat, none since when.
+    void StationsChanged(const QList<vantro::StationWatchState> &stations);
     void CodeChanged();
 
 private:

@@ -60,7 +60,8 @@ QFuture<HttpReply> KitchenTimesReport::Answer(const HttpRequest &request, Format
         return Ready({400,
                       kHtml,
                       TimesMessagePage({today, today}, QStringLiteral("Período inválido: escolha a data de início e "
-                                                                      "a de fim, a de início antes da de fim.")),
+                                                                      "a de fim, de 2000 até um ano à frente, a de "
+                                                                      "início antes da de fim.")),
                       {kNoStore}});
     auto promise = std::make_shared<QPromise<HttpReply>>();
     promise->start();
@@ -76,7 +77,8 @@ HttpReply KitchenTimesReport::Report(const DateRange &range, Format format)
     try {
         if (std::exchange(reconnect_, false))
             connection_.Reconnect();
-        const KitchenTimes times = SumKitchenTimes(ReadItemTimes(connection_, range), range);
+        KitchenTimes times = SumKitchenTimes(ReadItemTimes(connection_, range), range);
+        times.sightings = ReadCardSightings(connection_, range);
         if (format == Format::Page)
             return {200, kHtml, TimesPage(times, SplitStartedTimes(ReadStartedTimes(connection_, range))), {kNoStore}};
         return {200,

@@ -9,7 +9,10 @@
 //   line 4  the address screens and phones reach this machine at, for a
 //           machine on several networks (default: chosen from its network
 //           interfaces; read by address/server_address.h)
-//   line 5  cooks working in parallel at each station, for the ready-time
+//   line 5  seconds a card may go unseen by every screen of its station
+//           before it prints on the station's backup printer (default 20;
+//           0: never)
+//   line 6  cooks working in parallel at each station, for the ready-time
 //           estimates: one number for every station ("2", the default) or
 //           one per station from 1 ("3;2;1;1"), each 1 to 20
 // A missing line or file gives the default; a wrong value gives the default
@@ -27,6 +30,7 @@ struct MonitorSettings {
     int yellowMinutes = 5;
     int redMinutes = 10;
     int historyDays = 120;
+    int paperAfterSeconds = 20;
     std::vector<int> cooks{2}; // station 1 first; a station beyond the list has the last one's
 };
 

@@ -30,12 +30,14 @@ QString Allergies()
 // items; their states and times are rows too, so a restart or a reloaded
 // screen loses nothing. SEQ is the display's change number, NULL until the
 // display has announced the card. The kitchen's times stay as history for
-// the reports: CRIADO relayed, MOSTRADO first sent to the screens, PRONTO
-// every item done, BAIXADO bumped, ENTREGUE delivered at the pass, URGENTE
-// rushed, CIENTE its allergy alert acknowledged; an item's INICIO when its
-// cooking started, PRONTO when it was marked done. ALERGIAS: the allergy
-// words found in an item's note and complements, and in any of a card's
-// items. Tables of this program's own.
+// the reports: CRIADO relayed, MOSTRADO first sent to the screens, VISTO
+// first acknowledged by a screen that drew it, SEM_TELA queued on the
+// station's backup printer because no screen did, PRONTO every item done,
+// BAIXADO bumped, ENTREGUE delivered at the pass, URGENTE rushed, CIENTE its
+// allergy alert acknowledged; an item's INICIO when its cooking started,
+// PRONTO when it was marked done. ALERGIAS: the allergy words found in an
+// item's note and complements, and in any of a card's items. Tables of this
+// program's own.
 void CreateKitchenCardTables(Datasets &d)
 {
     const bool sequence = Finds(d.mainStatement,
@@ -48,6 +50,8 @@ void CreateKitchenCardTables(Datasets &d)
                                 QStringLiteral("PRONTO TIMESTAMP"),
                                 QStringLiteral("BAIXADO TIMESTAMP"),
                                 QStringLiteral("ENTREGUE TIMESTAMP"),
+                                QStringLiteral("VISTO TIMESTAMP"),
+                                QStringLiteral("SEM_TELA TIMESTAMP"),
                                 QStringLiteral("URGENTE TIMESTAMP"),
                                 QStringLiteral("CIENTE TIMESTAMP"),
                                 Allergies()};

@@ -30,4 +30,20 @@ std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &ran
     return items;
 }
 
+std::vector<CardSightings> ReadCardSightings(Connection &connection, const DateRange &range)
+{
+    Query query(connection, Autocommit, QStringLiteral("Tempos"));
+    query.Reopen(QStringLiteral("select ESTACAO, count(*) as ENVIADOS, count(VISTO) as VISTOS, count(SEM_TELA) as "
+                                "PAPEL from MONITOR_CARTAO where CRIADO >= ? and CRIADO < ? and MOSTRADO is not null "
+                                "group by ESTACAO order by ESTACAO"),
+                 {range.first.startOfDay(), range.last.addDays(1).startOfDay()});
+    std::vector<CardSightings> stations;
+    for (; !query.Eof(); query.Next())
+        stations.push_back({int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
+                            int(query.FieldByName(QStringLiteral("ENVIADOS")).AsInteger()),
+                            int(query.FieldByName(QStringLiteral("VISTOS")).AsInteger()),
+                            int(query.FieldByName(QStringLiteral("PAPEL")).AsInteger())});
+    return stations;
+}
+
 } // namespace vantro

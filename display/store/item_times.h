@@ -33,4 +33,17 @@ struct ItemTime {
 // Reads the items relayed in the range; throws DatabaseError.
 std::vector<ItemTime> ReadItemTimes(Connection &connection, const DateRange &range);
 
+// A station's cards relayed in a range: sent to its screens, acknowledged
+// by a screen that drew them, and put on paper for want of one (a card may
+// be both: printed, then seen when a screen came back).
+struct CardSightings {
+    int station = 0;
+    int sent = 0;
+    int seen = 0;
+    int onPaper = 0;
+};
+
+// Per station, in station order; throws DatabaseError.
+std::vector<CardSightings> ReadCardSightings(Connection &connection, const DateRange &range);
+
 } // namespace vantro

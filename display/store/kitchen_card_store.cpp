@@ -272,7 +272,7 @@ long long KitchenCardStore::ChangeCard(const QString &assignments, const QString
     return cardId;
 }
 
-long long KitchenCardStore::Acknowledge(long long cardId)
+long long KitchenCardStore::AcknowledgeAllergy(long long cardId)
 {
     return ChangeCard(QStringLiteral("CIENTE = ?"), QStringLiteral("ALERGIAS is not null and CIENTE is null"), cardId);
 }
@@ -318,6 +318,60 @@ long long KitchenCardStore::UndoLastBump(int station)
     const long long id = query_.Eof() ? 0 : query_.FieldByName(QStringLiteral("ID")).AsInteger();
     query_.Close();
     return id == 0 ? 0 : Recall(id);
+}
+
+std::optional<int> KitchenCardStore::StationOfItem(long long itemId)
+{
+    query_.Reopen(QStringLiteral("select c.ESTACAO from MONITOR_ITEM i join MONITOR_CARTAO c on c.ID = i.CARTAO "
+                                 "where i.ID = ?"),
+                  {itemId});
+    std::optional<int> station;
+    if (!query_.Eof())
+        station = int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger());
+    query_.Close();
+    return station;
+}
+
+QHash<long long, int> KitchenCardStore::StationsOf(const QList<long long> &cardIds)
+{
+    QHash<long long, int> stations;
+    for (const IdBatch &batch : IdBatches(Ascending(cardIds))) {
+        query_.Reopen(QStringLiteral("select ID, ESTACAO from MONITOR_CARTAO where ID in (%1)").arg(batch.marks),
+                      batch.values);
+        for (; !query_.Eof(); query_.Next())
+            stations.insert(query_.FieldByName(QStringLiteral("ID")).AsInteger(),
+                            int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger()));
+        query_.Close();
+    }
+    return stations;
+}
+
+int KitchenCardStore::Acknowledge(const QList<long long> &cardIds)
+{
+    int first = 0;
+    const QDateTime now = clock_.Now();
+    for (const IdBatch &batch : IdBatches(Ascending(cardIds))) {
+        query_.SetSql(QStringLiteral("update MONITOR_CARTAO set VISTO = ? where ID in (%1) and VISTO is null and "
+                                     "SEQ is not null")
+                          .arg(batch.marks));
+        query_.Bind(QVariantList{now} + batch.values);
+        first += int(query_.ExecuteCountingRows());
+    }
+    return first;
+}
+
+std::vector<UnseenCard> KitchenCardStore::UnseenCards(const QDateTime &since)
+{
+    query_.Reopen(QStringLiteral("select ID, ESTACAO, MOSTRADO from MONITOR_CARTAO where MOSTRADO >= ? and VISTO is "
+                                 "null and SEM_TELA is null and ESTADO <> ? and SEQ is not null order by ID"),
+                  {since, kBumped});
+    std::vector<UnseenCard> cards;
+    for (; !query_.Eof(); query_.Next())
+        cards.push_back({query_.FieldByName(QStringLiteral("ID")).AsInteger(),
+                         int(query_.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),
+                         query_.FieldByName(QStringLiteral("MOSTRADO")).AsDateTime().value_or(QDateTime())});
+    query_.Close();
+    return cards;
 }
 
 std::vector<StoredCard> KitchenCardStore::Undelivered(const QDateTime &since)

@@ -6,22 +6,37 @@
 // gets exactly what it missed.
 //
 // History kept per card: CRIADO (relayed), MOSTRADO (first announced to the
-// screens), PRONTO (its last item marked done; cleared when an item is
-// undone or the card recalled), BAIXADO (the last bump: a recalled card keeps
-// it until bumped again, its state says it is open), ENTREGUE (delivered at
-// the pass), URGENTE (rushed; cleared when undone), CIENTE (a cook saw its
-// allergy alert: until then it cannot be bumped); per item INICIO (its
-// cooking started, "em preparo") and PRONTO (marked done), each cleared when
-// the item goes back before it.
+// screens), VISTO (first acknowledged by a screen that drew it), SEM_TELA
+// (queued on paper because no screen acknowledged it in time), PRONTO (its
+// last item marked done; cleared when an item is undone or the card
+// recalled), BAIXADO (the last bump: a recalled card keeps it until bumped
+// again, its state says it is open), ENTREGUE (delivered at the pass),
+// URGENTE (rushed; cleared when undone), CIENTE (a cook saw its allergy
+// alert: until then it cannot be bumped); per item INICIO (its cooking
+// started, "em preparo") and PRONTO (marked done), each cleared when the
+// item goes back before it.
 #include "config/platform.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "display/store/card_rows.h"
 
+#include <QHash>
+
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vantro {
+
+// Cards relayed longer ago than this belong to a past service.
+inline constexpr int kServiceHours = 12;
+
+// An open card that no screen acknowledged yet and that is not on paper.
+struct UnseenCard {
+    long long id = 0;
+    int station = 0;
+    QDateTime shown; // first announced
+};
 
 class KitchenCardStore {
 public:
@@ -54,13 +69,27 @@ public:
     // The card's new items em preparo.
     long long StartItems(long long cardId);
     // A cook saw the card's allergy alert ("Ciente").
-    long long Acknowledge(long long cardId);
+    long long AcknowledgeAllergy(long long cardId);
     // Rushed, or no longer.
     long long ToggleRush(long long cardId);
     // Not while its allergy alert awaits "Ciente".
     long long Bump(long long cardId);
     long long Recall(long long cardId);
     long long UndoLastBump(int station);
+
+    // The station of the item's card; none when there is no such item.
+    std::optional<int> StationOfItem(long long itemId);
+    // The station of each of these cards that exists.
+    QHash<long long, int> StationsOf(const QList<long long> &cardIds);
+    // Stores the first acknowledgement of each card (its time); how many
+    // were acknowledged for the first time.
+    int Acknowledge(const QList<long long> &cardIds);
+    // Open cards announced since `since` that are neither acknowledged nor
+    // on paper, oldest first.
+    std::vector<UnseenCard> UnseenCards(const QDateTime &since);
+    // The display's attachment, for statements that change the cards with
+    // rows of another table in one transaction.
+    Connection &Attachment() { return connection_; }
 
     // Cards not delivered, relayed since `since`, with their items.
     std::vector<StoredCard> Undelivered(const QDateTime &since);

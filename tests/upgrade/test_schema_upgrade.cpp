@@ -103,7 +103,8 @@ private slots:
                                     "ALTER TABLE MONITOR_CARTAO ADD CONSTRAINT MONITOR_CARTAO_ESTADO_VALIDO check",
                                     "ALTER TABLE MONITOR_ITEM ADD CONSTRAINT MONITOR_ITEM_ESTADO_VALIDO check"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
-                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "URGENTE", "CIENTE", "ALERGIAS"}));
+                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA", "URGENTE", "CIENTE",
+                              "ALERGIAS"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").mid(9), QStringList({"PRONTO", "INICIO", "ALERGIAS"}));
 
         Connection &handheld = db.datasets.LogonP;
@@ -147,8 +148,9 @@ private slots:
         TestDatabases::Exec(main, "insert into FILA_IMPRESSAO values (3, 'x')");
         RunSchemaUpgrade(db.datasets, 0);
         QCOMPARE(Columns(main, "FILA_IMPRESSAO"), QStringList({"ID", "ORIGEM", "COPIA_POSSIVEL", "RESERVA"}));
-        QCOMPARE(Columns(main, "MONITOR_CARTAO"), QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO",
-                                                               "ENTREGUE", "URGENTE", "CIENTE", "ALERGIAS"}));
+        QCOMPARE(Columns(main, "MONITOR_CARTAO"),
+                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA",
+                              "URGENTE", "CIENTE", "ALERGIAS"}));
         QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO", "INICIO", "ALERGIAS"}));
         QCOMPARE(TestDatabases::Rows(main, "select ID || ':' || ESTACAO || coalesce(PRONTO, '-') from MONITOR_CARTAO"),
                  QStringList({"7:2-"}));

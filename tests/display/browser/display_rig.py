@@ -8,6 +8,8 @@ import socket
 import subprocess
 import tempfile
 import time
+import json
+import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -41,8 +43,9 @@ def free_port():
 class Rig:
     """Servers, installation and program; stop() ends all of them."""
 
-    def __init__(self, build, source):
+    def __init__(self, build, source, paper_seconds=None):
         self.build = build
+        self.paper_seconds = paper_seconds
         self.source = source
         self.folder = tempfile.mkdtemp(prefix="vantro-display-")
         self.root = os.path.join(self.folder, "root")
@@ -76,7 +79,33 @@ class Rig:
         self.port = free_port()
         with open(os.path.join(self.root, "bares", "PortaMonitor.ini"), "w", newline="") as settings:
             settings.write("%d\r\n5\r\n10\r\n" % self.port)
+            if self.paper_seconds is not None:
+                settings.write("120\r\n\r\n%d\r\n" % self.paper_seconds)  # line 4, the address: chosen
         self.base = "http://127.0.0.1:%d" % self.port
+
+    def _rewrite_lines(self, name, lines):
+        path = os.path.join(self.root, "bares", name)
+        old = []
+        if os.path.exists(path):
+            with open(path, encoding="cp1252", newline="") as file:
+                old = file.read().split("\r\n")
+        for row, text in lines.items():
+            old += [""] * (row + 1 - len(old))
+            old[row] = text
+        with open(path, "w", encoding="cp1252", newline="") as file:
+            file.write("\r\n".join(old))
+
+    def use_display(self, *kitchens):
+        """Kitchen destinations 1 to 4 that go to the display (ImpPalm.INI);
+        call before start_program."""
+        rows = {1: 1, 2: 4, 3: 5, 4: 6}
+        self._rewrite_lines("ImpPalm.INI", {rows[kitchen]: "Monitor Cozinha" for kitchen in kitchens})
+
+    def backup_printer(self, kitchen, port_path):
+        """The kitchen destination's backup printer (ImpReserva.INI) on a port
+        path; call before start_program."""
+        self._rewrite_lines("ImpReserva.INI", {kitchen: "Informar Porta", 5 + kitchen: port_path, 10: "15",
+                                               11: "30"})
 
     def start_program(self):
         self.program = subprocess.Popen([os.path.join(self.build, "app", "vantro-interface"), "--no-window", "--root",
@@ -96,6 +125,19 @@ class Rig:
         except OSError:
             return False
 
+    def health(self):
+        """What /saude says, as a dict."""
+        with urllib.request.urlopen(self.base + "/saude?codigo=" + self.code(), timeout=5) as answer:
+            return json.load(answer)
+
+    def station_health(self, station):
+        return next((entry for entry in self.health().get("estacoes", []) if entry["estacao"] == station), None)
+
+    def log_text(self):
+        self.log.flush()
+        with open(self.log.name, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
     def code(self):
         with open(os.path.join(self.root, "monitor-pairing.conf")) as file:
             return file.read().strip()
@@ -113,6 +155,10 @@ class Rig:
     def handheld_sql(self, sql):
         """A statement on the handheld database, as a phone would write it."""
         self._isql("QORVPALMS.FDB", sql)
+
+    def main_sql(self, sql):
+        """Statements on the main database, as the back office would run them."""
+        self._isql("QORVVANTRO26.FDB", sql)
 
     def main_rows(self, sql):
         """The rows of a select on the main database, each a tuple of its
@@ -148,10 +194,11 @@ def browser():
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-def pair(driver, rig, path="/cozinha"):
-    driver.get(rig.base + "/parear?codigo=" + rig.code())
+def pair(driver, rig, path="/cozinha", base=None):
+    base = base or rig.base
+    driver.get(base + "/parear?codigo=" + rig.code())
     if path != "/cozinha":
-        driver.get(rig.base + path)
+        driver.get(base + path)
     connected(driver)
 
 

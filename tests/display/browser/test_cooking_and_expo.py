@@ -237,8 +237,9 @@ class TestCookingAndExpo(unittest.TestCase):
         self.select(self.three, alert)
         press(self.three, "\ue007")  # Enter
         press(self.three, str(card_ids(self.three).index(alert) + 1))
-        self.three.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", alert)
         self.assertTrue(wait_for(lambda: "Ciente" in self.three.find_element(By.ID, "aviso").text))
+        self.three.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", alert)
+        self.assertTrue(wait_for(lambda: "Ciente" in self.three.find_element(By.ID, "nao-gravado").text))
         time.sleep(0.5)
         for driver in (self.all, self.three):
             self.assertIn(alert, card_ids(driver))

@@ -79,6 +79,11 @@ private slots:
         QTest::addRow("zero days") << "dias=0" << QDate() << QDate();
         QTest::addRow("days not a number") << "dias=sete" << QDate() << QDate();
         QTest::addRow("more than a year") << "dias=367" << QDate() << QDate();
+        QTest::addRow("first date kept") << "de=2000-01-01&ate=2000-01-02" << QDate(2000, 1, 1) << QDate(2000, 1, 2);
+        QTest::addRow("before the first date") << "de=1999-12-31&ate=2026-12-01" << QDate() << QDate();
+        QTest::addRow("a year ahead") << "de=2026-12-01&ate=2027-12-13" << QDate(2026, 12, 1) << QDate(2027, 12, 13);
+        QTest::addRow("beyond a year ahead") << "de=2026-12-01&ate=2027-12-14" << QDate() << QDate();
+        QTest::addRow("last day of the calendar") << "de=2026-12-01&ate=9999-12-31" << QDate() << QDate();
     }
     void rangeFromQuery()
     {
@@ -186,7 +191,10 @@ private slots:
         QCOMPARE((std::tuple{noon.station, noon.hour, noon.items, noon.waitMedianMillis, noon.waitP90Millis}),
                  (std::tuple{1, 12, 3, 120000, 300000}));
         QCOMPARE((std::tuple{noon.cookingMedianMillis, noon.cookingP90Millis}), (std::tuple{540000, 900000}));
-        const KitchenTimes times{{kToday, kToday}, {{1, 12, {5, 4, 60000, 60000}}, {2, 13, {2, 2, 60000, 60000}}}, {}};
+        const KitchenTimes times{{kToday, kToday},
+                                 {{1, 12, {5, 4, 60000, 60000}}, {2, 13, {2, 2, 60000, 60000}}},
+                                 {},
+                                 {}};
         const QString page = QString::fromUtf8(TimesPage(times, split));
         QVERIFY(page.contains(QStringLiteral("4 de 6 itens prontos")));
         QVERIFY(page.contains(QStringLiteral("<td>1</td><td>12h</td><td>3</td><td>2,0</td><td>5,0</td><td>9,0</td>"
@@ -202,7 +210,8 @@ private slots:
                            {{2, 9, {5, 4, 90000, 606000}}, {3, 23, {2, 0, 0, 0}}},
                            {{QStringLiteral("Bife; \"ao ponto\"\nbem passado"), {3, 3, 720000, 900000}},
                             {QStringLiteral("=HYPERLINK(\"x\")"), {4, 3, 60000, 60000}},
-                            {QStringLiteral("Açaí <b>"), {3, 3, 30000, 30000}}}};
+                            {QStringLiteral("Açaí <b>"), {3, 3, 30000, 30000}}},
+                           {}};
         const QByteArray file = TimesCsv(times);
         QVERIFY(file.startsWith("\xEF\xBB\xBF"));
         QVERIFY(file.endsWith("\r\n"));
@@ -279,14 +288,14 @@ private slots:
     void pageEscapesProductNames()
     {
         const QString name = QStringLiteral("<img src=x onerror=alert(1)> {{conteudo}}");
-        const KitchenTimes times{{kToday, kToday}, {{1, 12, {3, 3, 60000, 60000}}}, {{name, {3, 3, 60000, 60000}}}};
+        const KitchenTimes times{{kToday, kToday}, {{1, 12, {3, 3, 60000, 60000}}}, {{name, {3, 3, 60000, 60000}}}, {}};
         const QString page = QString::fromUtf8(TimesPage(times));
         QVERIFY(!page.contains(QStringLiteral("<img")));
         QVERIFY(page.contains(name.toHtmlEscaped()));
         QCOMPARE(page.count(QStringLiteral("<figure")), 2); // station 1 and items per hour
         QVERIFY(page.contains(QStringLiteral("href=\"/tempos.csv?de=2026-12-13&amp;ate=2026-12-13\"")));
 
-        const QString empty = QString::fromUtf8(TimesPage({{kToday, kToday}, {}, {}}));
+        const QString empty = QString::fromUtf8(TimesPage({{kToday, kToday}, {}, {}, {}}));
         QVERIFY(empty.contains(QStringLiteral("id=\"vazio\"")));
         QVERIFY(!empty.contains(QStringLiteral("<svg")));
     }

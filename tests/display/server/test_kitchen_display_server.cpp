@@ -6,6 +6,7 @@
 #include "testkit/free_port.h"
 #include "testkit/own_network.h"
 #include "testkit/test_databases.h"
+#include "tests/display/server/screen_client.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,58 +18,6 @@
 
 using namespace vantro;
 using namespace vantro::test;
-
-namespace {
-
-const QString kCode = QStringLiteral("abcdefghijkmnpqrstuvw");
-
-// A screen: its socket and every message it received.
-struct Screen {
-    QWebSocket socket;
-    QList<QJsonObject> messages;
-
-    Screen(int port, const QString &query, const QString &cookie = QStringLiteral("vantro_monitor=") + kCode,
-           const QByteArray &origin = {})
-    {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived,
-                         [this](const QString &text) { messages << QJsonDocument::fromJson(text.toUtf8()).object(); });
-        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?%2").arg(port).arg(query)));
-        request.setRawHeader("Cookie", cookie.toLatin1());
-        if (!origin.isEmpty())
-            request.setRawHeader("Origin", origin);
-        socket.open(request);
-    }
-    // Ids and states of the cards in message n.
-    QStringList Cards(qsizetype n) const
-    {
-        QStringList cards;
-        for (const QJsonValue &card : messages.value(n).value(QStringLiteral("cartoes")).toArray())
-            cards << QStringLiteral("%1 %2")
-                         .arg(card[QStringLiteral("id")].toInteger())
-                         .arg(card[QStringLiteral("estado")].toString());
-        return cards;
-    }
-    bool WaitFor(qsizetype count)
-    {
-        return QTest::qWaitFor([&] { return messages.size() >= count; }, 5000);
-    }
-    // A pass board's orders in its last message: "pedido mesa (card ids)".
-    QStringList Orders() const
-    {
-        QStringList orders;
-        for (const QJsonValue &order : messages.value(messages.size() - 1).value(QStringLiteral("pedidos")).toArray()) {
-            QStringList cards;
-            for (const QJsonValue &id : order[QStringLiteral("cartoes")].toArray())
-                cards << QString::number(id.toInteger());
-            orders << QStringLiteral("%1 %2 (%3)")
-                          .arg(order[QStringLiteral("pedido")].toString(), order[QStringLiteral("mesa")].toString(),
-                               cards.join(QLatin1Char(',')));
-        }
-        return orders;
-    }
-};
-
-} // namespace
 
 class TestKitchenDisplayServer : public QObject {
     Q_OBJECT
@@ -189,7 +138,7 @@ private slots:
     {
         QFETCH(QString, cookie);
         QFETCH(QByteArray, origin);
-        Screen stranger(port, QStringLiteral("estacao=0"), cookie, origin);
+        Client stranger(port, QStringLiteral("estacao=0"), cookie, origin);
         QSignalSpy closed(&stranger.socket, &QWebSocket::disconnected);
         QVERIFY(closed.wait(5000));
         QCOMPARE(int(stranger.socket.closeCode()), 4403);
@@ -201,8 +150,8 @@ private slots:
     // with its last number gets only what changed since.
     void liveAndCatchUp()
     {
-        Screen all(port, QStringLiteral("estacao=0&desde=0"));
-        Screen three(port, QStringLiteral("estacao=3&desde=0"));
+        Client all(port, QStringLiteral("estacao=0&desde=0"));
+        Client three(port, QStringLiteral("estacao=3&desde=0"));
         QVERIFY(all.WaitFor(1) && three.WaitFor(1));
         QCOMPARE(all.Cards(0), (QStringList{"1 novo", "2 novo"}));
         QCOMPARE(three.Cards(0), QStringList{"1 novo"});
@@ -229,7 +178,7 @@ private slots:
         QVERIFY(all.WaitFor(4));
         QCOMPARE(all.Cards(3), QStringList{"4 novo"});
 
-        Screen back(port, QStringLiteral("estacao=3&desde=%1").arg(seen));
+        Client back(port, QStringLiteral("estacao=3&desde=%1").arg(seen));
         QVERIFY(back.WaitFor(1));
         QVERIFY(!back.messages[0][QStringLiteral("completo")].toBool());
         QCOMPARE(back.Cards(0), (QStringList{"1 baixado", "4 novo"}));
@@ -240,7 +189,7 @@ private slots:
         const QString done = QStringLiteral(R"({"acao":"pronto","id":%1})").arg(item);
         back.socket.sendTextMessage(done);
         QVERIFY(all.WaitFor(5) && back.WaitFor(2));
-        for (const Screen *screen : {&all, &back})
+        for (const Client *screen : {&all, &back})
             QCOMPARE(screen->messages
                          .last()[QStringLiteral("cartoes")][0][QStringLiteral("itens")][0][QStringLiteral("estado")]
                          .toString(),
@@ -275,10 +224,10 @@ private slots:
                             QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
                                            "values (4, '3', '000012', 'ANA', 3, '2026-12-13 19:58:00')"));
         display->AnnounceNewCards();
-        Screen kitchen(port, QStringLiteral("estacao=0"));
-        Screen board(port, QStringLiteral("painel=pronto"));
-        Screen anas(port, QStringLiteral("painel=pronto&garcom=7"));
-        Screen unknown(port, QStringLiteral("painel=pronto&garcom=99"));
+        Client kitchen(port, QStringLiteral("estacao=0"));
+        Client board(port, QStringLiteral("painel=pronto"));
+        Client anas(port, QStringLiteral("painel=pronto&garcom=7"));
+        Client unknown(port, QStringLiteral("painel=pronto&garcom=99"));
         QVERIFY(kitchen.WaitFor(1) && board.WaitFor(1) && anas.WaitFor(1) && unknown.WaitFor(1));
         QCOMPARE(board.Orders(), QStringList{});
         QCOMPARE(anas.messages[0][QStringLiteral("garcom")].toString(), QStringLiteral("ANA"));
@@ -326,8 +275,8 @@ private slots:
     {
         TestDatabases::Exec(db->datasets.Logon,
                             QStringLiteral("update MONITOR_CARTAO set ALERGIAS = 'leite' where ID = 1"));
-        Screen kitchen(port, QStringLiteral("estacao=0"));
-        Screen expo(port, QStringLiteral("painel=expo"));
+        Client kitchen(port, QStringLiteral("estacao=0"));
+        Client expo(port, QStringLiteral("painel=expo"));
         QVERIFY(kitchen.WaitFor(1) && expo.WaitFor(1));
         const auto rows = [&](const QString &sql) { return TestDatabases::Rows(db->datasets.Logon, sql); };
         const auto act = [&](const QString &action, long long id) {
@@ -361,7 +310,7 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return kitchen.messages.last()[QStringLiteral("tipo")] == QStringLiteral("erro"); },
                             5000));
-        QVERIFY(kitchen.messages.last()[QStringLiteral("texto")].toString().contains(QStringLiteral("Ciente")));
+        QVERIFY(kitchen.messages.last()[QStringLiteral("motivo")].toString().contains(QStringLiteral("Ciente")));
         QCOMPARE(rows(QStringLiteral("select ESTADO from MONITOR_CARTAO where ID = 1")), QStringList{"novo"});
         act(QStringLiteral("ciente"), 1);
         act(QStringLiteral("baixar"), 1);
@@ -385,8 +334,8 @@ private slots:
     // error and changes nothing; the screen goes on.
     void unknownActionsAreRefused()
     {
-        Screen kitchen(port, QStringLiteral("estacao=0"));
-        Screen board(port, QStringLiteral("painel=pronto"));
+        Client kitchen(port, QStringLiteral("estacao=0"));
+        Client board(port, QStringLiteral("painel=pronto"));
         QVERIFY(kitchen.WaitFor(1) && board.WaitFor(1));
         kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"voar","id":1})"));
         kitchen.socket.sendTextMessage(QStringLiteral("nada"));
@@ -396,10 +345,10 @@ private slots:
         QStringList answers;
         for (const QJsonObject &message : kitchen.messages.mid(1) + board.messages.mid(1))
             answers << message[QStringLiteral("tipo")].toString() + QLatin1Char(' ')
-                           + message[QStringLiteral("texto")].toString();
+                           + message[QStringLiteral("motivo")].toString();
         QCOMPARE(answers,
-                 (QStringList{"erro Ação desconhecida: voar", "erro Mensagem sem ação conhecida",
-                              "erro Ação não aceita nesta tela: entregar", "erro Ação não aceita nesta tela: baixar"}));
+                 (QStringList{"erro ação desconhecida: \"voar\"", "erro mensagem não é um objeto JSON",
+                              "erro ação não aceita nesta tela: entregar", "erro ação não aceita nesta tela: baixar"}));
         QCOMPARE(TestDatabases::Rows(db->datasets.Logon,
                                      QStringLiteral("select ESTADO || coalesce(ENTREGUE, '-') from MONITOR_CARTAO "
                                                     "where ID = 1")),
@@ -413,7 +362,7 @@ private slots:
     // means the same changes.
     void restartKeepsNumbers()
     {
-        Screen first(port, QStringLiteral("estacao=0"));
+        Client first(port, QStringLiteral("estacao=0"));
         QVERIFY(first.WaitFor(1));
         const long long seen = first.messages[0][QStringLiteral("seq")].toInteger();
         QCOMPARE(seen, 2);
@@ -422,7 +371,7 @@ private slots:
         RelayCard(5, 1, QStringLiteral("Bolo")); // committed while the display was down
         display = std::make_unique<KitchenDisplay>(MonitorSettings{port, 5, 10, 120}, kCode, db->datasets.Logon, clock);
         QVERIFY(display->Start());
-        Screen again(port, QStringLiteral("estacao=0&desde=%1").arg(seen));
+        Client again(port, QStringLiteral("estacao=0&desde=%1").arg(seen));
         QVERIFY(again.WaitFor(1));
         QCOMPARE(again.Cards(0), QStringList{"5 novo"});
         QCOMPARE(again.messages[0][QStringLiteral("seq")].toInteger(), 3);

@@ -168,6 +168,17 @@ class TestKitchenTimesReport : public QObject {
         const QDateTime dayBefore(kToday.addDays(-7), QTime(23, 59, 59, 999));
         Card(dayBefore, 1, {{QStringLiteral("Pizza"), dayBefore.addSecs(120)}}, {}, {});
         Card(QDateTime(kToday.addDays(1), QTime(0, 0)), 1, {{QStringLiteral("Pizza"), {}}}, {}, {});
+        // A day of cards sent to the screens: seen, printed for want of a
+        // screen and seen later, printed only, never seen, never sent.
+        const QDateTime screens(kToday.addDays(-60), QTime(12, 0));
+        for (const char *sighting :
+             {"MOSTRADO = CRIADO, VISTO = CRIADO", "MOSTRADO = CRIADO, VISTO = CRIADO, SEM_TELA = CRIADO",
+              "MOSTRADO = CRIADO, SEM_TELA = CRIADO", "MOSTRADO = CRIADO", "MOSTRADO = null"}) {
+            Card(screens, 2, {{QStringLiteral("Pizza"), {}}}, {}, {});
+            TestDatabases::Exec(db->datasets.Logon, QStringLiteral("update MONITOR_CARTAO set %1 where ID = %2")
+                                                        .arg(QLatin1String(sighting))
+                                                        .arg(cards));
+        }
     }
 
     // The report's rows as this test works them out from what it wrote:
@@ -268,6 +279,18 @@ private slots:
         QCOMPARE(times.slowest.size(), size_t(5));
     }
 
+    // Cards sent to a station's screens against those a screen saw.
+    void sentAndSeen()
+    {
+        const QDate day = kToday.addDays(-60);
+        const std::vector<CardSightings> read = ReadCardSightings(db->datasets.Logon, {day, day});
+        QCOMPARE(read.size(), size_t(1));
+        QCOMPARE((std::tuple{read[0].station, read[0].sent, read[0].seen, read[0].onPaper}), (std::tuple{2, 4, 2, 2}));
+        QByteArray page;
+        QCOMPARE(Get(QStringLiteral("/tempos?de=%1&ate=%1").arg(day.toString(Qt::ISODate)), kCookie, &page), 200);
+        QVERIFY(page.contains("<tr><td>2</td><td>4</td><td>2</td><td>2</td><td>2</td></tr>"));
+    }
+
     void csvDownload_data()
     {
         QTest::addColumn<QString>("query");
@@ -343,6 +366,8 @@ private slots:
                                       << "/parear?codigo=";
         QTest::addRow("end before start")
             << "/tempos?de=2026-12-10&ate=2026-12-01" << kCookie << 400 << "Período inválido";
+        QTest::addRow("end on the calendar's last day")
+            << "/tempos?de=2026-12-10&ate=9999-12-31" << kCookie << 400 << "Período inválido";
         QTest::addRow("week") << "/tempos?dias=7" << kCookie << 200 << "&lt;b&gt;Pudim&lt;/b&gt; &amp; {{conteudo}}";
         QTest::addRow("empty range") << "/tempos?de=2026-11-01&ate=2026-11-30" << kCookie << 200 << "id=\"vazio\"";
     }

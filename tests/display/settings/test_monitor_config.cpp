@@ -22,22 +22,31 @@ private slots:
         QTest::addColumn<int>("yellow");
         QTest::addColumn<int>("red");
         QTest::addColumn<int>("days");
+        QTest::addColumn<int>("paper"); // seconds unseen before the backup printer
         QTest::addColumn<bool>("logged");
-        QTest::addRow("no file") << QStringList{} << 8090 << 5 << 10 << 120 << false;
-        QTest::addRow("all set") << QStringList{" 9000 ", "3", "8", "200"} << 9000 << 3 << 8 << 200 << false;
-        QTest::addRow("port only") << QStringList{"9001"} << 9001 << 5 << 10 << 120 << false;
-        QTest::addRow("port not a number") << QStringList{"90a0", "4", "9"} << 8090 << 4 << 9 << 120 << true;
-        QTest::addRow("port out of range") << QStringList{"70000"} << 8090 << 5 << 10 << 120 << true;
-        QTest::addRow("port zero") << QStringList{"0"} << 8090 << 5 << 10 << 120 << true;
-        QTest::addRow("negative minutes") << QStringList{"9000", "-1", "12"} << 9000 << 5 << 12 << 120 << true;
-        QTest::addRow("red before yellow") << QStringList{"9000", "10", "5"} << 9000 << 5 << 10 << 120 << true;
+        QTest::addRow("no file") << QStringList{} << 8090 << 5 << 10 << 120 << 20 << false;
+        QTest::addRow("all set") << QStringList{" 9000 ", "3", "8", "200"} << 9000 << 3 << 8 << 200 << 20 << false;
+        QTest::addRow("port only") << QStringList{"9001"} << 9001 << 5 << 10 << 120 << 20 << false;
+        QTest::addRow("port not a number") << QStringList{"90a0", "4", "9"} << 8090 << 4 << 9 << 120 << 20 << true;
+        QTest::addRow("port out of range") << QStringList{"70000"} << 8090 << 5 << 10 << 120 << 20 << true;
+        QTest::addRow("port zero") << QStringList{"0"} << 8090 << 5 << 10 << 120 << 20 << true;
+        QTest::addRow("negative minutes") << QStringList{"9000", "-1", "12"} << 9000 << 5 << 12 << 120 << 20 << true;
+        QTest::addRow("red before yellow") << QStringList{"9000", "10", "5"} << 9000 << 5 << 10 << 120 << 20 << true;
         QTest::addRow("history at the minimum")
-            << QStringList{"9000", "5", "10", "90"} << 9000 << 5 << 10 << 90 << false;
-        QTest::addRow("history too short") << QStringList{"9000", "5", "10", "30"} << 9000 << 5 << 10 << 90 << true;
-        QTest::addRow("history zero") << QStringList{"9000", "5", "10", "0"} << 9000 << 5 << 10 << 90 << true;
+            << QStringList{"9000", "5", "10", "90"} << 9000 << 5 << 10 << 90 << 20 << false;
+        QTest::addRow("history too short")
+            << QStringList{"9000", "5", "10", "30"} << 9000 << 5 << 10 << 90 << 20 << true;
+        QTest::addRow("history zero") << QStringList{"9000", "5", "10", "0"} << 9000 << 5 << 10 << 90 << 20 << true;
         QTest::addRow("history not a number")
-            << QStringList{"9000", "5", "10", "1 ano"} << 9000 << 5 << 10 << 120 << true;
-        QTest::addRow("history negative") << QStringList{"9000", "5", "10", "-200"} << 9000 << 5 << 10 << 120 << true;
+            << QStringList{"9000", "5", "10", "1 ano"} << 9000 << 5 << 10 << 120 << 20 << true;
+        QTest::addRow("paper never") << QStringList{"9000", "5", "10", "120", "", "0"} << 9000 << 5 << 10 << 120 << 0
+                                     << false;
+        QTest::addRow("paper after a minute")
+            << QStringList{"9000", "5", "10", "120", "192.168.0.10", "60"} << 9000 << 5 << 10 << 120 << 60 << false;
+        QTest::addRow("paper negative") << QStringList{"9000", "5", "10", "120", "", "-5"} << 9000 << 5 << 10 << 120
+                                        << 20 << true;
+        QTest::addRow("history negative")
+            << QStringList{"9000", "5", "10", "-200"} << 9000 << 5 << 10 << 120 << 20 << true;
     }
     void settings()
     {
@@ -46,6 +55,7 @@ private slots:
         QFETCH(int, yellow);
         QFETCH(int, red);
         QFETCH(int, days);
+        QFETCH(int, paper);
         QFETCH(bool, logged);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("bares"));
@@ -59,9 +69,10 @@ private slots:
         QCOMPARE(settings.yellowMinutes, yellow);
         QCOMPARE(settings.redMinutes, red);
         QCOMPARE(settings.historyDays, days);
+        QCOMPARE(settings.paperAfterSeconds, paper);
     }
 
-    // Line 5: cooks per station, for the estimates.
+    // Line 6: cooks per station, for the estimates.
     void cooks_data()
     {
         QTest::addColumn<QString>("line");
@@ -82,7 +93,7 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("bares"));
         const InstallRoot root(dir.path());
-        WriteLineFile(MonitorSettingsPath(root), {"9000", "5", "10", "120", "", line});
+        WriteLineFile(MonitorSettingsPath(root), {"9000", "5", "10", "120", "", "", line});
         if (logged)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cozinheiros")));
         const std::vector<int> read = ReadMonitorSettings(root).cooks;

@@ -1,0 +1,167 @@
+// What a screen's or pass board's message asks of the display: one handler
+// per action. A message that cannot be done changes nothing and is answered
+// with an error that names the fault; the page then undoes what it showed.
+#include "db/database_error.h"
+#include "display/server/card_json.h"
+#include "display/server/kitchen_display.h"
+#include "display/store/display_log.h"
+
+#include <QJsonDocument>
+#include <QWebSocket>
+
+namespace vantro {
+
+void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
+{
+    const std::variant<ScreenRequest, RequestFault> read = ReadScreenRequest(message);
+    if (const auto *fault = std::get_if<RequestFault>(&read))
+        return Refuse(screen, fault->text, fault->ref);
+    const ScreenRequest &request = std::get<ScreenRequest>(read);
+    if (!Takes(screen, request.action))
+        return Refuse(screen, QStringLiteral("ação não aceita nesta tela: ") + kScreenActions.Text(request.action),
+                      request.ref);
+    try {
+        Do(screen, request);
+    } catch (const DatabaseError &error) {
+        qCWarning(DisplayLog()).noquote() << "monitor da cozinha:" << kScreenActions.Text(request.action)
+                                          << "não gravado:" << error.Message().simplified();
+        Send(screen, ErrorMessage(QStringLiteral("banco indisponível"), request.ref));
+    }
+}
+
+void KitchenDisplay::Do(Screen &screen, const ScreenRequest &request)
+{
+    switch (request.action) {
+    case ScreenAction::Heartbeat:
+        return screens_->SetHidden(screen, request.hidden);
+    case ScreenAction::Seen:
+        if (const std::optional<QString> fault = OutOfStation(screen, request.cardIds))
+            return Refuse(screen, *fault, request.ref);
+        return Acknowledge(screen, request.cardIds);
+    case ScreenAction::ItemDone:
+    case ScreenAction::ItemForward:
+    case ScreenAction::ItemBack:
+        if (const std::optional<QString> fault = ItemOutOfStation(screen, request.id))
+            return Refuse(screen, *fault, request.ref);
+        return Changed(request.action == ScreenAction::ItemDone ? store_.ToggleItemDone(request.id)
+                       : request.action == ScreenAction::ItemForward
+                           ? store_.StepItem(request.id, KitchenCardStore::ItemStep::Forward)
+                           : store_.StepItem(request.id, KitchenCardStore::ItemStep::Back));
+    case ScreenAction::StartCard:
+    case ScreenAction::Acknowledge:
+    case ScreenAction::Rush:
+    case ScreenAction::Bump:
+    case ScreenAction::Recall:
+        if (const std::optional<QString> fault = OutOfStation(screen, {request.id}))
+            return Refuse(screen, *fault, request.ref);
+        return ActOnCard(screen, request);
+    case ScreenAction::UndoBump:
+        return Changed(store_.UndoLastBump(screen.station));
+    case ScreenAction::ListBumped:
+        return SendRecentlyBumped(screen);
+    case ScreenAction::Deliver:
+        return Deliver(request.cardIds);
+    }
+}
+
+bool KitchenDisplay::Takes(const Screen &screen, ScreenAction action)
+{
+    if (action == ScreenAction::Heartbeat)
+        return true;
+    return (screen.kind != ScreenKind::Kitchen) == (action == ScreenAction::Deliver);
+}
+
+void KitchenDisplay::ActOnCard(const Screen &screen, const ScreenRequest &request)
+{
+    switch (request.action) {
+    case ScreenAction::StartCard:
+        return Changed(store_.StartItems(request.id));
+    case ScreenAction::Acknowledge:
+        return Changed(store_.AcknowledgeAllergy(request.id));
+    case ScreenAction::Rush:
+        return Changed(store_.ToggleRush(request.id));
+    case ScreenAction::Recall:
+        return Changed(store_.Recall(request.id));
+    default:
+        return Bump(screen, request.id, request.ref);
+    }
+}
+
+// A card whose allergy alert no cook has seen stays: the screen says why.
+void KitchenDisplay::Bump(const Screen &screen, long long cardId, long long ref)
+{
+    const long long bumped = store_.Bump(cardId);
+    if (bumped == 0) {
+        const std::vector<StoredCard> card = store_.Cards({cardId});
+        if (!card.empty() && card.front().AwaitsAcknowledgement())
+            return Send(screen, ErrorMessage(QStringLiteral("Alergia: toque em \"Ciente\" antes de baixar"), ref));
+    }
+    Changed(bumped);
+}
+
+// Why a screen may not act on these cards: one does not exist, or belongs
+// to a station the screen does not show.
+std::optional<QString> KitchenDisplay::OutOfStation(const Screen &screen, const QList<long long> &cardIds)
+{
+    const QHash<long long, int> stations = store_.StationsOf(cardIds);
+    for (const long long id : cardIds) {
+        if (!stations.contains(id))
+            return QStringLiteral("cartão %1 não existe").arg(id);
+        if (screen.station != 0 && stations.value(id) != screen.station)
+            return QStringLiteral("cartão %1 é da %2").arg(id).arg(StationName(stations.value(id)));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> KitchenDisplay::ItemOutOfStation(const Screen &screen, long long itemId)
+{
+    const std::optional<int> station = store_.StationOfItem(itemId);
+    if (!station)
+        return QStringLiteral("item %1 não existe").arg(itemId);
+    if (screen.station != 0 && *station != screen.station)
+        return QStringLiteral("item %1 é da %2").arg(itemId).arg(StationName(*station));
+    return std::nullopt;
+}
+
+// Cards the screen drew. A hidden page's word does not count: nobody looks.
+void KitchenDisplay::Acknowledge(Screen &screen, const QList<long long> &cardIds)
+{
+    if (screen.hidden)
+        return;
+    store_.Acknowledge(cardIds);
+    paper_.Seen(cardIds);
+}
+
+void KitchenDisplay::Refuse(const Screen &screen, const QString &fault, long long ref)
+{
+    refusals_.Note(QStringLiteral("mensagem de tela: ") + fault, screen.socket->peerAddress().toString());
+    Send(screen, ErrorMessage(fault, ref));
+}
+
+// A card changed (0: none did): to every screen and board.
+void KitchenDisplay::Changed(long long cardId)
+{
+    if (cardId == 0)
+        return;
+    Push(store_.Cards({cardId}));
+    RefreshBoards();
+}
+
+void KitchenDisplay::SendRecentlyBumped(const Screen &screen)
+{
+    QJsonObject message = MessageOf(ServerMessage::Bumped);
+    message.insert(QStringLiteral("cartoes"), CardsJson(store_.RecentlyBumped(screen.station)));
+    Send(screen, message);
+}
+
+// An order delivered at the pass: every card of it, as the board showed it.
+void KitchenDisplay::Deliver(const QList<long long> &cardIds)
+{
+    const QList<long long> delivered = store_.Deliver(cardIds);
+    if (delivered.isEmpty())
+        return;
+    Push(store_.Cards(delivered));
+    RefreshBoards();
+}
+
+} // namespace vantro
