@@ -298,6 +298,7 @@ function receive(message) {
   if (message.tipo === Message.cards) apply(message);
   else if (message.tipo === Message.bumped) showBumped(message.cartoes);
   else if (message.tipo === Message.error) notSaved(message);
+  else if (message.tipo === Message.printed) notice("Na fila da impressora " + message.impressora);
 }
 
 function panel(title, lines) {
@@ -366,11 +367,12 @@ function enableSound() {
 }
 
 // With a card selected: s starts its items, v takes its last change back,
-// * rushes it (or no longer).
+// * rushes it (or no longer), p prints it.
 const CARD_KEYS = {
   s: (card) => change({ acao: Action.startCard, id: card.id }, card.id),
   v: stepBack,
   "*": (card) => change({ acao: Action.rush, id: card.id }, card.id),
+  p: (card) => change({ acao: Action.print, id: card.id }, card.id),
 };
 
 document.addEventListener("keydown", (event) => {

@@ -11,6 +11,7 @@ const Action = Object.freeze({
   startCard: "iniciar",
   acknowledge: "ciente",
   rush: "urgente",
+  print: "imprimir",
   bump: "baixar",
   recall: "recuperar",
   undoBump: "desfazer",
@@ -26,6 +27,7 @@ const Message = Object.freeze({
   ready: "prontos",
   expo: "expo",
   error: "erro",
+  printed: "impresso",
   heartbeat: "sinal",
 });
 

@@ -2,6 +2,9 @@
 // per action. A message that cannot be done changes nothing and is answered
 // with an error that names the fault; the page then undoes what it showed.
 #include "db/database_error.h"
+#include "display/model/station_watch.h"
+#include "display/paper/card_ticket.h"
+#include "display/paper/screen_print.h"
 #include "display/server/card_json.h"
 #include "display/server/kitchen_display.h"
 #include "display/store/display_log.h"
@@ -50,6 +53,7 @@ void KitchenDisplay::Do(Screen &screen, const ScreenRequest &request)
     case ScreenAction::StartCard:
     case ScreenAction::Acknowledge:
     case ScreenAction::Rush:
+    case ScreenAction::Print:
     case ScreenAction::Bump:
     case ScreenAction::Recall:
         if (const std::optional<QString> fault = OutOfStation(screen, {request.id}))
@@ -82,6 +86,8 @@ void KitchenDisplay::ActOnCard(const Screen &screen, const ScreenRequest &reques
         return Changed(store_.ToggleRush(request.id));
     case ScreenAction::Recall:
         return Changed(store_.Recall(request.id));
+    case ScreenAction::Print:
+        return Print(screen, request);
     default:
         return Bump(screen, request.id, request.ref);
     }
@@ -130,6 +136,33 @@ void KitchenDisplay::Acknowledge(Screen &screen, const QList<long long> &cardIds
         return;
     store_.Acknowledge(cardIds);
     paper_.Seen(cardIds);
+}
+
+// A card on paper at a cook's word: queued for the relay, which prints it
+// at once; the screen hears where.
+void KitchenDisplay::Print(const Screen &screen, const ScreenRequest &request)
+{
+    const std::vector<StoredCard> cards = store_.Cards({request.id});
+    const std::optional<Destination> printer = cards.empty() ? std::nullopt
+                                                             : ScreenPrinter(routing_, cards.front().station);
+    if (!printer)
+        return Refuse(screen, QStringLiteral("nenhuma impressora da cozinha configurada"), request.ref);
+    if (setup_.printOwner.isEmpty())
+        return Refuse(screen, QStringLiteral("sem fila de impressão"), request.ref);
+    const StoredCard &card = cards.front();
+    if (!EnqueuePrintJobFor(store_.Attachment(), setup_.printOwner,
+                            CardPrintJob(ScreenPrintHeading, card, *printer, routing_.kitchenFontSize)))
+        return Refuse(screen, QStringLiteral("a impressora \"%1\" não imprime").arg(PrinterName(*printer)),
+                      request.ref);
+    qCInfo(DisplayLog()).noquote() << QStringLiteral("monitor da cozinha: %1, pedido %2 mesa %3 impresso da tela: "
+                                                     "na fila da impressora \"%4\"")
+                                          .arg(StationName(card.station), card.orderNumber, card.table,
+                                               PrinterName(*printer));
+    emit PrintJobsQueued();
+    QJsonObject message = MessageOf(ServerMessage::Printed);
+    message.insert(QStringLiteral("id"), card.id);
+    message.insert(QStringLiteral("impressora"), PrinterName(*printer));
+    Send(screen, message);
 }
 
 void KitchenDisplay::Refuse(const Screen &screen, const QString &fault, long long ref)

@@ -180,6 +180,7 @@ void KitchenDisplay::SetRouting(const Routing &routing)
                                                                                      : "(sem impressora reserva)");
     }
     routed_ = true;
+    routing_ = routing;
     watch_.SetStations(stations, clock_.Now());
     paper_.SetRouting(routing);
     if (screens_)

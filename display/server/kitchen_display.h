@@ -94,6 +94,7 @@ private:
     void Changed(long long cardId);
     void ActOnCard(const Screen &screen, const ScreenRequest &request);
     void Bump(const Screen &screen, long long cardId, long long ref);
+    void Print(const Screen &screen, const ScreenRequest &request);
     void SendRecentlyBumped(const Screen &screen);
     void Deliver(const QList<long long> &cardIds);
     void RefreshBoards();
@@ -113,6 +114,7 @@ private:
     Screens *screens_ = nullptr;
     StationWatch watch_;
     bool routed_ = false; // SetRouting was called
+    Routing routing_;
     QTimer *paperTimer_ = nullptr;
     bool paperFailing_ = false;
     RefusalLog refusals_; // actions refused

@@ -55,6 +55,7 @@ std::variant<ScreenRequest, RequestFault> ReadScreenRequest(QByteArrayView text)
     case ScreenAction::StartCard:
     case ScreenAction::Acknowledge:
     case ScreenAction::Rush:
+    case ScreenAction::Print:
     case ScreenAction::Bump:
     case ScreenAction::Recall:
         if (const std::optional<long long> id = Id(message.value(QStringLiteral("id"))))

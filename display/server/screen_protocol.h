@@ -20,6 +20,7 @@ enum class ScreenAction {
     StartCard,   // a card's new items em preparo (kitchen screen)
     Acknowledge, // "Ciente": a cook saw the card's allergy alert (kitchen screen)
     Rush,        // a card rushed, or no longer (kitchen screen)
+    Print,       // a card on paper through the print queue (kitchen screen)
     Bump,        // a card off the screens (kitchen screen)
     Recall,      // a bumped card back (kitchen screen)
     UndoBump,    // the station's last bump taken back (kitchen screen)
@@ -28,13 +29,14 @@ enum class ScreenAction {
     Heartbeat,   // the answer to the server's heartbeat: shown or hidden (any page)
     Seen,        // cards the screen has drawn (kitchen screen)
 };
-inline constexpr TextTable<ScreenAction, 13> kScreenActions{{{
+inline constexpr TextTable<ScreenAction, 14> kScreenActions{{{
     {ScreenAction::ItemDone, "pronto"},
     {ScreenAction::ItemForward, "avancar"},
     {ScreenAction::ItemBack, "voltar"},
     {ScreenAction::StartCard, "iniciar"},
     {ScreenAction::Acknowledge, "ciente"},
     {ScreenAction::Rush, "urgente"},
+    {ScreenAction::Print, "imprimir"},
     {ScreenAction::Bump, "baixar"},
     {ScreenAction::Recall, "recuperar"},
     {ScreenAction::UndoBump, "desfazer"},
@@ -50,14 +52,16 @@ enum class ServerMessage {
     Ready,     // a pass board's ready orders and those cooking
     Expo,      // the expo's open orders and the stations' load
     Error,     // what a person must know: a change not written, a message refused
+    Printed,   // a card put in the print queue, and on which printer
     Heartbeat, // every few seconds, to every page
 };
-inline constexpr TextTable<ServerMessage, 6> kServerMessages{{{
+inline constexpr TextTable<ServerMessage, 7> kServerMessages{{{
     {ServerMessage::Cards, "cartoes"},
     {ServerMessage::Bumped, "baixados"},
     {ServerMessage::Ready, "prontos"},
     {ServerMessage::Expo, "expo"},
     {ServerMessage::Error, "erro"},
+    {ServerMessage::Printed, "impresso"},
     {ServerMessage::Heartbeat, "sinal"},
 }}};
 
