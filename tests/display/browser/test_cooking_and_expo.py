@@ -239,7 +239,8 @@ class TestCookingAndExpo(unittest.TestCase):
         press(self.three, str(card_ids(self.three).index(alert) + 1))
         self.assertTrue(wait_for(lambda: "Ciente" in self.three.find_element(By.ID, "aviso").text))
         self.three.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", alert)
-        self.assertTrue(wait_for(lambda: "Ciente" in self.three.find_element(By.ID, "nao-gravado").text))
+        self.assertTrue(wait_for(lambda: "Ciente" in self.three.execute_script(
+            "const notice = document.getElementById('nao-gravado'); return notice ? notice.textContent : ''")))
         time.sleep(0.5)
         for driver in (self.all, self.three):
             self.assertIn(alert, card_ids(driver))

@@ -217,9 +217,9 @@ class TestScreenWatch(unittest.TestCase):
         ActionChains(driver).send_keys("p").perform()
         printed = lambda: [text for text in self.sink.texts()
                            if "*** IMPRESSO DA TELA ***" in text and re.search(r"PEDIDO {7}:%s\b" % order, text)]
+        self.assertTrue(wait_for(lambda: "Na fila da impressora" in driver.find_element(By.ID, "aviso").text, 10))
         self.assertTrue(wait_for(printed, 15), "the card out of the backup printer")
         self.assertIn("Cozinha 3", printed()[0])
-        self.assertIn("Na fila da impressora", driver.find_element(By.ID, "aviso").text)
         self.assertTrue(driver.find_elements(By.CSS_SELECTOR, selector))
 
 
