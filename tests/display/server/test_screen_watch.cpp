@@ -75,6 +75,14 @@ class TestScreenWatch : public QObject {
                                                   "from FILA_IMPRESSAO order by ID"));
     }
 
+    // The lines of the first job in the print queue.
+    QStringList FirstJobLines()
+    {
+        return TestDatabases::Rows(db->datasets.Logon, QStringLiteral("select TEXTO from FILA_IMPRESSAO order by ID"))
+            .value(0)
+            .split(QLatin1Char('\n'));
+    }
+
     QJsonArray Stations()
     {
         QNetworkAccessManager network;
@@ -168,10 +176,7 @@ private slots:
         display->QueueUnseenCards();
         QCOMPARE(Queued(), QStringList{kOwner + ":3:" + db->Root() + "/reserva.txt:2"});
         QCOMPARE(queuedSignal.size(), 1);
-        const QStringList text = TestDatabases::Rows(db->datasets.Logon,
-                                                     QStringLiteral("select TEXTO from FILA_IMPRESSAO"))
-                                     .value(0)
-                                     .split(QLatin1Char('\n'));
+        const QStringList text = FirstJobLines();
         QCOMPARE(text.mid(0, 3), (QStringList{"*** TELA SEM RESPOSTA ***", "Cozinha 3", "PEDIDO       :2"}));
         QVERIFY2(text.contains(QStringLiteral("QTD: 2")) && text.contains(QStringLiteral("sem cebola")),
                  qPrintable(text.join(QLatin1Char('|'))));
@@ -280,10 +285,7 @@ private slots:
         QCOMPARE(answer[QStringLiteral("impressora")].toString(), root + printed);
         QCOMPARE(Queued(), QStringList{kOwner + ":3:" + root + printed + ":4"});
         QCOMPARE(queuedSignal.size(), 1);
-        const QStringList text = TestDatabases::Rows(db->datasets.Logon,
-                                                     QStringLiteral("select TEXTO from FILA_IMPRESSAO"))
-                                     .value(0)
-                                     .split(QLatin1Char('\n'));
+        const QStringList text = FirstJobLines();
         QCOMPARE(text.mid(0, 3), (QStringList{"*** IMPRESSO DA TELA ***", "Cozinha 3", "PEDIDO       :4"}));
         QVERIFY2(text.contains(QStringLiteral("sem cebola")), qPrintable(text.join(QLatin1Char('|'))));
         QCOMPARE(TestDatabases::Rows(db->datasets.Logon,
