@@ -3,7 +3,6 @@
 #include "app/guarded.h"
 #include "app/kitchen_display_panel.h"
 #include "app/print_queue_panel.h"
-#include "app/qr_image.h"
 #include "app/relay_status_panel.h"
 #include "app/settings_panel.h"
 #include "app/stranded_orders_panel.h"
@@ -11,8 +10,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -36,9 +33,10 @@ MainWindow::MainWindow(AppServices services)
       services_(std::move(services)),
       viewer_(services_.root, services_.printers, services_.prompts, this),
       relayViewer_(viewer_, *this),
-      web_(services_.root, *this, services_.shell, services_.prompts),
       background_(QStringLiteral(":/app/background.svg")),
       controls_(BuildMainWindowControls(this)),
+      webControls_(controls_),
+      web_(services_.root, webControls_, services_.shell, services_.prompts),
       panel_(new SettingsPanel(controls_, settings_, datasets_, services_.root, services_.prompts, this)),
       printQueuePanel_(new PrintQueuePanel(this)),
       strandedPanel_(new StrandedOrdersPanel(this)),
@@ -169,43 +167,6 @@ void MainWindow::ShowRelayReport(const RelayReport &report)
         printQueuePanel_->ShowUnreadable(report.printQueueError);
     else if (report.printQueue)
         printQueuePanel_->Show(*report.printQueue);
-}
-
-QString MainWindow::PortText() const
-{
-    return controls_.webPortField->text();
-}
-
-void MainWindow::SetPortText(const QString &port)
-{
-    controls_.webPortField->setText(port);
-}
-
-void MainWindow::SetAddressLabel(const QString &text)
-{
-    controls_.addressLabel->setText(text);
-}
-
-void MainWindow::SetConnectionCode(const QString &url, const QrMatrix &code)
-{
-    controls_.connectionCode->setPixmap(QPixmap::fromImage(FitQrImage(QrImage(code))));
-    controls_.connectionCode->setToolTip(url);
-}
-
-void MainWindow::SetButtonLook(const WebButtonLook &look)
-{
-    QPushButton *button = controls_.webButton;
-    QFont font;
-    font.setFamilies({QString::fromLatin1(WebButtonLook::kFontFamily), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPointSize(WebButtonLook::kFontPointSize);
-    font.setBold(true);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, look.colour ? QColor(look.colour->red, look.colour->green, look.colour->blue)
-                                                       : QApplication::palette().color(QPalette::WindowText));
-    button->setPalette(palette);
-    button->setText(look.caption);
 }
 
 } // namespace vantro

@@ -4,12 +4,12 @@
 // runs the creation half of the start-up; its first showing runs the rest.
 #include "app/main_window_controls.h"
 #include "app/report_viewer.h"
+#include "app/web_access_controls.h"
 #include "app/window_thread_viewer.h"
 #include "config/install_root.h"
 #include "config/panel_settings.h"
 #include "config/platform.h"
 #include "db/datasets.h"
-#include "phones/web_access.h"
 #include "print/print_system.h"
 #include "relay/bill_phase.h"
 #include "relay/relay_thread.h"
@@ -39,7 +39,7 @@ class PrintQueuePanel;
 class RelayStatusPanel;
 class StrandedOrdersPanel;
 
-class MainWindow final : public QWidget, private WebAccessView {
+class MainWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(AppServices services);
@@ -71,19 +71,11 @@ private:
     void ShowRelayReport(const RelayReport &report);
     void ConnectControls();
 
-    // WebAccessView
-    QString PortText() const override;
-    void SetPortText(const QString &port) override;
-    void SetAddressLabel(const QString &text) override;
-    void SetConnectionCode(const QString &url, const QrMatrix &code) override;
-    void SetButtonLook(const WebButtonLook &look) override;
-
     AppServices services_;
     Datasets datasets_;
     PanelSettings settings_;
     QtReportViewer viewer_;
     WindowThreadViewer relayViewer_;
-    WebAccess web_;
     BillOptions billOptions_;
     long long scc4_ = 0;
     long long scc5_ = 0;
@@ -91,6 +83,8 @@ private:
 
     QSvgRenderer background_;
     MainWindowControls controls_;
+    WebAccessControls webControls_;
+    WebAccess web_;
     SettingsPanel *panel_;
     PrintQueuePanel *printQueuePanel_;
     StrandedOrdersPanel *strandedPanel_;

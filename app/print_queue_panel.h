@@ -2,7 +2,7 @@
 // The print queue as the staff see it: per destination, how many tickets
 // wait and the last error; try again now, discard what waits (after a
 // confirmation), reprint the last ticket.
-#include "relay/print_queue.h"
+#include "relay/print_queue_window.h"
 
 #include <QHash>
 #include <QWidget>

@@ -52,7 +52,7 @@ ServiceHost::ServiceHost(InstallRoot root, PrintSystem &printers, Shell &shell, 
     : root_(std::move(root)),
       printers_(printers),
       clock_(clock),
-      web_(root_, *this, shell, prompts_)
+      web_(root_, webView_, shell, prompts_)
 {
 }
 
@@ -154,13 +154,13 @@ void ServiceHost::Shutdown()
         relay_->Stop();
 }
 
-void ServiceHost::SetConnectionCode(const QString &url, const QrMatrix &)
+void LogWebView::SetConnectionCode(const QString &url, const QrMatrix &)
 {
     if (!url.isEmpty()) // else the phones' web server logged why there is none
         qCInfo(serviceLog).noquote() << "celulares conectam em" << url;
 }
 
-void ServiceHost::SetButtonLook(const WebButtonLook &look)
+void LogWebView::SetButtonLook(const WebButtonLook &look)
 {
     qCInfo(serviceLog).noquote() << look.caption;
 }

@@ -34,7 +34,21 @@ public:
     void Show(const PrintBuffer &buffer) override;
 };
 
-class ServiceHost final : public QObject, private WebAccessView {
+// The phones' web server controls without a window: the port comes from the
+// web port file; the address and the web server's state are logged.
+class LogWebView final : public WebAccessView {
+public:
+    QString PortText() const override { return port_; }
+    void SetPortText(const QString &port) override { port_ = port; }
+    void SetAddressLabel(const QString &) override {} // the code's line says it
+    void SetConnectionCode(const QString &url, const QrMatrix &code) override;
+    void SetButtonLook(const WebButtonLook &look) override;
+
+private:
+    QString port_;
+};
+
+class ServiceHost final : public QObject {
 public:
     ServiceHost(InstallRoot root, PrintSystem &printers, Shell &shell, const Clock &clock);
 
@@ -47,13 +61,6 @@ public:
     void Shutdown();
 
 private:
-    // WebAccessView: the port comes from the web port file; the address and
-    // the web server's state are logged.
-    QString PortText() const override { return port_; }
-    void SetPortText(const QString &port) override { port_ = port; }
-    void SetAddressLabel(const QString &) override {} // the code's line says it
-    void SetConnectionCode(const QString &url, const QrMatrix &code) override;
-    void SetButtonLook(const WebButtonLook &look) override;
     void AlertOutage(const RelayStatus &status);
     // A saved change of the print settings reaches the relay's next cycle;
     // the other files are read at start only, and the log says so.
@@ -65,12 +72,12 @@ private:
     PrintSystem &printers_;
     LogPrompts prompts_;
     LogViewer viewer_;
+    LogWebView webView_;
     const Clock &clock_;
     Datasets datasets_;
     PanelSettings settings_;
     WebAccess web_;
     BillOptions billOptions_;
-    QString port_;
     std::unique_ptr<RelayThread> relay_;
     std::unique_ptr<KitchenDisplayHost> display_;
     std::unique_ptr<SettingsWatch> settingsWatch_;

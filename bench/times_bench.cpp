@@ -155,8 +155,7 @@ int main(int argc, char **argv)
 
     // Read and sum apart, on an attachment of their own.
     Connection reader;
-    reader.SetDatabase(db.MainDatabase());
-    reader.CopyLoginFrom(db.datasets.Logon);
+    reader.AttachLike(db.datasets.Logon);
     std::vector<double> reads, sums;
     size_t items = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -217,8 +216,7 @@ int main(int argc, char **argv)
     std::vector<double> pages, csvs, idle, beside, onDisplay;
     qint64 pageBytes = 0, csvBytes = 0;
     Connection displayReader; // the same report, run on the display's thread
-    displayReader.SetDatabase(db.MainDatabase());
-    displayReader.CopyLoginFrom(db.datasets.Logon);
+    displayReader.AttachLike(db.datasets.Logon);
     for (int round = 0; round < rounds; ++round) {
         pages.push_back(client.Time(QStringLiteral("/tempos") + query, &pageBytes));
         csvs.push_back(client.Time(QStringLiteral("/tempos.csv") + query, &csvBytes));

@@ -324,8 +324,9 @@ void Connection::SetLogin(const QString &user, const QString &password)
     impl_->password = password;
 }
 
-void Connection::CopyLoginFrom(const Connection &other)
+void Connection::AttachLike(const Connection &other)
 {
+    impl_->database = other.impl_->database;
     impl_->user = other.impl_->user;
     impl_->password = other.impl_->password;
     impl_->connectTimeoutSeconds = other.impl_->connectTimeoutSeconds;

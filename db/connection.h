@@ -31,9 +31,9 @@ public:
     const QString &Database() const;
     // "SYSDBA" / "qelvorint" unless set otherwise; used at the next Connect.
     void SetLogin(const QString &user, const QString &password);
-    // The login and connect time-out of another connection (a second
-    // attachment to the same server for another thread).
-    void CopyLoginFrom(const Connection &other);
+    // The database, login and connect time-out of another connection: a
+    // second attachment to the same database, for another thread.
+    void AttachLike(const Connection &other);
     // Nothing happens when already connected; raises DatabaseError on failure,
     // ServerUnreachable when nothing answered at the server's address.
     // A statement run on a connection never made connects it first.

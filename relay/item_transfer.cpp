@@ -15,11 +15,6 @@ namespace vantro {
 
 namespace {
 
-bool IsMonitor(const Destination &destination)
-{
-    return destination.kind == DestinationKind::KitchenMonitor;
-}
-
 // Values of one item as both main-database statements write them.
 struct ItemValues {
     QString mesa, codigo, valor, quant, texto, nomep, vendText;
@@ -134,24 +129,11 @@ void AddCopy(CycleContext &context, Query &statement, Block &block, const ItemVa
 
 } // namespace
 
-long long DrawItemIds(Query &statement, int count)
-{
-    statement.Reopen(QStringLiteral("SELECT GEN_ID(MESA, cast(? as bigint)) AS teste FROM GeraID "), {count});
-    if (statement.Eof()) // every copy would share one id
-        throw DatabaseError(
-            QStringLiteral("a tabela GeraID do banco principal não tem linha: sem id novo para os itens"));
-    const long long last = statement.FieldByName(QStringLiteral("teste")).AsInteger();
-    statement.Close();
-    return last - count + 1;
-}
-
 void TransferItems(CycleContext &context, KitchenTransaction &transaction, const std::vector<GroupRow> &items,
                    long long firstId, const QString &tableKey, int slot, const Destination &firstDestination)
 {
     Query &main = transaction.Main();
-    const std::optional<int> second = SlotSecondSelector(slot);
-    const int monitorRows = int(second && IsMonitor(context.routing.destinations[*second]))
-                            + int(IsMonitor(firstDestination));
+    const int monitorRows = int(SlotMonitorSelectors(slot, firstDestination, context.routing).size());
     long long itemId = firstId;
     ForEachBatch(items, [&](std::span<const GroupRow> batch) {
         Block block;

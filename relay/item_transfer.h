@@ -6,10 +6,6 @@
 
 namespace vantro {
 
-// Draws the new ids of a group's copies from the main database's generator
-// in one step: the first of `count` consecutive ids, given to the items in
-// their order.
-long long DrawItemIds(Query &statement, int count);
 // The rows the group claimed, written in the group's transaction under new
 // ids from firstId on, in their order, a few items per statement: per item
 // its monitor rows ("cozinha2") for each of the slot's destinations that is

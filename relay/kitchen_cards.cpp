@@ -1,17 +1,11 @@
 #include "relay/kitchen_cards.h"
 
 #include "config/numbers.h"
-#include "relay/kitchen_slots.h"
 #include "relay/kitchen_ticket.h"
 
 namespace vantro {
 
 namespace {
-
-bool IsMonitor(const Destination &destination)
-{
-    return destination.kind == DestinationKind::KitchenMonitor;
-}
 
 // A half-and-half dish as the ticket names it ("1/2 Calabresa / 1/2
 // Mussarela"), in the case the phone wrote; a plain name unchanged.
@@ -31,16 +25,6 @@ QString DishName(const QString &name)
 }
 
 } // namespace
-
-std::vector<int> MonitorStations(int slot, const Destination &firstDestination, const Routing &routing)
-{
-    std::vector<int> stations;
-    if (slot != 0 && IsMonitor(firstDestination))
-        stations.push_back(SlotFirstSelector(slot));
-    if (const std::optional<int> second = SlotSecondSelector(slot); second && IsMonitor(routing.destinations[*second]))
-        stations.push_back(*second);
-    return stations;
-}
 
 KitchenCardItem CardItemOf(const GroupRow &item, const QStringList &complements, const QStringList &allergies)
 {

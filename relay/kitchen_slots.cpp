@@ -21,4 +21,17 @@ Destination SlotFirstDestination(int slot, const Routing &routing)
                      : routing.destinations[SlotFirstSelector(slot)];
 }
 
+std::vector<int> SlotMonitorSelectors(int slot, const Destination &firstDestination, const Routing &routing)
+{
+    const auto monitor = [](const Destination &destination) {
+        return destination.kind == DestinationKind::KitchenMonitor;
+    };
+    std::vector<int> selectors;
+    if (slot != 0 && monitor(firstDestination))
+        selectors.push_back(SlotFirstSelector(slot));
+    if (const std::optional<int> second = SlotSecondSelector(slot); second && monitor(routing.destinations[*second]))
+        selectors.push_back(*second);
+    return selectors;
+}
+
 } // namespace vantro

@@ -6,6 +6,7 @@
 #include "config/routing.h"
 
 #include <optional>
+#include <vector>
 
 namespace vantro {
 
@@ -15,5 +16,10 @@ int SlotFirstSelector(int slot);
 std::optional<int> SlotSecondSelector(int slot);
 // The slot's first destination; nowhere for slot 0.
 Destination SlotFirstDestination(int slot, const Routing &routing);
+// The slot's selectors (1 to 4) whose destination is the kitchen monitor:
+// the first as firstDestination says (read when the slot's turn began),
+// slot 5's second as the routing holds it now. Each gets the item's monitor
+// rows and, as its station, the kitchen display's card.
+std::vector<int> SlotMonitorSelectors(int slot, const Destination &firstDestination, const Routing &routing);
 
 } // namespace vantro

@@ -3,7 +3,7 @@
 namespace vantro {
 
 bool PrintFailover::PrimaryFailed(int selector, bool nothingSent, std::chrono::seconds failoverAfter,
-                                  Clock::time_point now)
+                                  const QDateTime &now)
 {
     if (!Valid(selector))
         return false;
@@ -12,7 +12,7 @@ bool PrintFailover::PrimaryFailed(int selector, bool nothingSent, std::chrono::s
         return false;
     if (!state.failingSince)
         state.failingSince = now;
-    state.onBackup = nothingSent || now - *state.failingSince >= failoverAfter;
+    state.onBackup = nothingSent || state.failingSince->msecsTo(now) >= qint64(failoverAfter.count()) * 1000;
     return state.onBackup;
 }
 

@@ -7,8 +7,10 @@
 // reached the port, a printer accepted the job, the program stopped while
 // sending) carries a reprint line; one whose attempts sent nothing does not.
 // While a selector's primary fails its tickets go to its backup.
+// Written in relay/print_enqueue.cpp, sent by relay/print_delivery.cpp
+// (one job at a time: relay/queue_delivery.h); what the window does with it
+// is in relay/print_queue_window.h.
 #include "print/dispatch.h"
-#include "print/printer_monitor.h"
 #include "relay/cycle_context.h"
 
 #include <optional>
@@ -80,28 +82,5 @@ std::optional<ClaimedPrintJob> EnqueueClaimedPrintJob(CycleContext &context, Que
 // when jobs may wait from before; jobs just claimed are sent from the values
 // given, in their place in that order.
 void DeliverPrintQueue(CycleContext &context, const std::vector<ClaimedPrintJob> &claimed = {});
-
-// What the window shows per destination.
-struct QueuedDestination {
-    QString destination;
-    QString portPath;
-    int waiting = 0;
-    QString lastError;    // the latest failure or warning, empty when none
-    QString standsFor;    // a backup's: the primary it printed or waits for, when it does
-    QString printerState; // "sem papel", "desligada", ... from the latest check; empty when ready
-    QString confirmation; // "confirma impressão", "não confirma"; empty while unknown or for other printers
-    bool hasLast = false; // a sent job is kept for a reprint
-};
-// With a monitor, each printer in trouble is listed with its state, also
-// when nothing waits for it.
-std::vector<QueuedDestination> PrintQueueSummary(Connection &main, const QByteArray &owner,
-                                                 const PrinterMonitor *monitor = nullptr);
-// Sets each listed destination's printer state and confirmation to those in
-// states and lists each printer in trouble not listed yet.
-void ApplyPrinterStates(std::vector<QueuedDestination> &queue, const PrinterStates &states);
-// Drops the jobs waiting for one destination; returns how many.
-int DiscardWaitingJobs(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath);
-// Queues the last job sent to one destination again, marked as a reprint.
-bool ReprintLastJob(Connection &main, const QByteArray &owner, const QString &destination, const QString &portPath);
 
 } // namespace vantro

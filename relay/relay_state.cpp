@@ -4,7 +4,7 @@
 
 namespace vantro {
 
-void RelayState::WatchPrinters(const Routing &routing)
+void RelayShared::WatchPrinters(const Routing &routing)
 {
     std::vector<Destination> inUse(routing.destinations.begin(), routing.destinations.end());
     for (const std::optional<Destination> &backup : routing.backups) {

@@ -2,7 +2,8 @@
 // What the relay keeps from one cycle to the next, besides the databases and
 // the order counter: its name in limbo transactions, the groups set aside,
 // the orders that cannot go out, the program's objects it could not make,
-// the widths of the back office's text columns, and a hook at each step.
+// the widths of the back office's text columns, a hook at each step; and,
+// apart, what the printer monitor's thread reaches (docs/threads.md).
 #include "config/allergy_words.h"
 #include "config/routing.h"
 #include "print/printer_monitor.h"
@@ -28,17 +29,36 @@ enum class RelayStep {
     TicketSent,   // a destination took a queued job, not yet marked as sent
 };
 
-struct RelayState {
-    // A printer's new state is read again with the print queue and told at once.
-    explicit RelayState(QByteArray owner = {}) : owner(std::move(owner))
+// What other threads reach of the relay's state: the printer monitor runs
+// its checks on a thread of its own and, when a printer changed, raises the
+// flag and calls onPrinterStates there. Atomics, and a callback set before
+// the printers are watched.
+struct RelayShared {
+    RelayShared()
     {
         printerMonitor.OnChange([this] {
-            printQueueMayHoldJobs = true;
+            printQueueMayHoldJobs = true; // a printer's new state is read again with the print queue
             if (onPrinterStates)
                 onPrinterStates(printerMonitor.States());
         });
     }
 
+    // The print queue may hold this relay's jobs: true at start, after a job
+    // is queued, and while jobs wait or print; the window sets it to have a
+    // job sent now, a printer's change to have the list read again.
+    std::atomic<bool> printQueueMayHoldJobs = true;
+    // Called on the printer monitor's thread with every printer's state
+    // (PrinterMonitor::States) after one changed; set before WatchPrinters.
+    std::function<void(const PrinterStates &)> onPrinterStates;
+    // The printers in use, checked while idle. Last, so it stops first.
+    PrinterMonitor printerMonitor;
+
+    // Watches the routing's printers, backups included, from now on.
+    void WatchPrinters(const Routing &routing);
+};
+
+// What the relay's thread alone keeps from one cycle to the next.
+struct RelayOwn {
     // Begins the description of every transaction this relay prepares;
     // recovery resolves only limbo transactions that carry it.
     QByteArray owner;
@@ -54,12 +74,8 @@ struct RelayState {
     // per attach; nullopt until read.
     std::optional<QHash<QString, int>> columnWidths;
     std::function<void(RelayStep)> onStep;
-    // The print queue may hold this relay's jobs: true at start, after a job
-    // is queued, and while jobs wait or print; the window sets it to have a
-    // job sent now.
-    std::atomic<bool> printQueueMayHoldJobs = true;
     // The queue's rows changed since the window's list was last read.
-    std::atomic<bool> printQueueChanged = true;
+    bool printQueueChanged = true;
     // Which selectors send to their backup printer.
     PrintFailover printFailover;
     // Kitchen display: called once a kitchen transaction that wrote cards
@@ -72,21 +88,16 @@ struct RelayState {
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;
 
-    // Called on the printer monitor's thread with every printer's state
-    // (PrinterMonitor::States) after one changed; set before WatchPrinters.
-    std::function<void(const PrinterStates &)> onPrinterStates;
-
-    // The printers in use, checked while idle. Last, so it stops first.
-    PrinterMonitor printerMonitor;
-
-    // Watches the routing's printers, backups included, from now on.
-    void WatchPrinters(const Routing &routing);
-
     void Step(RelayStep step) const
     {
         if (onStep)
             onStep(step);
     }
+};
+
+// Both parts, as a cycle works with them.
+struct RelayState : RelayOwn, RelayShared {
+    explicit RelayState(QByteArray owner = {}) { this->owner = std::move(owner); }
 };
 
 // "vantro-relay HOST ROOT": the same installation on the same machine after a

@@ -1,8 +1,8 @@
 #pragma once
-// Runs a RelayWorker on a thread of its own for as long as this object lives.
+// Runs a RelayWorker on a thread of its own ("relay") for as long as this
+// object lives.
+#include "config/worker_thread.h"
 #include "relay/relay_worker.h"
-
-#include <QThread>
 
 #include <memory>
 
@@ -17,15 +17,14 @@ public:
     RelayThread &operator=(const RelayThread &) = delete;
 
     // Connect to its signals before Start; call it through Invoke.
-    RelayWorker &Worker() { return *worker_; }
+    RelayWorker &Worker() { return thread_.Worker(); }
     // Starts the thread and the relay on it.
     void Start();
     // Runs a member of the worker on its thread, after what was asked before.
     template <typename Call>
     void Invoke(Call call)
     {
-        QMetaObject::invokeMethod(
-            worker_.get(), [worker = worker_.get(), call] { call(*worker); }, Qt::QueuedConnection);
+        thread_.Invoke(call);
     }
     // A copy of the routing for the cycles that start after it.
     void HandRouting(const Routing &routing)
@@ -37,8 +36,7 @@ public:
     void Stop();
 
 private:
-    std::unique_ptr<RelayWorker> worker_;
-    QThread thread_;
+    WorkerThread<RelayWorker> thread_;
 };
 
 } // namespace vantro

@@ -1,27 +1,18 @@
 #include "relay/relay_worker.h"
 
 #include "config/fixed_choices.h"
+#include "config/worker_thread.h"
 #include "print/print_log.h"
 #include "relay/relay_log.h"
 #include "relay/relay_wakeup.h"
 
 namespace vantro {
 
-namespace {
-
-void UseSameDatabase(Connection &connection, const Connection &model)
-{
-    connection.SetDatabase(model.Database());
-    connection.CopyLoginFrom(model);
-}
-
-} // namespace
-
 RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connection &handheld)
     : setup_(std::move(setup)),
       relay_(RelayOwner(setup_.root.Root())),
       context_{datasets_, routing_, setup_.root, buffer_, setup_.printers, setup_.viewer, setup_.clock, relay_},
-      cycle_(context_, *this, *this),
+      cycle_(context_, polling_, statusSignals_),
       firstPollTimer_(new QTimer(this)),
       pollTimer_(new QTimer(this)),
       wakeup_(new RelayWakeup(
@@ -34,8 +25,8 @@ RelayWorker::RelayWorker(RelaySetup setup, const Connection &main, const Connect
     qRegisterMetaType<Routing>();
     relay_.onKitchenCardsCommitted = [this] { emit KitchenCardsCommitted(); };
     relay_.onPrinterStates = [this](const PrinterStates &states) { emit PrinterStatesChanged(states); };
-    UseSameDatabase(datasets_.Logon, main);
-    UseSameDatabase(datasets_.LogonP, handheld);
+    datasets_.Logon.AttachLike(main);
+    datasets_.LogonP.AttachLike(handheld);
     pollTimer_->setObjectName(QStringLiteral("pollTimer"));
     pollTimer_->setInterval(setup_.timing.pollInterval);
     firstPollTimer_->setSingleShot(true);
@@ -64,12 +55,14 @@ void RelayWorker::CancelDatabaseCalls()
 
 void RelayWorker::StartRelaying()
 {
+    AssertOwnThread(*this);
     relaying_ = true;
     firstPollTimer_->start();
 }
 
 void RelayWorker::StopRelaying()
 {
+    AssertOwnThread(*this);
     relaying_ = false;
     firstPollTimer_->stop();
     pollTimer_->stop();
@@ -78,6 +71,7 @@ void RelayWorker::StopRelaying()
 
 void RelayWorker::SetRouting(const Routing &routing)
 {
+    AssertOwnThread(*this);
     routing_ = routing;
     // Checked from now on, not from the first cycle: that may wait on a
     // database that does not answer.
@@ -93,6 +87,7 @@ void RelayWorker::SetRouting(const Routing &routing)
 
 void RelayWorker::RunCycleSoon()
 {
+    AssertOwnThread(*this);
     if (!pollTimer_->isActive())
         return; // a cycle is running, or polling has not started or has ended
     pollTimer_->stop();
@@ -106,7 +101,7 @@ void RelayWorker::RunCycle()
     const bool queueMayHaveChanged = relay_.printQueueMayHoldJobs;
     cycle_.Run();
     wakeup_->Rearm();
-    const bool queueChanged = relay_.printQueueChanged.exchange(false);
+    const bool queueChanged = std::exchange(relay_.printQueueChanged, false);
     Report(queueChanged || queueMayHaveChanged || relay_.printQueueMayHoldJobs);
 }
 
@@ -144,6 +139,7 @@ void RelayWorker::Act(const QString &title, Action action)
 
 void RelayWorker::RetrySetAside(int index)
 {
+    AssertOwnThread(*this);
     relay_.setAside.Retry(index);
     Report(false);
     RunCycleSoon();
@@ -151,23 +147,27 @@ void RelayWorker::RetrySetAside(int index)
 
 void RelayWorker::DiscardSetAside(int index)
 {
+    AssertOwnThread(*this);
     Act(QStringLiteral("Descartar pedido"), [this, index] { relay_.setAside.Discard(index, datasets_.LogonP); });
 }
 
 void RelayWorker::SendQueueNow()
 {
+    AssertOwnThread(*this);
     relay_.printQueueMayHoldJobs = true;
     RunCycleSoon();
 }
 
 void RelayWorker::DiscardQueued(const QString &destination, const QString &portPath)
 {
+    AssertOwnThread(*this);
     Act(QStringLiteral("Descartar cupons"),
         [&] { DiscardWaitingJobs(datasets_.Logon, relay_.owner, destination, portPath); });
 }
 
 void RelayWorker::ReprintLast(const QString &destination, const QString &portPath)
 {
+    AssertOwnThread(*this);
     Act(QStringLiteral("Reimprimir"), [&] {
         if (!ReprintLastJob(datasets_.Logon, relay_.owner, destination, portPath))
             emit NothingToReprint();
@@ -177,6 +177,7 @@ void RelayWorker::ReprintLast(const QString &destination, const QString &portPat
 
 void RelayWorker::WritePhoneSetting(PhoneSetting setting, bool on)
 {
+    AssertOwnThread(*this);
     PhoneSettingOutcome outcome{setting, on, {}, {}};
     try {
         StorePhoneSetting(datasets_.LogonP, setting, on);
@@ -196,23 +197,15 @@ void RelayWorker::WritePhoneSetting(PhoneSetting setting, bool on)
     emit PhoneSettingWritten(outcome);
 }
 
-void RelayWorker::Stop()
+void RelayWorker::Polling::Stop()
 {
-    pollTimer_->stop();
+    worker.pollTimer_->stop();
 }
 
-void RelayWorker::Start()
+void RelayWorker::Polling::Start()
 {
-    if (relaying_)
-        pollTimer_->start();
-}
-
-// The report after each cycle carries the status.
-void RelayWorker::ShowRelayStatus(const RelayStatus &) {}
-
-void RelayWorker::AlertOutage(const RelayStatus &status)
-{
-    emit OutageBegan(status);
+    if (worker.relaying_)
+        worker.pollTimer_->start();
 }
 
 } // namespace vantro

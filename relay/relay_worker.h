@@ -15,6 +15,7 @@
 #include "relay/phone_settings.h"
 #include "relay/poll_cycle.h"
 #include "relay/print_queue.h"
+#include "relay/print_queue_window.h"
 #include "relay/relay_health.h"
 #include "relay/relay_state.h"
 
@@ -56,7 +57,7 @@ struct RelaySetup {
     RelayTiming timing;
 };
 
-class RelayWorker final : public QObject, private PollTimer, private RelayStatusView {
+class RelayWorker final : public QObject {
     Q_OBJECT
 public:
     // Attaches later, on its own thread, to the databases of main and
@@ -68,7 +69,8 @@ public:
     // while a server does not answer).
     void CancelDatabaseCalls();
 
-    // The rest runs on the relay's thread (queued calls from elsewhere).
+    // The rest runs on the relay's thread (queued calls from elsewhere;
+    // checked in a debug build).
     // The first cycle (which attaches) comes after firstPoll, then one every
     // pollInterval and as soon as new work is announced.
     void StartRelaying();
@@ -110,16 +112,26 @@ signals:
     void PrinterStatesChanged(const vantro::PrinterStates &states);
 
 private:
+    // The poll timer as the cycle sees it: it stops polling while it runs.
+    struct Polling final : PollTimer {
+        explicit Polling(RelayWorker &worker) : worker(worker) {}
+        void Stop() override;
+        void Start() override;
+        RelayWorker &worker;
+    };
+    // Where the cycle tells its status: an outage's start as a signal; every
+    // change the cycle logs itself.
+    struct StatusSignals final : RelayStatusView {
+        explicit StatusSignals(RelayWorker &worker) : worker(worker) {}
+        void ShowRelayStatus(const RelayStatus &) override {}
+        void AlertOutage(const RelayStatus &status) override { emit worker.OutageBegan(status); }
+        RelayWorker &worker;
+    };
+
     void RunCycle();
     void Report(bool readPrintQueue);
     template <typename Action>
     void Act(const QString &title, Action action);
-    // PollTimer: the cycle stops polling while it runs.
-    void Stop() override;
-    void Start() override;
-    // RelayStatusView: the cycle logs every change itself.
-    void ShowRelayStatus(const RelayStatus &status) override;
-    void AlertOutage(const RelayStatus &status) override;
 
     RelaySetup setup_;
     Datasets datasets_;
@@ -128,6 +140,8 @@ private:
     PrintBuffer buffer_;
     RelayState relay_;
     CycleContext context_;
+    Polling polling_{*this};
+    StatusSignals statusSignals_{*this};
     PollCycle cycle_;
     QTimer *firstPollTimer_;
     QTimer *pollTimer_;

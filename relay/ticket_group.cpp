@@ -1,6 +1,7 @@
 #include "relay/ticket_group.h"
 
 #include "db/database_error.h"
+#include "db/generator_ids.h"
 #include "db/sql_text.h"
 #include "print/dispatch.h"
 #include "relay/handheld_rows.h"
@@ -104,10 +105,12 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
     // Kitchen display: the group's card, beside its monitor rows.
     const std::vector<int> stations = context.relay.kitchenCardsMissing
                                           ? std::vector<int>{}
-                                          : MonitorStations(group.slot, group.firstDestination, context.routing);
+                                          : SlotMonitorSelectors(group.slot, group.firstDestination, context.routing);
     KitchenCard card{relayed.orderNumber, group.tableKey, group.waiterName, context.clock.Now(), {}};
     const std::vector<QStringList> complements = ReadComplements(transaction, rows);
-    const long long firstId = DrawItemIds(transaction.Main(), int(rows.size()));
+    // Every copy's id, from the back office's generator of item ids.
+    const long long firstId = DrawIds(transaction.Main(), QStringLiteral("MESA"), QStringLiteral("GeraID"),
+                                      int(rows.size()));
     const AllergyWords &allergyWords = context.relay.allergyWords.Current(context.root);
     for (size_t item = 0; item < rows.size(); ++item) {
         const QStringList allergies = allergyWords.Find(complements[item] + QStringList{rows[item].texto.AsText()});

@@ -1,5 +1,6 @@
 #include "display/server/kitchen_display.h"
 
+#include "config/worker_thread.h"
 #include "db/database_error.h"
 #include "display/server/card_json.h"
 #include "display/server/request_head.h"
@@ -70,6 +71,7 @@ KitchenDisplay::~KitchenDisplay()
 
 bool KitchenDisplay::Start()
 {
+    AssertOwnThread(*this);
     // Made here, on the display's thread: the server and the screens keep
     // objects of their own that a later move to another thread would leave
     // behind.
@@ -141,6 +143,7 @@ bool KitchenDisplay::Start()
 
 void KitchenDisplay::AnnounceNewCards()
 {
+    AssertOwnThread(*this);
     try {
         const std::vector<StoredCard> cards = store_.Cards(store_.AnnounceNewCards());
         paper_.Expect(cards);
@@ -154,18 +157,21 @@ void KitchenDisplay::AnnounceNewCards()
 
 void KitchenDisplay::SetPairingCode(const QString &code)
 {
+    AssertOwnThread(*this);
     pairingCode_ = code;
     screens_->CloseAll(QWebSocketProtocol::CloseCode(4403), QStringLiteral("novo código"));
 }
 
 void KitchenDisplay::SetHealth(const QJsonObject &health)
 {
+    AssertOwnThread(*this);
     for (auto part = health.begin(); part != health.end(); ++part)
         health_.insert(part.key(), part.value());
 }
 
 void KitchenDisplay::SetRouting(const Routing &routing)
 {
+    AssertOwnThread(*this);
     std::vector<int> stations;
     for (int station = 1; station <= 4; ++station) {
         if (routing.destinations[std::size_t(station)].kind == DestinationKind::KitchenMonitor)
@@ -189,6 +195,7 @@ void KitchenDisplay::SetRouting(const Routing &routing)
 
 void KitchenDisplay::QueueUnseenCards()
 {
+    AssertOwnThread(*this);
     try {
         if (paper_.QueueOverdue() > 0)
             emit PrintJobsQueued();

@@ -48,7 +48,7 @@ public:
                    DisplaySetup setup = {}, QObject *parent = nullptr);
     ~KitchenDisplay() override;
 
-    // The rest runs on the display's thread.
+    // The rest runs on the display's thread (checked in a debug build).
     // Listens on the settings' port and announces the cards committed while
     // nobody listened; false, with the reason logged, when it cannot.
     bool Start();

@@ -11,42 +11,37 @@ KitchenDisplayHost::KitchenDisplayHost(const InstallRoot &root, const Connection
     : root_(root),
       settings_(ReadMonitorSettings(root)),
       code_(LoadPairingCode(root)),
-      display_(new KitchenDisplay(settings_, code_, mainDatabase, clock, {RelayOwner(root.Root()), {}, {}}))
+      display_(QStringLiteral("kitchen display"),
+               std::make_unique<KitchenDisplay>(settings_, code_, mainDatabase, clock,
+                                                DisplaySetup{RelayOwner(root.Root()), {}, {}}))
 {
-    display_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, display_, &QObject::deleteLater);
-    connect(display_, &KitchenDisplay::ScreensChanged, this, &KitchenDisplayHost::ScreensChanged);
-    connect(display_, &KitchenDisplay::StationsChanged, this, &KitchenDisplayHost::StationsChanged);
-    thread_.setObjectName(QStringLiteral("kitchen display"));
+    connect(&display_.Worker(), &KitchenDisplay::ScreensChanged, this, &KitchenDisplayHost::ScreensChanged);
+    connect(&display_.Worker(), &KitchenDisplay::StationsChanged, this, &KitchenDisplayHost::StationsChanged);
 }
 
-KitchenDisplayHost::~KitchenDisplayHost()
-{
-    thread_.quit();
-    thread_.wait();
-}
+KitchenDisplayHost::~KitchenDisplayHost() = default;
 
 void KitchenDisplayHost::Start(RelayWorker &relay)
 {
-    connect(&relay, &RelayWorker::KitchenCardsCommitted, display_, &KitchenDisplay::AnnounceNewCards);
-    connect(&relay, &RelayWorker::RoutingTaken, display_, &KitchenDisplay::SetRouting);
+    KitchenDisplay *display = &display_.Worker();
+    connect(&relay, &RelayWorker::KitchenCardsCommitted, display, &KitchenDisplay::AnnounceNewCards);
+    connect(&relay, &RelayWorker::RoutingTaken, display, &KitchenDisplay::SetRouting);
     // The display's paper waits in the relay's print queue: sent at once.
-    connect(display_, &KitchenDisplay::PrintJobsQueued, &relay, &RelayWorker::SendQueueNow);
-    connect(&relay, &RelayWorker::Reported, display_, [display = display_](const RelayReport &report) {
+    connect(display, &KitchenDisplay::PrintJobsQueued, &relay, &RelayWorker::SendQueueNow);
+    connect(&relay, &RelayWorker::Reported, display, [display](const RelayReport &report) {
         display->SetHealth(HealthOf(report, QDateTime::currentDateTime()));
     });
-    connect(&relay, &RelayWorker::PrinterStatesChanged, display_, [display = display_](const PrinterStates &states) {
+    connect(&relay, &RelayWorker::PrinterStatesChanged, display, [display](const PrinterStates &states) {
         display->SetHealth({{QStringLiteral("impressoras"), PrinterHealth(states)}});
     });
-    thread_.start();
-    QMetaObject::invokeMethod(display_, &KitchenDisplay::Start, Qt::QueuedConnection);
+    display_.Start();
+    display_.Invoke([](KitchenDisplay &display) { display.Start(); });
 }
 
 void KitchenDisplayHost::RenewCode()
 {
     code_ = RenewPairingCode(root_);
-    QMetaObject::invokeMethod(
-        display_, [display = display_, code = code_] { display->SetPairingCode(code); }, Qt::QueuedConnection);
+    display_.Invoke([code = code_](KitchenDisplay &display) { display.SetPairingCode(code); });
     emit CodeChanged();
 }
 

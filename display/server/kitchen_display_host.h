@@ -4,6 +4,7 @@
 // the pairing code and says where screens pair.
 #include "config/install_root.h"
 #include "config/platform.h"
+#include "config/worker_thread.h"
 #include "db/connection.h"
 #include "display/server/kitchen_display.h"
 #include "display/settings/monitor_settings.h"
@@ -11,7 +12,6 @@
 
 #include <QJsonArray>
 #include <QObject>
-#include <QThread>
 
 #include <memory>
 
@@ -42,8 +42,7 @@ private:
     InstallRoot root_;
     MonitorSettings settings_;
     QString code_;
-    QThread thread_;
-    KitchenDisplay *display_; // lives on thread_
+    WorkerThread<KitchenDisplay> display_; // "kitchen display"
 };
 
 // "http://ADDRESS:PORT/parear?codigo=CODE": opened once, it pairs a screen.

@@ -32,8 +32,7 @@ KitchenTimesReport::KitchenTimesReport(const Connection &model, const Clock &clo
     : clock_(clock),
       connection_(QStringLiteral("Tempos"))
 {
-    connection_.SetDatabase(model.Database());
-    connection_.CopyLoginFrom(model);
+    connection_.AttachLike(model);
     thread_.setMaxThreadCount(1);
 }
 

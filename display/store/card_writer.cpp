@@ -1,20 +1,11 @@
 #include "display/store/card_writer.h"
 
+#include "db/generator_ids.h"
 #include "display/store/card_columns.h"
 
 namespace vantro {
 
 namespace {
-
-// The first of `count` consecutive card ids, drawn in one step.
-long long DrawCardIds(Query &statement, int count)
-{
-    statement.Reopen(QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(? as bigint)) as ID from rdb$database"),
-                     {count});
-    const long long last = statement.FieldByName(QStringLiteral("ID")).AsInteger();
-    statement.Close();
-    return last - count + 1;
-}
 
 // The words as one text; NULL for none, so "no alert" is one test.
 QVariant AllergyText(const QStringList &words)
@@ -35,7 +26,8 @@ void WriteKitchenCards(Query &inTransaction, const KitchenCard &card, const std:
                 allergies << word;
         }
     }
-    long long id = DrawCardIds(inTransaction, int(stations.size()));
+    long long id = DrawIds(inTransaction, QStringLiteral("MONITOR_CARTAO_ID"), QStringLiteral("rdb$database"),
+                           int(stations.size()));
     for (const int station : stations) {
         inTransaction.Run(QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, "
                                          "ALERGIAS) values (?, ?, ?, ?, ?, ?, ?)"),

@@ -79,8 +79,7 @@ KitchenCardStore::KitchenCardStore(const Connection &model, const Clock &clock)
       items_(connection_, Autocommit, QStringLiteral("MonitorItem")),
       clock_(clock)
 {
-    connection_.SetDatabase(model.Database());
-    connection_.CopyLoginFrom(model);
+    connection_.AttachLike(model);
     // Every text here is fixed, its values and id lists bound.
     query_.KeepPrepared();
     items_.KeepPrepared();

@@ -216,7 +216,7 @@ private slots:
         // Last, the kitchen display's card of the group: its id, the card, its item.
         QVERIFY2(main.size() == 7, qPrintable(main.join('\n')));
         QCOMPARE(main.takeAt(4),
-                 QStringLiteral("select gen_id(MONITOR_CARTAO_ID, cast(1 as bigint)) as ID from rdb$database"));
+                 QStringLiteral("SELECT GEN_ID(MONITOR_CARTAO_ID, cast(1 as bigint)) AS teste FROM rdb$database "));
         QVERIFY(main.takeAt(4).startsWith("insert into MONITOR_CARTAO "));
         QVERIFY(main.takeAt(4).startsWith("insert into MONITOR_ITEM "));
         QCOMPARE(main,

@@ -10,6 +10,7 @@
 #include "print/printer_check.h"
 #include "print/qt_print_system.h"
 #include "relay/print_queue.h"
+#include "relay/print_queue_window.h"
 #include "testkit/cups_queue.h"
 #include "testkit/escpos_printer.h"
 #include "testkit/relay_fixture.h"
@@ -431,7 +432,10 @@ private slots:
         relay.cycle.Run();
         if (marked) { // the first attempt may have put it out: failover waits for the failover time
             QCOMPARE(Printed(backup).size(), 0);
-            QTest::qWait(1000);
+            relay.clock.moment = relay.clock.moment.addMSecs(999);
+            relay.cycle.Run();
+            QCOMPARE(Printed(backup).size(), 0);
+            relay.clock.moment = relay.clock.moment.addMSecs(1);
             relay.cycle.Run();
         }
         QTRY_COMPARE(Printed(backup).size(), 1);
