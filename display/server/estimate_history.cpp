@@ -18,8 +18,7 @@ EstimateHistory::EstimateHistory(const Connection &model, const Clock &clock, QO
       clock_(clock),
       connection_(QStringLiteral("Estimativas"))
 {
-    connection_.SetDatabase(model.Database());
-    connection_.CopyLoginFrom(model);
+    connection_.AttachLike(model);
     thread_.setMaxThreadCount(1);
     every_.setInterval(kEveryMs);
     connect(&every_, &QTimer::timeout, this, &EstimateHistory::Load);
