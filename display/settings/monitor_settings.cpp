@@ -42,7 +42,7 @@ int HistoryDays(const LineFile &file, const QString &path)
 // "2" or "3;2;1;1" (commas too); the default for anything else.
 std::vector<int> Cooks(const LineFile &file, const QString &path)
 {
-    const QString text = Trimmed(file.Line(6));
+    const QString text = Trimmed(file.Line(5));
     const std::vector<int> fallback = MonitorSettings{}.cooks;
     if (text.isEmpty())
         return fallback;
@@ -50,7 +50,7 @@ std::vector<int> Cooks(const LineFile &file, const QString &path)
     for (const QString &part : text.split(QRegularExpression(QStringLiteral("[;,]")))) {
         const std::optional<int> value = WholeNumber(part);
         if (!value || *value < 1 || *value > 20 || cooks.size() == 4) {
-            qCWarning(monitorLog).noquote() << "linha 6 de" << path << "(cozinheiros por estação) inválida:" << text
+            qCWarning(monitorLog).noquote() << "linha 5 de" << path << "(cozinheiros por estação) inválida:" << text
                                             << "- usado" << fallback.front();
             return fallback;
         }
@@ -82,7 +82,7 @@ MonitorSettings ReadMonitorSettings(const InstallRoot &root)
     }
     settings.historyDays = HistoryDays(file, path);
     settings.cooks = Cooks(file, path);
-    settings.paperAfterSeconds = Setting(file, path, 5, "segundos sem tela até o papel", 0, 3600,
+    settings.paperAfterSeconds = Setting(file, path, 4, "segundos sem tela até o papel", 0, 3600,
                                          settings.paperAfterSeconds);
     return settings;
 }

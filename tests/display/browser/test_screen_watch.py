@@ -19,7 +19,7 @@ from display_rig import Rig, browser, pair, wait_for
 from network_faults import CuttableLink, EscPosSink
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
-PAPER_SECONDS = 5  # PortaMonitor.ini line 5: unseen this long, on paper
+PAPER_SECONDS = 5  # PortaMonitor.ini line 4: unseen this long, on paper
 HEADING = "*** TELA SEM RESPOSTA ***"
 
 

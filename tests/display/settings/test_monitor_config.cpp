@@ -39,12 +39,12 @@ private slots:
         QTest::addRow("history zero") << QStringList{"9000", "5", "10", "0"} << 9000 << 5 << 10 << 90 << 20 << true;
         QTest::addRow("history not a number")
             << QStringList{"9000", "5", "10", "1 ano"} << 9000 << 5 << 10 << 120 << 20 << true;
-        QTest::addRow("paper never") << QStringList{"9000", "5", "10", "120", "", "0"} << 9000 << 5 << 10 << 120 << 0
+        QTest::addRow("paper never") << QStringList{"9000", "5", "10", "120", "0"} << 9000 << 5 << 10 << 120 << 0
                                      << false;
-        QTest::addRow("paper after a minute")
-            << QStringList{"9000", "5", "10", "120", "192.168.0.10", "60"} << 9000 << 5 << 10 << 120 << 60 << false;
-        QTest::addRow("paper negative") << QStringList{"9000", "5", "10", "120", "", "-5"} << 9000 << 5 << 10 << 120
-                                        << 20 << true;
+        QTest::addRow("paper after a minute") << QStringList{"9000", "5", "10", "120", "60", "3", "192.168.0.10"}
+                                              << 9000 << 5 << 10 << 120 << 60 << false;
+        QTest::addRow("paper negative") << QStringList{"9000", "5", "10", "120", "-5"} << 9000 << 5 << 10 << 120 << 20
+                                        << true;
         QTest::addRow("history negative")
             << QStringList{"9000", "5", "10", "-200"} << 9000 << 5 << 10 << 120 << 20 << true;
     }
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(settings.paperAfterSeconds, paper);
     }
 
-    // Line 6: cooks per station, for the estimates.
+    // Line 5: cooks per station, for the estimates.
     void cooks_data()
     {
         QTest::addColumn<QString>("line");
@@ -93,7 +93,7 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("bares"));
         const InstallRoot root(dir.path());
-        WriteLineFile(MonitorSettingsPath(root), {"9000", "5", "10", "120", "", "", line});
+        WriteLineFile(MonitorSettingsPath(root), {"9000", "5", "10", "120", "", line});
         if (logged)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cozinheiros")));
         const std::vector<int> read = ReadMonitorSettings(root).cooks;
