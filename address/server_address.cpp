@@ -10,8 +10,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(addressLog, "vantro.address")
 
-constexpr int kOverrideLine = 4;
-
 QString WithPort(const QString &address, const QString &port)
 {
     return port == QLatin1String("80") ? address : address + QLatin1Char(':') + port;
@@ -42,7 +40,7 @@ AddressChoice ChooseLocalAddress(const InstallRoot &root)
 {
     QString overrideLine;
     try {
-        overrideLine = ReadLineFile(root.Bares(QStringLiteral("PortaMonitor.ini"))).Line(kOverrideLine);
+        overrideLine = ReadLineFile(root.Bares(QStringLiteral("PortaMonitor.ini"))).Line(kAddressOverrideLine);
     } catch (const FileError &error) {
         qCWarning(addressLog).noquote() << error.Text();
     }

@@ -1,13 +1,16 @@
 #pragma once
 // The address under which phones reach the web application and screens the
 // kitchen display: this machine's address on the restaurant's network
-// (address_choice.h), with the override of line 4 of ROOT/bares/PortaMonitor.ini.
+// (address_choice.h), with the override of line 6 of ROOT/bares/PortaMonitor.ini.
 #include "address/address_choice.h"
 #include "config/install_root.h"
 
 #include <QString>
 
 namespace vantro {
+
+// The line of PortaMonitor.ini (from 0) that overrides the chosen address.
+inline constexpr int kAddressOverrideLine = 6;
 
 // The choice as things stand; logged when it differs from the last one
 // logged, so once for a run whose network stays as it is.

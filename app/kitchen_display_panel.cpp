@@ -4,7 +4,6 @@
 #include "app/qr_image.h"
 #include "display/server/kitchen_display_host.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,17 +28,18 @@ KitchenDisplayPanel::KitchenDisplayPanel(QWidget *parent)
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     address_->setWordWrap(true);
     newCode_->setEnabled(false);
-    auto *text = new QVBoxLayout;
-    text->addWidget(
-        new QLabel(QStringLiteral("<b>Monitor da cozinha</b> (leia o código com a tela da cozinha)"), this));
-    text->addWidget(address_);
-    text->addWidget(screens_);
-    text->addWidget(stations_);
-    text->addWidget(newCode_, 0, Qt::AlignLeft);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->addWidget(code_);
-    layout->addLayout(text, 1);
+    auto *title = new QLabel(QStringLiteral("<b>Monitor da cozinha</b><br>Leia o código com a tela da cozinha."), this);
+    title->setWordWrap(true);
+    stations_->setWordWrap(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->addWidget(title);
+    layout->addWidget(code_, 0, Qt::AlignHCenter);
+    layout->addWidget(address_);
+    layout->addWidget(screens_);
+    layout->addWidget(stations_);
+    layout->addWidget(newCode_, 0, Qt::AlignLeft);
+    layout->addStretch(1);
     ShowScreens(0);
 }
 
@@ -61,9 +61,9 @@ void KitchenDisplayPanel::ShowUnavailable(const QString &reason)
 void KitchenDisplayPanel::ShowAddress(const KitchenDisplayHost &host)
 {
     const QString url = host.PairingUrl();
-    code_->setPixmap(QPixmap::fromImage(FitQrImage(QrImage(EncodeQr(url)), QSize(110, 110))));
+    code_->setPixmap(QPixmap::fromImage(FitQrImage(QrImage(EncodeQr(url)), QSize(180, 180))));
     code_->setToolTip(url);
-    address_->setText(QStringLiteral("Endereço: %1\nParear: %2").arg(host.Address(), url));
+    address_->setText(QStringLiteral("Endereço:\n%1\nParear:\n%2").arg(host.Address(), url));
 }
 
 void KitchenDisplayPanel::ShowScreens(int connected)

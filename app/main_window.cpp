@@ -22,7 +22,9 @@ namespace {
 
 const QSize kPictureSize(695, 463);
 const int kStatusHeight = 170;
-const int kDisplayHeight = 130;
+// Beside the picture and the strip, so the window fits a 1366 x 768 screen
+// with a taskbar.
+const int kDisplayWidth = 440;
 
 } // namespace
 
@@ -43,10 +45,11 @@ MainWindow::MainWindow(AppServices services)
 {
     setObjectName(QStringLiteral("FormPalms"));
     setWindowTitle(QStringLiteral("Interface Vantro / Mobile"));
-    // The picture keeps its size; the relay's status strip lies below it.
-    setFixedSize(kPictureSize.width(), kPictureSize.height() + kStatusHeight + kDisplayHeight);
+    // The picture keeps its size; the relay's status strip lies below it,
+    // the kitchen display's panel to the right of both.
+    setFixedSize(kPictureSize.width() + kDisplayWidth, kPictureSize.height() + kStatusHeight);
     relayPanel_->setGeometry(0, kPictureSize.height(), kPictureSize.width(), kStatusHeight);
-    displayPanel_->setGeometry(0, kPictureSize.height() + kStatusHeight, kPictureSize.width(), kDisplayHeight);
+    displayPanel_->setGeometry(kPictureSize.width(), 0, kDisplayWidth, kPictureSize.height() + kStatusHeight);
     ConnectControls();
 
     Guarded(services_.prompts, [this] { StartUpAtCreation(); });

@@ -1,18 +1,22 @@
 """Kitchen display latency against the real program on private servers:
-phone commit -> card on each of 8 screens (windows of one headless
-Chromium), bump on one screen -> gone on the 7 others, the same bump (the
-order's last card, so the order is ready) -> on each of 2 pass boards, and
-the browser's time to apply one update while it holds 100 open cards. Run
-through scripts/bench-display.sh.
+phone commit -> card on each of 8 screens (tabs of one headless Chromium),
+bump on one screen -> gone on the 7 others, the same bump (the order's last
+card, so the order is ready) -> on each of 2 pass boards, and the browser's
+time to apply one update while it holds 100 open cards. Where the program
+has them (the expo, cooking states, rush, allergy alerts), each sample's
+card is also started, rushed, acknowledged ("Ciente") and its item done and
+undone on the first screen before the bump, each change timed to the 7
+other screens and the expo. Run through scripts/bench-display.sh.
 
 Where the program's debug log says so (this tree's), the way of each card
 is split: phone commit -> the relay's commit -> the display has the cards ->
 written to the screens' sockets -> the message in each page -> the card in
 its page. Log lines carry milliseconds, so each step is to a millisecond.
 
-    python3 bench/display_bench.py BUILD_DIR SOURCE_DIR [SAMPLES] [--raw FILE LABEL]
+    python3 bench/display_bench.py BUILD_DIR SOURCE_DIR [SAMPLES]
 
---raw appends each sample as a line "LABEL MEASURE MS" (bench/side_by_side.py).
+With VANTRO_BENCH_RAW=1 it prints every sample ("sample MEASURE MS")
+instead of the table, for a side-by-side run.
 """
 import datetime
 import os
@@ -24,26 +28,29 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display", "browser"))
 from display_rig import Rig, browser, pair, wait_for  # noqa: E402
 
-ARGS = sys.argv[1:]
-RAW = None
-if "--raw" in ARGS:
-    at = ARGS.index("--raw")
-    RAW = (ARGS[at + 1], ARGS[at + 2])
-    del ARGS[at:at + 3]
-BUILD, SOURCE = ARGS[0], ARGS[1]
-SAMPLES = int(ARGS[2]) if len(ARGS) > 2 else 100
+BUILD, SOURCE = sys.argv[1], sys.argv[2]
+SAMPLES = int(sys.argv[3]) if len(sys.argv) > 3 else 100
 SCREENS = 8
 BOARDS = 2
+RAW = os.environ.get("VANTRO_BENCH_RAW") == "1"
 
-# Each screen notes when a card element arrives or leaves, on the shared
-# system clock (milliseconds since the epoch).
+# Each screen notes when a card element arrives, is drawn again (a change)
+# or leaves, on the shared system clock (milliseconds since the epoch).
 OBSERVE = """
-window.arrived = {}; window.left = {};
+window.arrived = {}; window.left = {}; window.drawn = {};
 new MutationObserver((changes) => {
   const at = performance.timeOrigin + performance.now();
   for (const change of changes) {
-    for (const node of change.addedNodes) if (node.dataset && node.dataset.id && !(node.dataset.id in arrived)) arrived[node.dataset.id] = at;
-    for (const node of change.removedNodes) if (node.dataset && node.dataset.id) left[node.dataset.id] = at;
+    for (const node of change.addedNodes) {
+      if (!node.dataset || !node.dataset.id) continue;
+      if (!(node.dataset.id in arrived)) arrived[node.dataset.id] = at;
+      drawn[node.dataset.id] = at;
+    }
+    for (const node of change.removedNodes) {
+      // Drawn again replaces the element; gone when none with its id is left.
+      const id = node.dataset && node.dataset.id;
+      if (id && !document.querySelector(`.cartao[data-id="${id}"]`)) left[id] = at;
+    }
   }
 }).observe(document.getElementById('cartoes'), {childList: true});
 """
@@ -97,6 +104,43 @@ def split(lines, card):
     return committed, handed, sent
 
 
+def add_split(figures, lines, samples):
+    """Each card's way in steps, where the log tells it."""
+    for card, committed, screens in samples:
+        relay, handed, sent = split(lines, card)
+        if None in (relay, handed, sent):
+            continue
+        figures.setdefault("relay", []).append(relay - committed)
+        figures.setdefault("handover", []).append(handed - relay)
+        figures.setdefault("push", []).append(sent - handed)
+        for message, shown in screens:
+            if message is not None:
+                figures.setdefault("socket", []).append(message - sent)
+                figures.setdefault("page", []).append(shown - message)
+
+
+# The expo notes when an order's line first looks as it does now (its
+# classes and text), per order (its cards' ids).
+OBSERVE_EXPO = """
+window.looks = {};
+new MutationObserver(() => {
+  const at = performance.timeOrigin + performance.now();
+  for (const node of document.querySelectorAll('.pedido')) {
+    const look = node.className + '|' + node.textContent.replace(/\\d+ min/g, '');
+    const seen = looks[node.dataset.cartoes];
+    if (!seen || seen.look !== look) looks[node.dataset.cartoes] = {look, at};
+  }
+}).observe(document.getElementById('pedidos'), {childList: true});
+"""
+
+# A state change made on the first screen, and what the expo then shows.
+CHANGES = (
+    ("start", "send({acao: Action.startCard, id: Number(arguments[0])})", "em preparo"),
+    ("rush", "send({acao: Action.rush, id: Number(arguments[0])})", "urgente"),
+    ("Ciente", "send({acao: Action.acknowledge, id: Number(arguments[0])})", "(sem ciente)"),
+    ("item done", "send({acao: Action.itemDone, id: cards.get(Number(arguments[0])).itens[0].id})", "pronto"),
+)
+
 # Each pass board notes when an order (its cards' ids) is first shown.
 OBSERVE_BOARD = """
 window.shownAt = {};
@@ -107,23 +151,36 @@ new MutationObserver(() => {
 """
 
 
+MEASURES = (
+    ("arrival", "phone commit -> card on each of %d screens" % SCREENS),
+    ("relay", "  phone commit -> the relay's commit"),
+    ("handover", "  the relay's commit -> the display has the cards"),
+    ("push", "  the display has them -> written to every socket"),
+    ("socket", "  written -> the message in each page"),
+    ("page", "  the message -> the card in the page"),
+    ("bump", "bump on one screen -> gone on the %d others" % (SCREENS - 1)),
+    ("ready", "order ready (last card bumped) -> on each of %d pass boards" % BOARDS),
+    ("start", "start (s) on one screen -> the %d others" % (SCREENS - 1)),
+    ("start expo", "start (s) on one screen -> the expo"),
+    ("rush", "rush on one screen -> the %d others" % (SCREENS - 1)),
+    ("rush expo", "rush on one screen -> the expo"),
+    ("Ciente", "Ciente on one screen -> the %d others" % (SCREENS - 1)),
+    ("Ciente expo", "Ciente on one screen -> the expo"),
+    ("item done", "item done on one screen -> the %d others" % (SCREENS - 1)),
+    ("item done expo", "item done on one screen -> the expo"),
+    ("state change", "any of the four -> the %d other screens and the expo" % (SCREENS - 1)),
+    ("update", "one update applied with 100 open cards"),
+)
+
+
 def percentile(values, p):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
 
 
 def summary(name, values):
-    if not values:
-        return "| %s | 0 | | | |" % name
     return "| %s | %d | %.1f | %.1f | %.1f |" % (name, len(values), statistics.median(values),
                                                  percentile(values, 95), max(values))
-
-
-def raw(measure, values):
-    if RAW:
-        with open(RAW[0], "a") as out:
-            for value in values:
-                out.write("%s %s %.3f\n" % (RAW[1], measure, value))
 
 
 class Phone:
@@ -140,7 +197,7 @@ class Phone:
     def order(self):
         self.next_id += 1
         self.isql.stdin.write("insert into mesa (id, mesa, cozinha, imp, vend, nomep, quant, codigo, valor, texto) "
-                              "values (%d, '000012', '9', '3', '1', 'Pizza %d', '1', '1', '10', '');\n"
+                              "values (%d, '000012', '9', '3', '1', 'Pizza %d', '1', '1', '10', 'sem leite');\n"
                               % (self.next_id, self.next_id))
         self.isql.stdin.flush()
         time.sleep(0.05)  # the insert is done; only the commit is timed
@@ -154,6 +211,35 @@ class Phone:
         self.isql.wait(30)
 
 
+def window(driver, path, observer):
+    driver.switch_to.new_window("window")
+    driver.get(path)
+    handle = driver.current_window_handle
+    wait_for(lambda: driver.execute_script("return document.getElementById('conexao').className") == "ligado")
+    driver.execute_script(observer)
+    return handle
+
+
+def timed_change(driver, screens, expo, card, change):
+    """One state change on the first screen: when each other screen drew the
+    card again, and when the expo showed it; the time it was sent first."""
+    name, script, token = change
+    driver.switch_to.window(screens[0])
+    pressed = driver.execute_script("const at = performance.timeOrigin + performance.now();" + script
+                                    + "; return at;", card)
+    seen = []
+    for handle in screens[1:]:
+        driver.switch_to.window(handle)
+        seen.append(wait_for(lambda: (driver.execute_script("return drawn[arguments[0]]", card) or 0) >= pressed
+                             and driver.execute_script("return drawn[arguments[0]]", card), 20, name))
+    driver.switch_to.window(expo)
+    present = token != "(sem ciente)"  # acknowledged: the mark goes
+    look = wait_for(lambda: driver.execute_script(
+        "const l = looks[arguments[0]]; return l && l.at >= arguments[1] && l.look.includes(arguments[2]) === "
+        "arguments[3] && l.at", card, pressed, token, present), 20, name + " on the expo")
+    return [at - pressed for at in seen], look - pressed
+
+
 def main():
     rig = Rig(BUILD, SOURCE)
     driver = None
@@ -163,58 +249,70 @@ def main():
         rig.start_program()
         driver = browser()
         pair(driver, rig)
-        handles = [driver.current_window_handle]
-        for _ in range(SCREENS - 1):
-            driver.switch_to.new_window("window")
-            driver.get(rig.base + "/cozinha")
-            handles.append(driver.current_window_handle)
-        boards = []
-        for _ in range(BOARDS):
-            driver.switch_to.new_window("window")
-            driver.get(rig.base + "/pronto")
-            boards.append(driver.current_window_handle)
-        for handle in handles + boards:
-            driver.switch_to.window(handle)
-            wait_for(lambda: driver.execute_script("return document.getElementById('conexao').className") == "ligado")
-            driver.execute_script(OBSERVE + RECEIVE if handle in handles else OBSERVE_BOARD)
+        driver.execute_script(OBSERVE + RECEIVE)
+        screens = [driver.current_window_handle]
+        screens += [window(driver, rig.base + "/cozinha", OBSERVE + RECEIVE) for _ in range(SCREENS - 1)]
+        boards = [window(driver, rig.base + "/pronto", OBSERVE_BOARD) for _ in range(BOARDS)]
+        driver.switch_to.window(screens[0])
+        # The code before had no expo nor cooking states: its run times the rest.
+        states = driver.execute_script("return typeof Action.startCard !== 'undefined'")
+        expo = window(driver, rig.base + "/expo", OBSERVE_EXPO) if states else None
         phone = Phone(rig)
-        arrival, removal, ready = [], [], []
+        figures = {}
         samples = []  # card, phone commit, per screen (message, in the page)
         for sample in range(SAMPLES):
-            driver.switch_to.window(handles[0])
+            driver.switch_to.window(screens[0])
             before = set(driver.execute_script("return Object.keys(arrived)"))
             committed = phone.order()
             card = wait_for(lambda: set(driver.execute_script("return Object.keys(arrived)")) - before, 20)
             card = card.pop()
-            screens = []
-            for handle in handles:
+            arrivals = []
+            for handle in screens:
                 driver.switch_to.window(handle)
                 seen = wait_for(lambda: driver.execute_script("return arrived[arguments[0]]", card), 20)
-                arrival.append(seen - committed)
-                screens.append((driver.execute_script(RECEIVED_AT).get(card), seen))
-            samples.append((card, committed, screens))
+                figures.setdefault("arrival", []).append(seen - committed)
+                arrivals.append((driver.execute_script(RECEIVED_AT).get(card), seen))
+            samples.append((card, committed, arrivals))
+            if states:
+                driver.switch_to.window(expo)
+                wait_for(lambda: driver.execute_script("return looks[arguments[0]]", card), 20, "the order on the expo")
+                for change in CHANGES:
+                    others, on_expo = timed_change(driver, screens, expo, card, change)
+                    figures.setdefault(change[0], []).extend(others)
+                    figures.setdefault(change[0] + " expo", []).append(on_expo)
+                # The item undone again, so the order is ready at the bump as before.
+                driver.switch_to.window(screens[0])
+                driver.execute_script(CHANGES[-1][1], card)
+                driver.switch_to.window(expo)
+                wait_for(lambda: "aguardando" in driver.execute_script("return looks[arguments[0]].look", card), 20)
+                for handle in boards:
+                    driver.switch_to.window(handle)
+                    wait_for(lambda: driver.execute_script(
+                        "return !document.querySelector(`.pedido[data-cartoes='${arguments[0]}']`)", card), 20)
+                    driver.execute_script("delete shownAt[arguments[0]]", card)
             # Bump it on the first screen, timed there just before the key.
-            driver.switch_to.window(handles[0])
+            driver.switch_to.window(screens[0])
             pressed = driver.execute_script(
-                "const index = [...document.querySelectorAll('.cartao')].findIndex(c => c.dataset.id === arguments[0]);"
                 "const at = performance.timeOrigin + performance.now();"
-                "send({acao: 'baixar', id: Number(arguments[0])}); return at;", card)
-            for handle in handles[1:]:
+                "send({acao: Action.bump, id: Number(arguments[0])}); return at;", card)
+            for handle in screens[1:]:
                 driver.switch_to.window(handle)
                 gone = wait_for(lambda: driver.execute_script("return left[arguments[0]]", card), 20)
-                removal.append(gone - pressed)
+                figures.setdefault("bump", []).append(gone - pressed)
             for handle in boards:
                 driver.switch_to.window(handle)
                 shown = wait_for(lambda: driver.execute_script("return shownAt[arguments[0]]", card), 20)
-                ready.append(shown - pressed)
-            # Delivered, so the boards hold what a pass holds, not every sample.
-            driver.execute_script("send({acao: 'entregar', cartoes: [Number(arguments[0])]})", card)
+                figures.setdefault("ready", []).append(shown - pressed)
+            # Delivered, so the boards and the expo hold what a pass holds, not every sample.
+            # The socket itself: the board's page of the code before has no send().
+            driver.execute_script(
+                "socket.send(JSON.stringify({acao: Action.deliver, cartoes: [Number(arguments[0])]}))", card)
             wait_for(lambda: driver.execute_script("return document.querySelectorAll('.pedido').length") == 0, 20)
         phone.close()
 
         # One screen holding 100 open cards: one card's update, layout included.
-        driver.switch_to.window(handles[0])
-        update = driver.execute_script("""
+        driver.switch_to.window(screens[0])
+        figures["update"] = driver.execute_script("""
           const card = (id) => ({id, pedido: String(id), mesa: '000012', garcom: 'ANA', estacao: 3,
             criado: Date.now(), estado: 'novo', seq: id, itens: [1, 2, 3].map((n) => ({id: id * 10 + n,
             quant: '1', produto: 'Prato ' + n, complementos: ['borda'], nota: 'sem sal', estado: 'novo'}))});
@@ -232,35 +330,20 @@ def main():
             times.push(performance.now() - start);
           }
           return times;""")
-        steps = {name: [] for name in ("relay", "handover", "push", "socket", "page")}
-        lines = log_lines(rig.log.name)
-        for card, committed, screens in samples:
-            relay, handed, sent = split(lines, card)
-            if None in (relay, handed, sent):
-                continue
-            steps["relay"].append(relay - committed)
-            steps["handover"].append(handed - relay)
-            steps["push"].append(sent - handed)
-            for message, shown in screens:
-                if message is not None:
-                    steps["socket"].append(message - sent)
-                    steps["page"].append(shown - message)
+        add_split(figures, log_lines(rig.log.name), samples)
+        if states:
+            figures["state change"] = [value for change in CHANGES for key in (change[0], change[0] + " expo")
+                                       for value in figures[key]]
+        if RAW:
+            for measure, values in figures.items():
+                for value in values:
+                    print("sample %s %.3f" % (measure.replace(" ", "_"), value))
+            return
         print("| measure | samples | p50 ms | p95 ms | max ms |")
         print("|---|---|---|---|---|")
-        print(summary("phone commit -> card on each of %d screens" % SCREENS, arrival))
-        print(summary("  phone commit -> the relay's commit", steps["relay"]))
-        print(summary("  the relay's commit -> the display has the cards", steps["handover"]))
-        print(summary("  the display has them -> written to every socket", steps["push"]))
-        print(summary("  written -> the message in each page", steps["socket"]))
-        print(summary("  the message -> the card in the page", steps["page"]))
-        print(summary("bump on one screen -> gone on the %d others" % (SCREENS - 1), removal))
-        print(summary("order ready (last card bumped) -> on each of %d pass boards" % BOARDS, ready))
-        print(summary("one update applied with 100 open cards", update))
-        raw("phone_commit_->_card_on_each_of_%d_screens" % SCREENS, arrival)
-        raw("bump_on_one_screen_->_gone_on_the_%d_others" % (SCREENS - 1), removal)
-        raw("order_ready_->_on_each_of_%d_pass_boards" % BOARDS, ready)
-        for name, values in steps.items():
-            raw("split:_" + name, values)
+        for key, label in MEASURES:
+            if key in figures:
+                print(summary(label, figures[key]))
     finally:
         if driver:
             driver.quit()

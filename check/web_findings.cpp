@@ -56,8 +56,8 @@ void CheckAddress(const InstallRoot &root, Findings &findings)
         findings.Ok(QStringLiteral("telas da cozinha abrem %1 (%2)").arg(url, choice.reason));
     else
         findings.Warn(QStringLiteral("telas e celulares não alcançariam %1: %2; ou ponha o endereço desta máquina na "
-                                     "linha 4 de %3")
-                          .arg(url, choice.reason, MonitorSettingsPath(root)));
+                                     "linha %3 de %4")
+                          .arg(url, choice.reason, QString::number(kAddressOverrideLine), MonitorSettingsPath(root)));
 }
 
 // The phones' web application and its scripts come with the back office,

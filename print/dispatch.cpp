@@ -1,6 +1,7 @@
 #include "print/dispatch.h"
 
 #include "config/fixed_choices.h"
+#include "print/alert_line.h"
 
 namespace vantro {
 
@@ -25,15 +26,19 @@ Delivery SendToDestination(const Destination &destination, const PrintBuffer &bu
     if (destination.Refused())
         throw PrintError(destination.refusal);
     delivery.sent = true;
+    // Only an ESC/POS printer can print an alert line inverted; the rest frame it.
+    PrintBuffer framed = buffer;
+    framed.lines = AlertLinesFramed(buffer.lines);
     switch (destination.kind) {
     case DestinationKind::Viewer:
-        viewer.Show(buffer);
+        viewer.Show(framed);
         break;
     case DestinationKind::Port:
-        delivery.warning = WriteToPort(*destination.port, buffer.lines).warning;
+        delivery.warning =
+            WriteToPort(*destination.port, destination.port->escPos ? buffer.lines : framed.lines).warning;
         break;
     default: // a printer, or the kitchen monitor's text naming one for the bill
-        delivery = PrintToPrinter(printers, destination.text, buffer.lines, buffer.fontFamily, buffer.fontSize);
+        delivery = PrintToPrinter(printers, destination.text, framed.lines, buffer.fontFamily, buffer.fontSize);
     }
     return delivery;
 }

@@ -1,5 +1,6 @@
 #include "print/escpos_stream.h"
 
+#include "print/alert_line.h"
 #include "print/code_page_text.h"
 
 namespace vantro {
@@ -39,8 +40,13 @@ QByteArray Cut(CutMode mode)
 QByteArray EscPosTicket(const QStringList &lines, const EscPosOptions &options)
 {
     QByteArray bytes = Initialise(options.codePage);
-    for (const QString &line : lines)
-        bytes += EncodeForPrinter(line, options.codePage) + '\n';
+    for (const QString &line : lines) {
+        if (IsAlertLine(line)) // GS B 1 ... GS B 0: white on black
+            bytes += Command({0x1D, 'B', 1}) + EncodeForPrinter(line, options.codePage) + Command({0x1D, 'B', 0})
+                     + '\n';
+        else
+            bytes += EncodeForPrinter(line, options.codePage) + '\n';
+    }
     bytes += Command({0x1B, 'd', static_cast<unsigned char>(options.feedLines)});
     bytes += Cut(options.cut);
     if (options.beeps > 0) // ESC B n t: n sounds of t × 50 ms, once the ticket is out

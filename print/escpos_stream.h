@@ -8,7 +8,7 @@
 namespace vantro {
 
 // Initialise, select the code page, the lines in that code page each ended by
-// LF, feed, cut, then the buzzer when asked for.
+// LF (an alert line white on black), feed, cut, then the buzzer when asked for.
 QByteArray EscPosTicket(const QStringList &lines, const EscPosOptions &options);
 
 } // namespace vantro

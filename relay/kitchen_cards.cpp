@@ -26,7 +26,7 @@ QString DishName(const QString &name)
 
 } // namespace
 
-StoredItem CardItemOf(const GroupRow &item, const QStringList &complements)
+StoredItem CardItemOf(const GroupRow &item, const QStringList &complements, const QStringList &allergies)
 {
     StoredItem card;
     card.quantity = FormatNumber(QStringLiteral("0.##"), item.quant.AsFloat());
@@ -35,6 +35,7 @@ StoredItem CardItemOf(const GroupRow &item, const QStringList &complements)
     if (!NoteLines(note).isEmpty()) // the ticket's rule for "no note"
         card.note = note;
     card.complements = complements;
+    card.allergies = allergies.join(QStringLiteral(", "));
     return card;
 }
 

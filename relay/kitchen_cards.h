@@ -10,7 +10,8 @@
 
 namespace vantro {
 
-// A group's item as the ticket shows it, with the complements read for it.
-StoredItem CardItemOf(const GroupRow &item, const QStringList &complements);
+// A group's item as the ticket shows it, with the complements read for it
+// and the allergy words found in them.
+StoredItem CardItemOf(const GroupRow &item, const QStringList &complements, const QStringList &allergies);
 
 } // namespace vantro

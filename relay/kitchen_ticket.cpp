@@ -5,6 +5,7 @@
 #include "config/regional.h"
 #include "config/text.h"
 #include "config/text_codec.h"
+#include "print/alert_line.h"
 #include "relay/batches.h"
 
 #include <QFileInfo>
@@ -151,14 +152,20 @@ std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const 
     return complements;
 }
 
-void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements)
+QString AllergyLine(const QStringList &allergies)
+{
+    return AlertLinePrefix + NameUpper(allergies.join(QStringLiteral(", ")));
+}
+
+void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements,
+                     const QStringList &allergies)
 {
     AppendItemBlock(ticket, item.nomep.AsText(), QuantityLine(item.quant.AsFloat(), item.codigo.AsText()), complements,
-                    item.texto.AsText());
+                    item.texto.AsText(), allergies);
 }
 
 void AppendItemBlock(PrintBuffer &ticket, const QString &productName, const QString &quantityLine,
-                     const QStringList &complements, const QString &note)
+                     const QStringList &complements, const QString &note, const QStringList &allergies)
 {
     ticket.Add(QString());
     ticket.lines << ItemNameLines(productName);
@@ -166,6 +173,8 @@ void AppendItemBlock(PrintBuffer &ticket, const QString &productName, const QStr
     for (const QString &complement : complements)
         ticket.Add(QStringLiteral("   ") + complement);
     ticket.lines << NoteLines(note);
+    if (!allergies.isEmpty())
+        ticket.Add(AllergyLine(allergies));
     ticket.Add(QStringLiteral("- - - - - - - - - - - - - - - - - - -"));
     ticket.Add(QString());
 }

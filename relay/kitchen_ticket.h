@@ -14,12 +14,17 @@ QString StartKitchenTicket(CycleContext &context, const QString &tableKey, const
 // read in the transaction, a few items per statement; each item's in the
 // order its own look-up by id would return them.
 std::vector<QStringList> ReadComplements(KitchenTransaction &transaction, const std::vector<GroupRow> &items);
-// The item's lines: its name, quantity and code, complements and note.
-void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements);
+// The item's lines: its name, quantity and code, complements and note, and
+// the allergy words found in them, when any.
+void AppendItemBlock(PrintBuffer &ticket, const GroupRow &item, const QStringList &complements,
+                     const QStringList &allergies);
 // The same block from texts: the product's name, its quantity line
-// (QuantityLine), complements and the note as the phone wrote it.
+// (QuantityLine), complements, the note as the phone wrote it and the
+// allergy words.
 void AppendItemBlock(PrintBuffer &ticket, const QString &productName, const QString &quantityLine,
-                     const QStringList &complements, const QString &note);
+                     const QStringList &complements, const QString &note, const QStringList &allergies);
+// "!! ALERGIA: LEITE, CAMARÃO": printed so no cook misses it (print/alert_line.h).
+QString AllergyLine(const QStringList &allergies);
 
 // The five header lines: order number, table, waiter, date and time, a rule.
 QStringList KitchenTicketHeader(const QString &orderNumber, const QString &tableKey, const QString &waiterName,

@@ -4,6 +4,7 @@
 // the orders that cannot go out, the program's objects it could not make,
 // the widths of the back office's text columns, a hook at each step; and,
 // apart, what the printer monitor's thread reaches (docs/threads.md).
+#include "config/allergy_words.h"
 #include "config/routing.h"
 #include "display/store/card_rows.h"
 #include "print/printer_monitor.h"
@@ -84,6 +85,8 @@ struct RelayOwn {
     // written.
     std::function<void(const std::vector<StoredCard> &)> onKitchenCardsCommitted;
     bool kitchenCardsMissing = false;
+    // Bares/Alergias.ini, read again when it changes.
+    AllergyWordsFile allergyWords;
     // Rows marked as relayed may await their delete: at start (an earlier run
     // may have left some), after a cycle marked rows, while a delete fails.
     bool marksToDelete = true;

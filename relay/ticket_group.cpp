@@ -115,11 +115,20 @@ RelayedGroup WriteGroup(CycleContext &context, KitchenTransaction &transaction, 
     // Every copy's id, from the back office's generator of item ids.
     const long long firstId = DrawIds(transaction.Main(), QStringLiteral("MESA"), QStringLiteral("GeraID"),
                                       int(rows.size()));
+    const AllergyWords &allergyWords = context.relay.allergyWords.Current(context.root);
+    QStringList cardAllergies; // of any item, each once
     for (size_t item = 0; item < rows.size(); ++item) {
-        AppendItemBlock(context.buffer, rows[item], complements[item]);
-        if (!stations.empty())
-            card.items.push_back(CardItemOf(rows[item], complements[item]));
+        const QStringList allergies = allergyWords.Find(complements[item] + QStringList{rows[item].texto.AsText()});
+        AppendItemBlock(context.buffer, rows[item], complements[item], allergies);
+        if (stations.empty())
+            continue;
+        card.items.push_back(CardItemOf(rows[item], complements[item], allergies));
+        for (const QString &word : allergies) {
+            if (!cardAllergies.contains(word))
+                cardAllergies << word;
+        }
     }
+    card.allergies = cardAllergies.join(QStringLiteral(", "));
     TransferItems(context, transaction, rows, firstId, group.tableKey, group.slot, group.firstDestination);
     MarkRelayed(context, transaction, rows);
     relayed.cards = WriteKitchenCards(transaction.Main(), card, stations);

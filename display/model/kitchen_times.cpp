@@ -62,6 +62,12 @@ long long NearestRank(long long count, int percent)
     return std::max<long long>((percent * count + 99) / 100, 1); // ceil(p/100 * n)
 }
 
+qint64 NearestRank(const std::vector<qint64> &sorted, int percent)
+{
+    Q_ASSERT(!sorted.empty());
+    return sorted[size_t(NearestRank(qint64(sorted.size()), percent) - 1)];
+}
+
 KitchenTimes SumKitchenTimes(const TimesTotals &totals, const DateRange &range)
 {
     KitchenTimes times{range, {}, {}, {}};

@@ -59,6 +59,8 @@ constexpr int kSlowestMinimumTimed = 3;
 
 // The position of nearest rank `percent` among `count` times (at least 1).
 long long NearestRank(long long count, int percent);
+// The value at nearest rank `percent` of `sorted` (shortest first, not empty).
+qint64 NearestRank(const std::vector<qint64> &sorted, int percent);
 
 KitchenTimes SumKitchenTimes(const TimesTotals &totals, const DateRange &range);
 // The same of items read row by row.

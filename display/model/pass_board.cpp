@@ -1,63 +1,60 @@
 #include "display/model/pass_board.h"
 
-#include <algorithm>
-
 namespace vantro {
 
 namespace {
 
-// When the card became ready; none while it is not. A bumped card is ready
-// since its items were done or it was bumped, whichever came first; a bump
-// from before bump times were kept counts from its last change.
-std::optional<QDateTime> ReadySince(const StoredCard &card)
+bool Shown(const Order &order, const PassBoardFilter &filter)
 {
-    if (card.state != CardState::Bumped)
-        return card.readyAt;
-    const std::optional<QDateTime> bumped = card.bumpedAt ? card.bumpedAt : card.changedAt;
-    if (card.readyAt && bumped)
-        return std::min(*card.readyAt, *bumped);
-    return card.readyAt ? card.readyAt : bumped;
+    return !filter.byWaiter || (filter.waiterName && order.First().waiter == *filter.waiterName);
 }
 
-struct Order {
-    ReadyOrder shown;
-    bool ready = true;
-};
-
-bool Shown(const StoredCard &card, const PassBoardFilter &filter)
+QDateTime ReadySince(const Order &order)
 {
-    return !filter.byWaiter || (filter.waiterName && card.waiter == *filter.waiterName);
+    return order.readySince.value_or(QDateTime());
+}
+
+QDateTime Relayed(const Order &order)
+{
+    return order.First().relayedAt;
+}
+
+std::vector<Order> Chosen(const std::vector<Order> &orders, const PassBoardFilter &filter, bool ready)
+{
+    std::vector<Order> chosen;
+    for (const Order &order : orders) {
+        if (order.readySince.has_value() == ready && Shown(order, filter))
+            chosen.push_back(order);
+    }
+    SortRushedFirst(chosen, ready ? ReadySince : Relayed);
+    return chosen;
 }
 
 } // namespace
 
-std::vector<ReadyOrder> ReadyOrders(const std::vector<StoredCard> &cards, const PassBoardFilter &filter)
+std::vector<ReadyOrder> ReadyOrders(const std::vector<Order> &orders, const PassBoardFilter &filter)
 {
-    std::vector<Order> orders;
-    for (const StoredCard &card : cards) {
-        if (!Shown(card, filter))
-            continue;
-        auto order = std::find_if(orders.begin(), orders.end(), [&](const Order &o) {
-            return o.shown.orderNumber == card.orderNumber && o.shown.table == card.table
-                   && o.shown.waiter == card.waiter;
-        });
-        if (order == orders.end())
-            order = orders.insert(orders.end(), Order{{card.orderNumber, card.table, card.waiter, {}, {}, {}}, true});
-        const std::optional<QDateTime> since = ReadySince(card);
-        order->ready = order->ready && since;
-        if (since && (!order->shown.readySince.isValid() || *since > order->shown.readySince))
-            order->shown.readySince = *since;
-        order->shown.cardIds << card.id;
-        for (const StoredItem &item : card.items)
-            order->shown.items.push_back({item.quantity, item.product});
-    }
-    std::erase_if(orders, [](const Order &order) { return !order.ready; });
-    std::stable_sort(orders.begin(), orders.end(),
-                     [](const Order &a, const Order &b) { return a.shown.readySince < b.shown.readySince; });
     std::vector<ReadyOrder> ready;
-    for (Order &order : orders)
-        ready.push_back(std::move(order.shown));
+    for (const Order &order : Chosen(orders, filter, true)) {
+        const StoredCard &first = order.First();
+        ReadyOrder shown{first.orderNumber, first.table, first.waiter,     *order.readySince,
+                         order.CardIds(),   {},          order.rushedSince};
+        for (const StoredCard &card : order.cards) {
+            for (const StoredItem &item : card.items)
+                shown.items.push_back({item.quantity, item.product});
+        }
+        ready.push_back(std::move(shown));
+    }
     return ready;
+}
+
+std::vector<CookingOrder> CookingOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates,
+                                        const PassBoardFilter &filter)
+{
+    std::vector<CookingOrder> cooking;
+    for (const Order &order : Chosen(orders, filter, false))
+        cooking.push_back({order.Head(), estimates.value(order.key)});
+    return cooking;
 }
 
 } // namespace vantro

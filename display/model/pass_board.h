@@ -1,9 +1,9 @@
 #pragma once
-// The pass board's orders, from the kitchen display's cards: one order per
-// order number, table and waiter, across every station. An order is ready
-// when each of its cards is bumped or has all its items done; it is ready
-// since its last card became so. Pure: the cards come from the store.
-#include "display/store/card_rows.h"
+// The pass board's orders (display/model/orders.h): the ready ones, and
+// those still cooking with their estimates. An order is ready when each of
+// its cards is bumped or has all its items done; it is ready since its last
+// card became so. Rushed orders come first.
+#include "display/model/orders.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,10 +33,20 @@ struct ReadyOrder {
     QDateTime readySince;
     QList<long long> cardIds;
     std::vector<ReadyItem> items; // of every card, in card order
+    std::optional<QDateTime> rushedSince;
     bool operator==(const ReadyOrder &) const = default;
 };
 
-// Ready orders, oldest ready first.
-std::vector<ReadyOrder> ReadyOrders(const std::vector<StoredCard> &cards, const PassBoardFilter &filter = {});
+struct CookingOrder {
+    OrderHead head;
+    std::optional<qint64> readyEstimate; // ms since the epoch; none without enough history
+    bool operator==(const CookingOrder &) const = default;
+};
+
+// Ready orders, rushed first, then oldest ready first.
+std::vector<ReadyOrder> ReadyOrders(const std::vector<Order> &orders, const PassBoardFilter &filter = {});
+// Orders not ready yet, rushed first, then oldest first.
+std::vector<CookingOrder> CookingOrders(const std::vector<Order> &orders, const ReadyEstimates &estimates,
+                                        const PassBoardFilter &filter = {});
 
 } // namespace vantro

@@ -130,3 +130,28 @@ function tone(audio, frequency, start, length) {
   oscillator.start(start);
   oscillator.stop(start + length);
 }
+
+function send(action) {
+  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(action));
+}
+
+// "~N min" until `readyAt` (ms, the server's clock); a time already past
+// says "~1 min": the order is about to be ready.
+function estimateText(readyAt, now) {
+  return "~" + Math.max(1, Math.round((readyAt - now) / 60000)) + " min";
+}
+
+// Arrows move the focus among `nodes`; Enter or space runs `activate` on the
+// focused one. True when the key was one of these.
+function listKeys(event, nodes, activate) {
+  const at = nodes.indexOf(document.activeElement);
+  let next = -1;
+  if (event.key === "ArrowRight" || event.key === "ArrowDown") next = Math.min(at + 1, nodes.length - 1);
+  else if (event.key === "ArrowLeft" || event.key === "ArrowUp") next = Math.max(at - 1, 0);
+  else if (event.key === "Enter" || event.key === " ") {
+    if (at >= 0) activate(nodes[at], at);
+  } else return false;
+  if (next >= 0 && nodes[next]) nodes[next].focus();
+  event.preventDefault();
+  return true;
+}

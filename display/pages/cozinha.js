@@ -3,8 +3,9 @@
 "use strict";
 
 const station = Number((location.pathname.match(/^\/cozinha\/([1-4])$/) || [0, 0])[1]);
-const cards = new Map(); // id -> card, in arrival order (ids grow)
+const cards = new Map(); // id -> card, in the screen's order
 const elements = new Map(); // id -> element
+const LONG_PRESS_MS = 600;
 let lastSeq = 0;
 let clockOffset = 0; // server time minus this screen's time
 let yellow = 5, red = 10; // minutes
@@ -17,6 +18,7 @@ let nextRef = 1;
 const acknowledged = new Set();
 const toAcknowledge = new Set();
 let audio = null;
+let noticeTimer = 0;
 
 function now() {
   return Date.now() + clockOffset;
@@ -30,34 +32,94 @@ function elapsedText(ms) {
 
 function colourCard(node, card) {
   const elapsed = now() - card.criado;
-  node.classList.toggle("vermelho", elapsed >= red * 60000);
-  node.classList.toggle("amarelo", elapsed >= yellow * 60000 && elapsed < red * 60000);
+  for (const part of [node, ...(node.parts || [])]) {
+    part.classList.toggle("vermelho", elapsed >= red * 60000);
+    part.classList.toggle("amarelo", elapsed >= yellow * 60000 && elapsed < red * 60000);
+  }
   node.querySelector(".tempo").textContent = elapsedText(elapsed);
 }
 
+// A tap runs `tap`; holding the finger (or the mouse) runs `hold` instead.
+function pressable(node, tap, hold) {
+  let timer = 0, held = false;
+  const cancel = () => clearTimeout(timer);
+  node.addEventListener("pointerdown", () => {
+    held = false;
+    cancel();
+    timer = setTimeout(() => { held = true; hold(); }, LONG_PRESS_MS);
+  });
+  for (const name of ["pointerup", "pointerleave", "pointercancel"]) node.addEventListener(name, cancel);
+  node.addEventListener("contextmenu", (event) => event.preventDefault());
+  node.addEventListener("click", (event) => {
+    event.stopPropagation();
+    if (held) held = false;
+    else tap();
+  });
+}
+
+function awaitsAcknowledgement(card) {
+  return Boolean(card.alergias) && !card.ciente;
+}
+
+function notice(text) {
+  const box = $("aviso");
+  box.textContent = text;
+  box.hidden = false;
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => { box.hidden = true; }, 4000);
+}
+
+function bump(card) {
+  const node = elements.get(card.id);
+  if (awaitsAcknowledgement(card)) notice("Alergia: toque em \"Ciente\" antes de baixar");
+  else if (node) change({ acao: Action.bump, id: card.id }, card.id, () => node.classList.toggle("saindo"));
+}
+
+// What an item says of itself besides its look.
+const ITEM_LABELS = { [ItemState.cooking]: "em preparo" };
+
+function renderItem(item, cardId) {
+  const line = element("li", "item" + (item.estado !== ItemState.new ? " " + item.estado : "") +
+                       (item.alergias ? " alergico" : ""));
+  line.dataset.id = item.id;
+  line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
+  if (ITEM_LABELS[item.estado]) line.append(element("span", "estado", ITEM_LABELS[item.estado]));
+  for (const complement of item.complementos) line.append(element("span", "compl", complement));
+  if (item.nota) line.append(element("span", "nota", item.nota));
+  pressable(line, () => change({ acao: Action.itemForward, id: item.id }, cardId),
+            () => change({ acao: Action.itemBack, id: item.id }, cardId));
+  return line;
+}
+
 function renderCard(card) {
-  const node = element("article", "cartao");
+  const node = element("article", "cartao" + (card.urgente ? " urgente" : "") +
+                       (awaitsAcknowledgement(card) ? " alerta" : ""));
   node.dataset.id = card.id;
   const head = element("div", "cabeca");
   head.append(element("span", "numero", "Mesa " + card.mesa), element("span", "tempo", ""));
-  head.addEventListener("click", () => bump(card.id));
+  pressable(head, () => bump(card), () => change({ acao: Action.rush, id: card.id }, card.id));
+  node.append(head);
+  if (card.alergias) {
+    const band = element("div", "alergia");
+    band.append(element("span", "palavras", "ALERGIA: " + card.alergias));
+    if (card.ciente) band.append(element("span", "visto", "ciente"));
+    else {
+      const button = element("button", "ciente", "Ciente");
+      button.type = "button";
+      button.addEventListener("click", (event) => {
+        event.stopPropagation();
+        change({ acao: Action.acknowledge, id: card.id }, card.id);
+      });
+      band.append(button);
+    }
+    node.append(band);
+  }
   const sub = element("div", "sub");
   sub.append(element("span", "pedido", "Pedido " + card.pedido), document.createTextNode(" · "),
              element("span", "garcom", card.garcom));
   const list = element("ul", "itens");
-  for (const item of card.itens) {
-    const line = element("li", "item" + (item.estado === ItemState.done ? " pronto" : ""));
-    line.dataset.id = item.id;
-    line.append(element("span", "quant", item.quant), element("span", "produto", item.produto));
-    for (const complement of item.complementos) line.append(element("span", "compl", complement));
-    if (item.nota) line.append(element("span", "nota", item.nota));
-    line.addEventListener("click", (event) => {
-      event.stopPropagation();
-      change({ acao: Action.itemDone, id: item.id }, card.id, () => line.classList.toggle("pronto"));
-    });
-    list.append(line);
-  }
-  node.append(head, sub, list);
+  list.append(...card.itens.map((item) => renderItem(item, card.id)));
+  node.append(sub, list);
   node.addEventListener("click", () => select([...cards.keys()].indexOf(card.id)));
   colourCard(node, card);
   return node;
@@ -81,11 +143,16 @@ function apply(message) {
     cards.set(card.id, card);
     const node = renderCard(card);
     const old = elements.get(card.id);
-    if (old) old.replaceWith(node);
+    if (old) {
+      for (const part of old.parts || []) part.remove();
+      old.replaceWith(node);
+    }
     elements.set(card.id, node);
   }
   lastSeq = Math.max(lastSeq, message.seq);
   placeInOrder();
+  for (const card of message.cartoes) if (elements.has(card.id)) fit(elements.get(card.id));
+  showLoad();
   if (arrived) beep();
   for (const card of message.cartoes) {
     forgetUnsaved(card.id); // the program's own state of it is shown now
@@ -112,8 +179,9 @@ function acknowledgeDrawn() {
   }
 }
 
-// Shows a change at once and sends it; undone if the program says it was not saved.
-function change(action, cardId, show) {
+// Shows a change at once (when `show` does) and sends it; undone if the
+// program says it was not saved.
+function change(action, cardId, show = () => {}) {
   const ref = nextRef++;
   if (!send({ ...action, ref })) return;
   show();
@@ -131,33 +199,62 @@ function notSaved(message) {
   showNotSaved(message.motivo);
 }
 
-function bump(id) {
-  const node = elements.get(id);
-  if (node) change({ acao: Action.bump, id }, id, () => node.classList.toggle("saindo"));
-}
-
 function remove(id) {
   cards.delete(id);
   acknowledged.delete(id);
   const node = elements.get(id);
-  if (node) node.remove();
+  if (node) {
+    for (const part of node.parts || []) part.remove();
+    node.remove();
+  }
   elements.delete(id);
 }
 
+// Rushed cards first (earliest rush first), then in arrival order.
+function ahead(a, b) {
+  if (Boolean(a.urgente) !== Boolean(b.urgente)) return a.urgente ? -1 : 1;
+  return (a.urgente - b.urgente) || (a.id - b.id);
+}
+
 function placeInOrder() {
-  const ids = [...cards.keys()].sort((a, b) => a - b);
-  const sorted = new Map(ids.map((id) => [id, cards.get(id)]));
+  const sorted = [...cards.values()].sort(ahead);
   cards.clear();
-  for (const [id, card] of sorted) cards.set(id, card);
+  for (const card of sorted) cards.set(card.id, card);
   const container = $("cartoes");
   let previous = null;
-  for (const id of ids) {
-    const node = elements.get(id);
-    const expected = previous ? previous.nextSibling : container.firstChild;
-    if (node !== expected) container.insertBefore(node, expected);
-    previous = node;
+  for (const card of sorted) {
+    for (const node of [elements.get(card.id), ...(elements.get(card.id).parts || [])]) {
+      const expected = previous ? previous.nextSibling : container.firstChild;
+      if (node !== expected) container.insertBefore(node, expected);
+      previous = node;
+    }
   }
   select(Math.min(selected, cards.size - 1));
+}
+
+// A card taller than the screen goes on in the next column, headed
+// "(continua)", instead of being cut.
+function fit(node) {
+  const list = node.querySelector(".itens");
+  for (const part of node.parts || []) {
+    list.append(...part.querySelector(".itens").children);
+    part.remove();
+  }
+  node.parts = [];
+  const box = $("cartoes");
+  const limit = box.clientHeight - 2 * parseFloat(getComputedStyle(box).paddingTop);
+  let last = node, from = list;
+  while (last.offsetHeight > limit && from.children.length > 1) {
+    const part = element("article", "continuacao");
+    const rest = element("ul", "itens");
+    part.append(element("div", "cabeca", "(continua) Mesa " + cards.get(Number(node.dataset.id)).mesa), rest);
+    last.after(part);
+    while (last.offsetHeight > limit && from.children.length > 1) rest.prepend(from.lastElementChild);
+    node.parts.push(part);
+    last = part;
+    from = rest;
+  }
+  colourCard(node, cards.get(Number(node.dataset.id)));
 }
 
 function select(index) {
@@ -167,10 +264,41 @@ function select(index) {
   if (id !== undefined) elements.get(id).classList.add("selecionado");
 }
 
+function selectedCard() {
+  return cards.get([...cards.keys()][selected]);
+}
+
+// The card in the next column (+1) or the one before (-1) nearest in height.
+function besideSelected(direction) {
+  const nodes = [...cards.keys()].map((id) => elements.get(id));
+  if (!nodes[selected]) return selected;
+  const here = nodes[selected].getBoundingClientRect();
+  let best = selected, nearest = Infinity;
+  nodes.forEach((node, index) => {
+    const box = node.getBoundingClientRect();
+    const across = (box.left - here.left) * direction;
+    const distance = across * 10 + Math.abs(box.top - here.top);
+    if (across > 1 && distance < nearest) {
+      nearest = distance;
+      best = index;
+    }
+  });
+  return best;
+}
+
+// Open cards and how long the oldest has waited, in the header.
+function showLoad() {
+  let oldest = Infinity;
+  for (const card of cards.values()) oldest = Math.min(oldest, card.criado);
+  $("carga").textContent = cards.size + (cards.size === 1 ? " cartão" : " cartões") +
+    (cards.size ? " · mais antigo " + elapsedText(now() - oldest) : "");
+}
+
 function receive(message) {
   if (message.tipo === Message.cards) apply(message);
   else if (message.tipo === Message.bumped) showBumped(message.cartoes);
   else if (message.tipo === Message.error) notSaved(message);
+  else if (message.tipo === Message.printed) notice("Na fila da impressora " + message.impressora);
 }
 
 function panel(title, lines) {
@@ -178,6 +306,7 @@ function panel(title, lines) {
   const content = $("painel-conteudo");
   content.replaceChildren(...lines);
   $("painel").hidden = false;
+  if (lines.length) lines[0].focus();
 }
 
 function closePanel() {
@@ -187,6 +316,7 @@ function closePanel() {
 function showBumped(list) {
   panel("Recuperar pedido", list.map((card) => {
     const line = element("div", "linha", "Mesa " + card.mesa + " · Pedido " + card.pedido + " · " + card.garcom);
+    line.tabIndex = 0;
     line.addEventListener("click", () => {
       send({ acao: Action.recall, id: card.id });
       closePanel();
@@ -214,8 +344,16 @@ function showCounts() {
 }
 
 function bumpAt(index) {
-  const id = [...cards.keys()][index];
-  if (id !== undefined) bump(id);
+  const card = cards.get([...cards.keys()][index]);
+  if (card) bump(card);
+}
+
+// The selected card's item changed last goes one step back.
+function stepBack(card) {
+  const changed = card.itens.filter((item) => item.estado !== ItemState.new);
+  if (!changed.length) return;
+  const last = changed.reduce((a, b) => (b.alterado > a.alterado ? b : a));
+  change({ acao: Action.itemBack, id: last.id }, card.id);
 }
 
 function beep() {
@@ -228,18 +366,32 @@ function enableSound() {
   $("som").classList.add("ligado");
 }
 
+// With a card selected: s starts its items, v takes its last change back,
+// * rushes it (or no longer), p prints it.
+const CARD_KEYS = {
+  s: (card) => change({ acao: Action.startCard, id: card.id }, card.id),
+  v: stepBack,
+  "*": (card) => change({ acao: Action.rush, id: card.id }, card.id),
+  p: (card) => change({ acao: Action.print, id: card.id }, card.id),
+};
+
 document.addEventListener("keydown", (event) => {
   enableSound();
-  const columns = Math.max(1, Math.round($("cartoes").clientWidth / (elements.values().next().value?.offsetWidth || 1)));
+  if (!$("painel").hidden) {
+    if (event.key === "Escape" || event.key === "0") closePanel();
+    else listKeys(event, [...document.querySelectorAll("#painel .linha")], (line) => line.click());
+    return;
+  }
+  const card = selectedCard();
   if (event.key >= "1" && event.key <= "9") bumpAt(Number(event.key) - 1);
-  else if (event.key === "0") $("painel").hidden ? showCounts() : closePanel();
-  else if (event.key === "ArrowRight") select(Math.min(selected + 1, cards.size - 1));
-  else if (event.key === "ArrowLeft") select(selected - 1);
-  else if (event.key === "ArrowDown") select(Math.min(selected + columns, cards.size - 1));
-  else if (event.key === "ArrowUp") select(selected - columns);
+  else if (event.key === "0") showCounts();
+  else if (event.key === "ArrowDown") select(Math.min(selected + 1, cards.size - 1));
+  else if (event.key === "ArrowUp") select(selected - 1);
+  else if (event.key === "ArrowRight") select(besideSelected(1));
+  else if (event.key === "ArrowLeft") select(besideSelected(-1));
   else if (event.key === "Enter") bumpAt(selected);
   else if (event.key === "-" || event.key === "Backspace") send({ acao: Action.undoBump });
-  else if (event.key === "Escape") closePanel();
+  else if (CARD_KEYS[event.key] && card) CARD_KEYS[event.key](card);
   else return;
   event.preventDefault();
 });
@@ -249,8 +401,10 @@ $("recuperar").addEventListener("click", () => send({ acao: Action.listBumped })
 $("contagem").addEventListener("click", showCounts);
 $("painel-fechar").addEventListener("click", closePanel);
 $("titulo").textContent = station ? "Cozinha " + station : "Cozinha (todas)";
+window.addEventListener("resize", () => { for (const node of elements.values()) fit(node); });
 setInterval(() => {
   for (const [id, node] of elements) colourCard(node, cards.get(id));
+  showLoad();
 }, 1000);
 document.addEventListener("visibilitychange", () => {
   // Shown again: what was drawn meanwhile is acknowledged now.

@@ -158,6 +158,38 @@ QString HoursTable(const KitchenTimes &times)
         .arg(rows);
 }
 
+// Where cooks mark items em preparo, how long they waited and how long they
+// cooked; said to cover only those items.
+QString WaitAndCookingTable(const KitchenTimes &times, const std::vector<StationSplit> &split)
+{
+    if (split.empty())
+        return {};
+    int timed = 0, started = 0;
+    for (const StationHour &row : times.hours)
+        timed += row.figures.timed;
+    QString rows;
+    for (const StationSplit &row : split) {
+        started += row.items;
+        rows += QStringLiteral(
+                    "<tr><td>%1</td><td>%2h</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td></tr>")
+                    .arg(row.station)
+                    .arg(row.hour)
+                    .arg(row.items)
+                    .arg(MinutesText(row.waitMedianMillis), MinutesText(row.waitP90Millis),
+                         MinutesText(row.cookingMedianMillis), MinutesText(row.cookingP90Millis));
+    }
+    return QStringLiteral("<section><h2>Espera e preparo, por hora do dia</h2><p id=\"espera-nota\">Só os itens "
+                          "marcados \"em preparo\" na tela da cozinha: %1 de %2 itens prontos. Espera: do envio à "
+                          "cozinha até o início do preparo; preparo: do início até pronto.</p>"
+                          "<table id=\"espera\"><thead><tr><th>Estação</th><th>Hora</th><th>Itens iniciados</th>"
+                          "<th>Espera, mediana (min)</th><th>Espera, 90º percentil (min)</th>"
+                          "<th>Preparo, mediana (min)</th><th>Preparo, 90º percentil (min)</th></tr></thead>"
+                          "<tbody>%3</tbody></table></section>")
+        .arg(started)
+        .arg(timed)
+        .arg(rows);
+}
+
 // Sent to the screens against seen on one: a card no screen acknowledged
 // may have been seen by nobody.
 QString SightingsTable(const KitchenTimes &times)
@@ -178,7 +210,7 @@ QString SightingsTable(const KitchenTimes &times)
 
 } // namespace
 
-QByteArray TimesPage(const KitchenTimes &times)
+QByteArray TimesPage(const KitchenTimes &times, const std::vector<StationSplit> &split)
 {
     const QString csv = QStringLiteral("<p class=\"acoes\"><a id=\"csv\" href=\"/tempos.csv?de=%1&amp;ate=%2\" "
                                        "download>Baixar planilha (CSV)</a></p>")
@@ -191,9 +223,9 @@ QByteArray TimesPage(const KitchenTimes &times)
                 csv + QStringLiteral("<section><h2>Minutos do envio ao pronto, por hora do dia</h2>")
                     + charts.StationTimes()
                     + QStringLiteral("</section><section><h2>Itens por hora do dia (total do período)</h2>")
-                    + charts.ItemsPerHour() + QStringLiteral("</section><section><h2>Produtos mais demorados</h2>")
-                    + SlowestTable(times) + QStringLiteral("</section><section><h2>Cartões vistos nas telas</h2>")
-                    + SightingsTable(times)
+                    + charts.ItemsPerHour() + QStringLiteral("</section>") + WaitAndCookingTable(times, split)
+                    + QStringLiteral("<section><h2>Produtos mais demorados</h2>") + SlowestTable(times)
+                    + QStringLiteral("</section><section><h2>Cartões vistos nas telas</h2>") + SightingsTable(times)
                     + QStringLiteral("</section><section><details><summary>Todas as horas por estação</summary>")
                     + HoursTable(times) + QStringLiteral("</details></section>"));
 }

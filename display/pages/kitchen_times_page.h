@@ -4,12 +4,14 @@
 // and the link to the same rows as CSV. Product names come from phones and
 // are escaped.
 #include "display/model/kitchen_times.h"
+#include "display/model/wait_and_cooking.h"
 
 #include <QByteArray>
 
 namespace vantro {
 
-QByteArray TimesPage(const KitchenTimes &times);
+// With `split`, a table of waiting and cooking where items were started.
+QByteArray TimesPage(const KitchenTimes &times, const std::vector<StationSplit> &split = {});
 // The chooser set to `range` and a line saying why there is no report.
 QByteArray TimesMessagePage(const DateRange &range, const QString &message);
 

@@ -1,10 +1,15 @@
 // Pass board: the orders whose food is ready, pushed over the WebSocket
 // every time the list changes; a tap or Enter on one marks it delivered.
+// Below them the orders still cooking, with when they will be ready when
+// the kitchen's history allows an estimate. A waiter's phone
+// (/pronto?garcom=N) also vibrates and keeps a banner when an order of
+// theirs becomes ready.
 // Every text that came from a phone goes in with textContent, never as HTML.
 "use strict";
 
 const waiter = new URLSearchParams(location.search).get("garcom") || "";
-let orders = []; // as last received
+let orders = []; // ready, as last received
+let cooking = []; // not ready yet, as last received
 let clockOffset = 0; // server time minus this screen's time
 let received = false; // the page's first list rings nothing
 let audio = null;
@@ -14,13 +19,17 @@ function keyOf(order) {
   return JSON.stringify([order.pedido, order.mesa, order.garcom]);
 }
 
+function serverNow() {
+  return Date.now() + clockOffset;
+}
+
 function minutesText(order) {
-  const minutes = Math.max(0, Math.floor((Date.now() + clockOffset - order.pronto) / 60000));
+  const minutes = Math.max(0, Math.floor((serverNow() - order.pronto) / 60000));
   return minutes + " min";
 }
 
 function renderOrder(order) {
-  const node = element("article", "pedido");
+  const node = element("article", "pedido" + (order.urgente ? " urgente" : ""));
   node.tabIndex = 0;
   node.dataset.chave = keyOf(order);
   node.dataset.pedido = order.pedido;
@@ -41,6 +50,15 @@ function renderOrder(order) {
   return node;
 }
 
+function renderCooking(order) {
+  const node = element("li", "preparando" + (order.urgente ? " urgente" : ""));
+  node.dataset.pedido = order.pedido;
+  node.append(element("span", "mesa", "Mesa " + order.mesa), element("span", "garcom", order.garcom),
+              element("span", "estimativa", order.estimativa === null ? "" : estimateText(order.estimativa,
+                                                                                          serverNow())));
+  return node;
+}
+
 function show(message) {
   clockOffset = message.agora - Date.now();
   const before = new Set(orders.map(keyOf));
@@ -48,16 +66,33 @@ function show(message) {
   const focusedAt = old.indexOf(document.activeElement);
   const focused = focusedAt >= 0 ? old[focusedAt].dataset.chave : undefined;
   orders = message.pedidos;
+  cooking = message.preparando;
   const nodes = orders.map(renderOrder);
   $("pedidos").replaceChildren(...nodes);
   $("vazio").hidden = orders.length > 0;
+  $("lista-preparando").replaceChildren(...cooking.map(renderCooking));
+  $("em-preparo").hidden = cooking.length === 0;
   // Focus stays on its order, or moves to the one that took its place.
   const again = nodes.find((node) => node.dataset.chave === focused) || (focusedAt >= 0 &&
     nodes[Math.min(focusedAt, nodes.length - 1)]);
   if (again) again.focus();
   if (waiter) $("titulo").textContent = "Prontos · Garçom " + waiter + (message.garcom ? " · " + message.garcom : "");
-  if (received && orders.some((order) => !before.has(keyOf(order)))) ring();
+  const fresh = received ? orders.filter((order) => !before.has(keyOf(order))) : [];
+  if (fresh.length) {
+    ring();
+    if (waiter) callWaiter(fresh);
+  }
   received = true;
+}
+
+// A waiter's phone: vibrates where the browser allows, and a banner stays
+// until tapped.
+function callWaiter(fresh) {
+  if (navigator.vibrate) navigator.vibrate([300, 150, 300]);
+  const banner = $("chamada");
+  const tables = fresh.map((order) => "Mesa " + order.mesa);
+  banner.textContent = (banner.hidden ? "" : banner.textContent + " · ") + tables.join(" · ") + " pronto";
+  banner.hidden = false;
 }
 
 function deliver(node, order) {
@@ -87,29 +122,22 @@ $("som").addEventListener("click", () => {
   showChime();
   ring();
 });
+$("chamada").addEventListener("click", () => { $("chamada").hidden = true; });
 document.addEventListener("pointerdown", enableAudio);
 
 // Arrows move between orders; Enter or space delivers the focused one.
 document.addEventListener("keydown", (event) => {
   enableAudio();
-  const nodes = [...document.querySelectorAll(".pedido")];
-  const at = nodes.indexOf(document.activeElement);
-  let next = -1;
-  if (event.key === "ArrowRight" || event.key === "ArrowDown") next = Math.min(at + 1, nodes.length - 1);
-  else if (event.key === "ArrowLeft" || event.key === "ArrowUp") next = Math.max(at - 1, 0);
-  else if ((event.key === "Enter" || event.key === " ") && at >= 0) {
-    deliver(nodes[at], orders[at]);
-    event.preventDefault();
-    return;
-  } else return;
-  if (nodes[next]) nodes[next].focus();
-  event.preventDefault();
+  listKeys(event, [...document.querySelectorAll(".pedido")], (node, at) => deliver(node, orders[at]));
 });
 
 showChime();
 setInterval(() => {
   document.querySelectorAll(".pedido").forEach((node, n) => {
     node.querySelector(".tempo").textContent = minutesText(orders[n]);
+  });
+  document.querySelectorAll(".preparando .estimativa").forEach((node, n) => {
+    if (cooking[n].estimativa !== null) node.textContent = estimateText(cooking[n].estimativa, serverNow());
   });
 }, 5000);
 connect(() => "painel=pronto&garcom=" + encodeURIComponent(waiter), (message) => {

@@ -6,6 +6,12 @@
 
 const Action = Object.freeze({
   itemDone: "pronto",
+  itemForward: "avancar",
+  itemBack: "voltar",
+  startCard: "iniciar",
+  acknowledge: "ciente",
+  rush: "urgente",
+  print: "imprimir",
   bump: "baixar",
   recall: "recuperar",
   undoBump: "desfazer",
@@ -19,7 +25,9 @@ const Message = Object.freeze({
   cards: "cartoes",
   bumped: "baixados",
   ready: "prontos",
+  expo: "expo",
   error: "erro",
+  printed: "impresso",
   heartbeat: "sinal",
 });
 
@@ -31,5 +39,14 @@ const CardState = Object.freeze({
 
 const ItemState = Object.freeze({
   new: "novo",
+  cooking: "preparo",
   done: "pronto",
+});
+
+// Where a card stands on the expo (display/model/orders.h).
+const CardProgress = Object.freeze({
+  waiting: "aguardando",
+  cooking: "preparo",
+  ready: "pronto",
+  bumped: "baixado",
 });

@@ -16,8 +16,12 @@ PrintJob CardPrintJob(const QString &heading, const StoredCard &card, const Dest
     job.buffer.fontSize = fontSize;
     job.buffer.lines = QStringList{heading, StationName(card.station)}
                        + KitchenTicketHeader(card.orderNumber, card.table, card.waiter, card.relayedAt);
-    for (const StoredItem &item : card.items)
-        AppendItemBlock(job.buffer, item.product, QStringLiteral("QTD: ") + item.quantity, item.complements, item.note);
+    for (const StoredItem &item : card.items) {
+        const QStringList allergies = item.allergies.isEmpty() ? QStringList()
+                                                               : item.allergies.split(QStringLiteral(", "));
+        AppendItemBlock(job.buffer, item.product, QStringLiteral("QTD: ") + item.quantity, item.complements, item.note,
+                        allergies);
+    }
     return job;
 }
 

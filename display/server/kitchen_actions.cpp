@@ -2,6 +2,9 @@
 // per action. A message that cannot be done changes nothing and is answered
 // with an error that names the fault; the page then undoes what it showed.
 #include "db/database_error.h"
+#include "display/model/station_watch.h"
+#include "display/paper/card_ticket.h"
+#include "display/paper/screen_print.h"
 #include "display/server/card_json.h"
 #include "display/server/kitchen_display.h"
 #include "display/store/display_log.h"
@@ -39,14 +42,23 @@ void KitchenDisplay::Do(Screen &screen, const ScreenRequest &request)
             return Refuse(screen, *fault, request.ref);
         return Acknowledge(screen, request.cardIds);
     case ScreenAction::ItemDone:
+    case ScreenAction::ItemForward:
+    case ScreenAction::ItemBack:
         if (const std::optional<QString> fault = ItemOutOfStation(screen, request.id))
             return Refuse(screen, *fault, request.ref);
-        return Changed(store_.ToggleItemDone(request.id));
+        return Changed(request.action == ScreenAction::ItemDone ? store_.ToggleItemDone(request.id)
+                       : request.action == ScreenAction::ItemForward
+                           ? store_.StepItem(request.id, KitchenCardStore::ItemStep::Forward)
+                           : store_.StepItem(request.id, KitchenCardStore::ItemStep::Back));
+    case ScreenAction::StartCard:
+    case ScreenAction::Acknowledge:
+    case ScreenAction::Rush:
+    case ScreenAction::Print:
     case ScreenAction::Bump:
     case ScreenAction::Recall:
         if (const std::optional<QString> fault = OutOfStation(screen, {request.id}))
             return Refuse(screen, *fault, request.ref);
-        return Changed(request.action == ScreenAction::Bump ? store_.Bump(request.id) : store_.Recall(request.id));
+        return ActOnCard(screen, request);
     case ScreenAction::UndoBump:
         return Changed(store_.UndoLastBump(screen.station));
     case ScreenAction::ListBumped:
@@ -60,7 +72,37 @@ bool KitchenDisplay::Takes(const Screen &screen, ScreenAction action)
 {
     if (action == ScreenAction::Heartbeat)
         return true;
-    return screen.board == (action == ScreenAction::Deliver);
+    return (screen.kind != ScreenKind::Kitchen) == (action == ScreenAction::Deliver);
+}
+
+void KitchenDisplay::ActOnCard(const Screen &screen, const ScreenRequest &request)
+{
+    switch (request.action) {
+    case ScreenAction::StartCard:
+        return Changed(store_.StartItems(request.id));
+    case ScreenAction::Acknowledge:
+        return Changed(store_.AcknowledgeAllergy(request.id));
+    case ScreenAction::Rush:
+        return Changed(store_.ToggleRush(request.id));
+    case ScreenAction::Recall:
+        return Changed(store_.Recall(request.id));
+    case ScreenAction::Print:
+        return Print(screen, request);
+    default:
+        return Bump(screen, request.id, request.ref);
+    }
+}
+
+// A card whose allergy alert no cook has seen stays: the screen says why.
+void KitchenDisplay::Bump(const Screen &screen, long long cardId, long long ref)
+{
+    const long long bumped = store_.Bump(cardId);
+    if (bumped == 0) {
+        const std::vector<StoredCard> card = store_.Cards({cardId});
+        if (!card.empty() && card.front().AwaitsAcknowledgement())
+            return Send(screen, ErrorMessage(QStringLiteral("Alergia: toque em \"Ciente\" antes de baixar"), ref));
+    }
+    Changed(bumped);
 }
 
 // Why a screen may not act on these cards: one does not exist, or belongs
@@ -94,6 +136,33 @@ void KitchenDisplay::Acknowledge(Screen &screen, const QList<long long> &cardIds
         return;
     store_.Acknowledge(cardIds);
     paper_.Seen(cardIds);
+}
+
+// A card on paper at a cook's word: queued for the relay, which prints it
+// at once; the screen hears where.
+void KitchenDisplay::Print(const Screen &screen, const ScreenRequest &request)
+{
+    const std::vector<StoredCard> cards = store_.Cards({request.id});
+    const std::optional<Destination> printer = cards.empty() ? std::nullopt
+                                                             : ScreenPrinter(routing_, cards.front().station);
+    if (!printer)
+        return Refuse(screen, QStringLiteral("nenhuma impressora da cozinha configurada"), request.ref);
+    if (setup_.printOwner.isEmpty())
+        return Refuse(screen, QStringLiteral("sem fila de impressão"), request.ref);
+    const StoredCard &card = cards.front();
+    if (!EnqueuePrintJobFor(store_.Attachment(), setup_.printOwner,
+                            CardPrintJob(ScreenPrintHeading, card, *printer, routing_.kitchenFontSize)))
+        return Refuse(screen, QStringLiteral("a impressora \"%1\" não imprime").arg(PrinterName(*printer)),
+                      request.ref);
+    qCInfo(DisplayLog()).noquote() << QStringLiteral("monitor da cozinha: %1, pedido %2 mesa %3 impresso da tela: "
+                                                     "na fila da impressora \"%4\"")
+                                          .arg(StationName(card.station), card.orderNumber, card.table,
+                                               PrinterName(*printer));
+    emit PrintJobsQueued();
+    QJsonObject message = MessageOf(ServerMessage::Printed);
+    message.insert(QStringLiteral("id"), card.id);
+    message.insert(QStringLiteral("impressora"), PrinterName(*printer));
+    Send(screen, message);
 }
 
 void KitchenDisplay::Refuse(const Screen &screen, const QString &fault, long long ref)

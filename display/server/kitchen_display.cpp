@@ -110,6 +110,9 @@ bool KitchenDisplay::Start()
          {std::tuple{QStringLiteral("/pronto"), QStringLiteral("pronto.html"), kHtml},
           std::tuple{QStringLiteral("/pronto.js"), QStringLiteral("pronto.js"), script},
           std::tuple{QStringLiteral("/pronto.css"), QStringLiteral("pronto.css"), style},
+          std::tuple{QStringLiteral("/expo"), QStringLiteral("expo.html"), kHtml},
+          std::tuple{QStringLiteral("/expo.js"), QStringLiteral("expo.js"), script},
+          std::tuple{QStringLiteral("/expo.css"), QStringLiteral("expo.css"), style},
           std::tuple{QStringLiteral("/comum.js"), QStringLiteral("comum.js"), script},
           std::tuple{QStringLiteral("/protocol.js"), QStringLiteral("protocol.js"), script},
           std::tuple{QStringLiteral("/comum.css"), QStringLiteral("comum.css"), style}})
@@ -137,6 +140,13 @@ bool KitchenDisplay::Start()
     AnnounceNewCards();
     (new HistoryPruner(store_, clock_, settings_.historyDays, {}, this))->Start();
     timesSummaries_->Start();
+    history_ = new EstimateHistory(store_.Model(), clock_, this);
+    connect(history_, &EstimateHistory::Loaded, this, &KitchenDisplay::RefreshBoards);
+    history_->Start();
+    // Estimates move on with the time too: an item cooking past its median.
+    auto *boardsEvery = new QTimer(this);
+    connect(boardsEvery, &QTimer::timeout, this, &KitchenDisplay::RefreshBoards);
+    boardsEvery->start(60'000);
     paperTimer_ = new QTimer(this);
     connect(paperTimer_, &QTimer::timeout, this, &KitchenDisplay::QueueUnseenCards);
     paperTimer_->start(1000);
@@ -210,6 +220,7 @@ void KitchenDisplay::SetRouting(const Routing &routing)
                                                                                      : "(sem impressora reserva)");
     }
     routed_ = true;
+    routing_ = routing;
     watch_.SetStations(stations, clock_.Now());
     paper_.SetRouting(routing);
     if (screens_)
@@ -312,13 +323,16 @@ void KitchenDisplay::Accept(QWebSocket *socket)
         socket->deleteLater();
         return;
     }
-    const bool board = query.queryItemValue(QStringLiteral("painel")) == QStringLiteral("pronto");
-    Screen &screen = screens_->Add(socket, station, board);
+    const QString panel = query.queryItemValue(QStringLiteral("painel"));
+    const ScreenKind kind = panel == QStringLiteral("pronto") ? ScreenKind::PassBoard
+                            : panel == QStringLiteral("expo") ? ScreenKind::Expo
+                                                              : ScreenKind::Kitchen;
+    Screen &screen = screens_->Add(socket, station, kind);
     const long long since = query.queryItemValue(QStringLiteral("desde")).toLongLong();
     try {
-        if (board) {
+        if (kind != ScreenKind::Kitchen) {
             const QString waiter = query.queryItemValue(QStringLiteral("garcom"));
-            if (!waiter.isEmpty())
+            if (kind == ScreenKind::PassBoard && !waiter.isEmpty())
                 screen.filter = {true, store_.WaiterName(waiter)};
             RefreshBoards();
             return;
@@ -343,27 +357,40 @@ void KitchenDisplay::WatchStations()
     emit StationsChanged(QList<StationWatchState>(watch_.States().begin(), watch_.States().end()));
 }
 
-// Each board gets the ready orders it shows when they differ from what it has.
+// Each board and expo gets the orders it shows when they differ from what it has.
 void KitchenDisplay::RefreshBoards()
 {
     if (!screens_->AnyBoard())
         return;
     const QDateTime now = clock_.Now();
-    const std::vector<StoredCard> cards = store_.Undelivered(now.addSecs(-kServiceHours * 3600));
-    for (Screen &board : screens_->All()) {
-        if (!board.board)
+    std::vector<Order> orders;
+    try {
+        orders = GroupOrders(store_.Undelivered(now.addSecs(-kServiceHours * 3600)));
+    } catch (const DatabaseError &error) {
+        qCWarning(DisplayLog()).noquote() << "monitor da cozinha: pedidos não lidos:" << error.Message().simplified();
+        return;
+    }
+    const ReadyEstimates estimates = EstimateReadyTimes(history_ ? history_->Times() : CookingTimes(),
+                                                        OpenItemsOf(orders), settings_.cooks, now.toMSecsSinceEpoch());
+    for (Screen &screen : screens_->All()) {
+        QJsonObject message;
+        if (screen.kind == ScreenKind::PassBoard) {
+            const PassBoardFilter &filter = screen.filter;
+            message = MessageOf(ServerMessage::Ready);
+            message.insert(QStringLiteral("garcom"),
+                           filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue());
+            message.insert(QStringLiteral("pedidos"), OrdersJson(ReadyOrders(orders, filter)));
+            message.insert(QStringLiteral("preparando"), OrdersJson(CookingOrders(orders, estimates, filter)));
+        } else if (screen.kind == ScreenKind::Expo) {
+            message = MessageOf(ServerMessage::Expo);
+            message.insert(QStringLiteral("pedidos"), OrdersJson(ExpoOrders(orders, estimates)));
+            message.insert(QStringLiteral("estacoes"), LoadsJson(StationLoads(orders)));
+        }
+        if (message.isEmpty() || screen.shown == message)
             continue;
-        std::vector<ReadyOrder> orders = ReadyOrders(cards, board.filter);
-        if (board.shown == orders)
-            continue;
-        const PassBoardFilter &filter = board.filter;
-        QJsonObject message = MessageOf(ServerMessage::Ready);
+        screen.shown = message;
         message.insert(QStringLiteral("agora"), now.toMSecsSinceEpoch());
-        message.insert(QStringLiteral("garcom"),
-                       filter.byWaiter && filter.waiterName ? QJsonValue(*filter.waiterName) : QJsonValue());
-        message.insert(QStringLiteral("pedidos"), OrdersJson(orders));
-        board.shown = std::move(orders);
-        Send(board, message);
+        Send(screen, message);
     }
 }
 
@@ -385,7 +412,7 @@ void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
         return;
     int sent = 0;
     for (const Screen &screen : screens_->All()) {
-        if (screen.board)
+        if (screen.kind != ScreenKind::Kitchen)
             continue;
         std::vector<StoredCard> own;
         std::copy_if(cards.begin(), cards.end(), std::back_inserter(own), [&screen](const StoredCard &card) {

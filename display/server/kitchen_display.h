@@ -4,8 +4,9 @@
 // moment the relay's kitchen transaction commits and the screens' actions
 // (item done, bump, recall, undo) to every other screen. Lives on a thread
 // of its own: it waits on the database and the network, the window never.
-// The pass boards (/pronto) ride on the same sockets: each gets the ready
-// orders again whenever they change.
+// The pass boards (/pronto) and the expo (/expo) ride on the same sockets:
+// each gets its orders, with their ready-time estimates, again whenever they
+// change.
 //
 // Screens prove they are alive (display/server/screens.h) and acknowledge
 // each card they drew; per station the display says whether a screen
@@ -15,6 +16,7 @@
 #include "display/model/pass_board.h"
 #include "display/model/station_watch.h"
 #include "display/paper/paper_fallback.h"
+#include "display/server/estimate_history.h"
 #include "display/server/http_server.h"
 #include "display/server/kitchen_times_report.h"
 #include "display/server/screen_protocol.h"
@@ -94,6 +96,9 @@ private:
     void Acknowledge(Screen &screen, const QList<long long> &cardIds);
     void Refuse(const Screen &screen, const QString &fault, long long ref);
     void Changed(long long cardId);
+    void ActOnCard(const Screen &screen, const ScreenRequest &request);
+    void Bump(const Screen &screen, long long cardId, long long ref);
+    void Print(const Screen &screen, const ScreenRequest &request);
     void SendRecentlyBumped(const Screen &screen);
     void Deliver(const QList<long long> &cardIds);
     void RefreshBoards();
@@ -110,9 +115,11 @@ private:
     PaperFallback paper_;
     TimesSummaryKeeper *timesSummaries_;
     HttpServer *http_ = nullptr;
+    EstimateHistory *history_ = nullptr;
     Screens *screens_ = nullptr;
     StationWatch watch_;
     bool routed_ = false; // SetRouting was called
+    Routing routing_;
     QTimer *paperTimer_ = nullptr;
     bool paperFailing_ = false;
     RefusalLog refusals_;      // actions refused

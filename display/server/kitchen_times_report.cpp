@@ -3,6 +3,7 @@
 #include "db/database_error.h"
 #include "display/pages/kitchen_times_page.h"
 #include "display/pages/times_csv.h"
+#include "display/store/started_times.h"
 #include "display/store/times_summary_store.h"
 
 #include <QLoggingCategory>
@@ -79,7 +80,7 @@ HttpReply KitchenTimesReport::Report(const DateRange &range, Format format)
         KitchenTimes times = SumKitchenTimes(ReadTimesTotals(connection_, range), range);
         times.sightings = ReadCardSightings(connection_, range);
         if (format == Format::Page)
-            return {200, kHtml, TimesPage(times), {kNoStore}};
+            return {200, kHtml, TimesPage(times, SplitStartedTimes(ReadStartedTimes(connection_, range))), {kNoStore}};
         return {200,
                 QByteArrayLiteral("text/csv; charset=utf-8"),
                 TimesCsv(times),

@@ -50,6 +50,12 @@ std::variant<ScreenRequest, RequestFault> ReadScreenRequest(QByteArrayView text)
     const QString word = Quoted(named.toString());
     switch (request.action) {
     case ScreenAction::ItemDone:
+    case ScreenAction::ItemForward:
+    case ScreenAction::ItemBack:
+    case ScreenAction::StartCard:
+    case ScreenAction::Acknowledge:
+    case ScreenAction::Rush:
+    case ScreenAction::Print:
     case ScreenAction::Bump:
     case ScreenAction::Recall:
         if (const std::optional<long long> id = Id(message.value(QStringLiteral("id"))))

@@ -14,17 +14,29 @@
 namespace vantro {
 
 enum class ScreenAction {
-    ItemDone,   // an item done, or undone when it was (kitchen screen)
-    Bump,       // a card off the screens (kitchen screen)
-    Recall,     // a bumped card back (kitchen screen)
-    UndoBump,   // the station's last bump taken back (kitchen screen)
-    ListBumped, // the recently bumped cards, for a recall (kitchen screen)
-    Deliver,    // an order's cards delivered at the pass (pass board)
-    Heartbeat,  // the answer to the server's heartbeat: shown or hidden (any page)
-    Seen,       // cards the screen has drawn (kitchen screen)
+    ItemDone,    // an item done, or undone when it was (kitchen screen)
+    ItemForward, // an item one step on: new, em preparo, done, new (kitchen screen)
+    ItemBack,    // an item one step back: done, em preparo, new (kitchen screen)
+    StartCard,   // a card's new items em preparo (kitchen screen)
+    Acknowledge, // "Ciente": a cook saw the card's allergy alert (kitchen screen)
+    Rush,        // a card rushed, or no longer (kitchen screen)
+    Print,       // a card on paper through the print queue (kitchen screen)
+    Bump,        // a card off the screens (kitchen screen)
+    Recall,      // a bumped card back (kitchen screen)
+    UndoBump,    // the station's last bump taken back (kitchen screen)
+    ListBumped,  // the recently bumped cards, for a recall (kitchen screen)
+    Deliver,     // an order's cards delivered at the pass (pass board, expo)
+    Heartbeat,   // the answer to the server's heartbeat: shown or hidden (any page)
+    Seen,        // cards the screen has drawn (kitchen screen)
 };
-inline constexpr TextTable<ScreenAction, 8> kScreenActions{{{
+inline constexpr TextTable<ScreenAction, 14> kScreenActions{{{
     {ScreenAction::ItemDone, "pronto"},
+    {ScreenAction::ItemForward, "avancar"},
+    {ScreenAction::ItemBack, "voltar"},
+    {ScreenAction::StartCard, "iniciar"},
+    {ScreenAction::Acknowledge, "ciente"},
+    {ScreenAction::Rush, "urgente"},
+    {ScreenAction::Print, "imprimir"},
     {ScreenAction::Bump, "baixar"},
     {ScreenAction::Recall, "recuperar"},
     {ScreenAction::UndoBump, "desfazer"},
@@ -37,15 +49,19 @@ inline constexpr TextTable<ScreenAction, 8> kScreenActions{{{
 enum class ServerMessage {
     Cards,     // a screen's cards: all open ones, or those changed
     Bumped,    // the recently bumped cards
-    Ready,     // a pass board's ready orders
+    Ready,     // a pass board's ready orders and those cooking
+    Expo,      // the expo's open orders and the stations' load
     Error,     // what a person must know: a change not written, a message refused
+    Printed,   // a card put in the print queue, and on which printer
     Heartbeat, // every few seconds, to every page
 };
-inline constexpr TextTable<ServerMessage, 5> kServerMessages{{{
+inline constexpr TextTable<ServerMessage, 7> kServerMessages{{{
     {ServerMessage::Cards, "cartoes"},
     {ServerMessage::Bumped, "baixados"},
     {ServerMessage::Ready, "prontos"},
+    {ServerMessage::Expo, "expo"},
     {ServerMessage::Error, "erro"},
+    {ServerMessage::Printed, "impresso"},
     {ServerMessage::Heartbeat, "sinal"},
 }}};
 
@@ -58,7 +74,7 @@ inline constexpr int kMaxIdsPerMessage = 200;
 // {"acao":"sinal","escondida": …}; any may carry "ref".
 struct ScreenRequest {
     ScreenAction action = ScreenAction::ItemDone;
-    long long id = 0;         // ItemDone: the item; Bump, Recall: the card
+    long long id = 0;         // ItemDone, ItemForward, ItemBack: the item; the card for the other card actions
     QList<long long> cardIds; // Deliver, Seen
     bool hidden = false;      // Heartbeat: nobody sees the page
     long long ref = 0;        // the page's number for its change, sent back with an error; 0 for none

@@ -41,9 +41,9 @@ Screens::~Screens()
     }
 }
 
-Screen &Screens::Add(QWebSocket *socket, int station, bool board)
+Screen &Screens::Add(QWebSocket *socket, int station, ScreenKind kind)
 {
-    Screen &screen = screens_.emplace_back(socket, station, board, timing_.messagesPerSecond);
+    Screen &screen = screens_.emplace_back(socket, station, kind, timing_.messagesPerSecond);
     screen.lastHeard = clock_.Now();
     screen.silence = new QTimer(socket);
     screen.silence->setSingleShot(true);
@@ -83,14 +83,15 @@ void Screens::SetHidden(Screen &screen, bool hidden)
 
 bool Screens::AnyBoard() const
 {
-    return std::any_of(screens_.begin(), screens_.end(), [](const Screen &screen) { return screen.board; });
+    return std::any_of(screens_.begin(), screens_.end(),
+                       [](const Screen &screen) { return screen.kind != ScreenKind::Kitchen; });
 }
 
 std::vector<ScreenPresence> Screens::Presence() const
 {
     std::vector<ScreenPresence> presence;
     for (const Screen &screen : screens_) {
-        if (!screen.board)
+        if (screen.kind == ScreenKind::Kitchen)
             presence.push_back({screen.station, screen.hidden, screen.lastHeard});
     }
     return presence;

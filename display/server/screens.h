@@ -1,9 +1,9 @@
 #pragma once
-// The open sockets of the display's screens and pass boards, each with what
-// it shows and whether it is alive. Every few seconds each gets a heartbeat
-// message, which its page answers saying whether it is shown or hidden; a
-// socket that says nothing for the silence limit is dropped and stops
-// counting. A socket that sends more than its rate of messages is closed
+// The open sockets of the display's screens, pass boards and expos, each
+// with what it shows and whether it is alive. Every few seconds each gets a
+// heartbeat message, which its page answers saying whether it is shown or
+// hidden; a socket that says nothing for the silence limit is dropped and
+// stops counting. A socket that sends more than its rate of messages is closed
 // (1008), one that sends binary messages too (1003).
 #include "config/platform.h"
 #include "display/model/pass_board.h"
@@ -11,12 +11,12 @@
 #include "display/server/message_rate.h"
 #include "display/server/refusal_log.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QWebSocketProtocol>
 
 #include <chrono>
 #include <list>
-#include <optional>
 
 class QTimer;
 class QWebSocket;
@@ -29,21 +29,23 @@ struct DisplayTiming {
     int messagesPerSecond = 50;
 };
 
+enum class ScreenKind { Kitchen, PassBoard, Expo };
+
 struct Screen {
-    Screen(QWebSocket *socket, int station, bool board, int messagesPerSecond)
+    Screen(QWebSocket *socket, int station, ScreenKind kind, int messagesPerSecond)
         : socket(socket),
           station(station),
-          board(board),
+          kind(kind),
           rate(messagesPerSecond)
     {
     }
 
     QWebSocket *socket;
-    int station;        // 0: every station
-    bool board = false; // a pass board, not a kitchen screen
+    int station; // 0: every station
+    ScreenKind kind = ScreenKind::Kitchen;
     PassBoardFilter filter;
-    std::optional<std::vector<ReadyOrder>> shown; // the board's orders as last sent
-    bool hidden = false;                          // its page says nobody sees it
+    QJsonObject shown;   // a board's or the expo's message as last sent, but its time
+    bool hidden = false; // its page says nobody sees it
     QDateTime lastHeard;
     QTimer *silence = nullptr; // a child of the socket
     MessageRate rate;
@@ -55,13 +57,14 @@ public:
     Screens(const Clock &clock, DisplayTiming timing, QObject *parent = nullptr);
     ~Screens() override; // the sockets go with it
 
-    Screen &Add(QWebSocket *socket, int station, bool board);
+    Screen &Add(QWebSocket *socket, int station, ScreenKind kind);
     // Closes every socket with this code; none counts any more.
     void CloseAll(QWebSocketProtocol::CloseCode code, const QString &reason);
     void SetHidden(Screen &screen, bool hidden);
 
     std::list<Screen> &All() { return screens_; }
     int Count() const { return int(screens_.size()); }
+    // A pass board or an expo.
     bool AnyBoard() const;
     // The kitchen screens alive, for the station watch.
     std::vector<ScreenPresence> Presence() const;

@@ -4,6 +4,7 @@
 #include "config/text.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 namespace vantro {
 
@@ -38,6 +39,26 @@ int HistoryDays(const LineFile &file, const QString &path)
     return kMinimumHistoryDays;
 }
 
+// "2" or "3;2;1;1" (commas too); the default for anything else.
+std::vector<int> Cooks(const LineFile &file, const QString &path)
+{
+    const QString text = Trimmed(file.Line(5));
+    const std::vector<int> fallback = MonitorSettings{}.cooks;
+    if (text.isEmpty())
+        return fallback;
+    std::vector<int> cooks;
+    for (const QString &part : text.split(QRegularExpression(QStringLiteral("[;,]")))) {
+        const std::optional<int> value = WholeNumber(part);
+        if (!value || *value < 1 || *value > 20 || cooks.size() == 4) {
+            qCWarning(monitorLog).noquote() << "linha 5 de" << path << "(cozinheiros por estação) inválida:" << text
+                                            << "- usado" << fallback.front();
+            return fallback;
+        }
+        cooks.push_back(*value);
+    }
+    return cooks;
+}
+
 } // namespace
 
 QString MonitorSettingsPath(const InstallRoot &root)
@@ -60,7 +81,8 @@ MonitorSettings ReadMonitorSettings(const InstallRoot &root)
         settings.redMinutes = MonitorSettings{}.redMinutes;
     }
     settings.historyDays = HistoryDays(file, path);
-    settings.paperAfterSeconds = Setting(file, path, 5, "segundos sem tela até o papel", 0, 3600,
+    settings.cooks = Cooks(file, path);
+    settings.paperAfterSeconds = Setting(file, path, 4, "segundos sem tela até o papel", 0, 3600,
                                          settings.paperAfterSeconds);
     settings.summaryYears = Setting(file, path, 7, "anos de resumos de tempos", 1, 50, settings.summaryYears);
     return settings;

@@ -16,6 +16,7 @@ constexpr int kProduct = 250;
 constexpr int kComplements = 2000; // every complement, one a line
 constexpr int kNote = 500;
 constexpr int kState = 12;
+constexpr int kAllergies = 250; // the allergy words found, ", " between them
 } // namespace CardWidth
 
 // A card: on the screens until bumped; a recalled one is back on them.
@@ -26,9 +27,11 @@ inline constexpr TextTable<CardState, 3> kCardStates{{{
     {CardState::Recalled, "recuperado"},
 }}};
 
-enum class ItemState { New, Done };
-inline constexpr TextTable<ItemState, 2> kItemStates{{{
+// An item: a tap moves it on (new, cooking, done, new again).
+enum class ItemState { New, Cooking, Done };
+inline constexpr TextTable<ItemState, 3> kItemStates{{{
     {ItemState::New, "novo"},
+    {ItemState::Cooking, "preparo"},
     {ItemState::Done, "pronto"},
 }}};
 

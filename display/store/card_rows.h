@@ -18,7 +18,10 @@ struct StoredItem {
     QStringList complements;
     QString note; // empty for none
     ItemState state = ItemState::New;
+    std::optional<QDateTime> changedAt;
+    std::optional<QDateTime> startedAt; // em preparo
     std::optional<QDateTime> doneAt;
+    QString allergies; // the allergy words in its note and complements; empty for none
 };
 
 struct StoredCard {
@@ -33,7 +36,12 @@ struct StoredCard {
     long long seq = 0;
     std::optional<QDateTime> readyAt;  // every item done
     std::optional<QDateTime> bumpedAt; // the last bump
-    std::vector<StoredItem> items;     // in the ticket's order
+    std::optional<QDateTime> rushedAt;
+    QString allergies;                       // of any item; empty for none
+    std::optional<QDateTime> acknowledgedAt; // "Ciente": a cook saw the allergy
+    std::vector<StoredItem> items;           // in the ticket's order
+
+    bool AwaitsAcknowledgement() const { return !allergies.isEmpty() && !acknowledgedAt; }
 };
 
 } // namespace vantro

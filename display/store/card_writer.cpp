@@ -16,12 +16,14 @@ constexpr size_t kItemsPerStatement = 10;
 void AddItems(QStringList &parameters, QStringList &body, size_t count)
 {
     for (size_t n = 0; n < count; ++n) {
-        parameters << QStringLiteral("Q%1 type of column MONITOR_ITEM.QUANT = ?, P%1 type of column "
-                                     "MONITOR_ITEM.PRODUTO = ?, C%1 type of column MONITOR_ITEM.COMPLEMENTOS = ?, "
-                                     "N%1 type of column MONITOR_ITEM.NOTA = ?")
+        parameters << QStringLiteral(
+                          "Q%1 type of column MONITOR_ITEM.QUANT = ?, P%1 type of column "
+                          "MONITOR_ITEM.PRODUTO = ?, C%1 type of column MONITOR_ITEM.COMPLEMENTOS = ?, "
+                          "N%1 type of column MONITOR_ITEM.NOTA = ?, A%1 type of column MONITOR_ITEM.ALERGIAS = ?")
                           .arg(n);
-        body << QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, NOTA) "
-                               "values (:ID, :FIRST + %1, :Q%1, :P%1, :C%1, :N%1) returning ID into :ITEM; suspend;")
+        body << QStringLiteral("insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, COMPLEMENTOS, NOTA, "
+                               "ALERGIAS) values (:ID, :FIRST + %1, :Q%1, :P%1, :C%1, :N%1, :A%1) returning ID into "
+                               ":ITEM; suspend;")
                     .arg(n);
     }
 }
@@ -34,10 +36,11 @@ QString WriteText(bool card, size_t count)
     if (card) {
         parameters << QStringLiteral(
             "PEDIDO type of column MONITOR_CARTAO.PEDIDO = ?, MESA type of column MONITOR_CARTAO.MESA = ?, "
-            "GARCOM type of column MONITOR_CARTAO.GARCOM = ?, ESTACAO integer = ?, CRIADO timestamp = ?");
+            "GARCOM type of column MONITOR_CARTAO.GARCOM = ?, ESTACAO integer = ?, CRIADO timestamp = ?, "
+            "ALERGIAS type of column MONITOR_CARTAO.ALERGIAS = ?");
         body << QStringLiteral("ID = gen_id(MONITOR_CARTAO_ID, 1); "
-                               "insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO) "
-                               "values (:ID, :PEDIDO, :MESA, :GARCOM, :ESTACAO, :CRIADO);");
+                               "insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, ALERGIAS) "
+                               "values (:ID, :PEDIDO, :MESA, :GARCOM, :ESTACAO, :CRIADO, :ALERGIAS);");
         if (count == 0)
             body << QStringLiteral("suspend;");
     } else {
@@ -51,6 +54,12 @@ QString WriteText(bool card, size_t count)
            + QStringLiteral(" end");
 }
 
+// The allergy words as stored; NULL for none, so "no alert" is one test.
+QVariant AllergyText(const QString &words)
+{
+    return words.isEmpty() ? QVariant() : QVariant(words);
+}
+
 StoredCard Fitted(const StoredCard &card, int station)
 {
     StoredCard stored = card;
@@ -58,7 +67,9 @@ StoredCard Fitted(const StoredCard &card, int station)
     stored.orderNumber.truncate(CardWidth::kOrderNumber);
     stored.table.truncate(CardWidth::kTable);
     stored.waiter.truncate(CardWidth::kWaiter);
+    stored.allergies.truncate(CardWidth::kAllergies);
     for (StoredItem &item : stored.items) {
+        item.allergies.truncate(CardWidth::kAllergies);
         item.quantity.truncate(CardWidth::kQuantity);
         item.product.truncate(CardWidth::kProduct);
         item.note.truncate(CardWidth::kNote);
@@ -73,8 +84,8 @@ QVariantList ItemValues(const std::vector<StoredItem> &items, size_t first, size
 {
     QVariantList values;
     for (size_t n = first; n < first + count; ++n)
-        values << items[n].quantity << items[n].product << items[n].complements.join(QLatin1Char('\n'))
-               << items[n].note;
+        values << items[n].quantity << items[n].product << items[n].complements.join(QLatin1Char('\n')) << items[n].note
+               << AllergyText(items[n].allergies);
     return values;
 }
 
@@ -89,7 +100,8 @@ std::vector<StoredCard> WriteKitchenCards(Query &statement, const StoredCard &ca
             const size_t count = std::min(kItemsPerStatement, stored.items.size() - first);
             QVariantList values;
             if (first == 0)
-                values << stored.orderNumber << stored.table << stored.waiter << station << stored.relayedAt;
+                values << stored.orderNumber << stored.table << stored.waiter << station << stored.relayedAt
+                       << AllergyText(stored.allergies);
             else
                 values << stored.id;
             values << int(first) + 1;

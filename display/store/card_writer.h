@@ -9,11 +9,11 @@
 
 namespace vantro {
 
-// Writes `card` (its order, table, waiter, relay time and items' texts) for
-// each station with `statement`, inside the transaction its connection has
-// open: the card and its first items in one statement, which draws the ids.
-// The cards as stored, with their ids and their items' ids, in the order of
-// the stations; their texts cut to the columns' widths.
+// Writes `card` (its order, table, waiter, relay time, allergy words and
+// items' texts) for each station with `statement`, inside the transaction its
+// connection has open: the card and its first items in one statement, which
+// draws the ids. The cards as stored, with their ids and their items' ids,
+// in the order of the stations; their texts cut to the columns' widths.
 std::vector<StoredCard> WriteKitchenCards(Query &statement, const StoredCard &card, const std::vector<int> &stations);
 
 } // namespace vantro

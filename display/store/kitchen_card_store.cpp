@@ -46,6 +46,9 @@ StoredCard CardOf(const Query &row)
     card.seq = field("SEQ").AsInteger();
     card.readyAt = field("PRONTO").AsDateTime();
     card.bumpedAt = field("BAIXADO").AsDateTime();
+    card.rushedAt = field("URGENTE").AsDateTime();
+    card.allergies = field("ALERGIAS").AsText();
+    card.acknowledgedAt = field("CIENTE").AsDateTime();
     return card;
 }
 
@@ -61,7 +64,10 @@ StoredItem ItemOf(const Query &row)
         item.complements = complements.split(QLatin1Char('\n'));
     item.note = field("NOTA").AsText();
     item.state = kItemStates.Find(field("ESTADO").AsText()).value_or(ItemState::New);
+    item.changedAt = field("ALTERADO").AsDateTime();
+    item.startedAt = field("INICIO").AsDateTime();
     item.doneAt = field("PRONTO").AsDateTime();
+    item.allergies = field("ALERGIAS").AsText();
     return item;
 }
 
@@ -207,33 +213,107 @@ std::vector<StoredCard> KitchenCardStore::RecentlyBumped(int station)
 
 long long KitchenCardStore::ToggleItemDone(long long itemId)
 {
+    return SetItemState(itemId,
+                        [](ItemState state) { return state == ItemState::Done ? ItemState::New : ItemState::Done; });
+}
+
+long long KitchenCardStore::StepItem(long long itemId, ItemStep step)
+{
+    if (step == ItemStep::Back)
+        return SetItemState(itemId, [](ItemState state) {
+            return state == ItemState::Done ? ItemState::Cooking : ItemState::New;
+        });
+    return SetItemState(itemId, [](ItemState state) {
+        return state == ItemState::New       ? ItemState::Cooking
+               : state == ItemState::Cooking ? ItemState::Done
+                                             : ItemState::New;
+    });
+}
+
+long long KitchenCardStore::SetItemState(long long itemId, const std::function<ItemState(ItemState)> &next)
+{
     query_.Reopen(QStringLiteral("select CARTAO, ESTADO from MONITOR_ITEM where ID = ?"), {itemId});
     const long long card = query_.Eof() ? 0 : query_.FieldByName(QStringLiteral("CARTAO")).AsInteger();
-    const bool done = kItemStates.Find(query_.FieldByName(QStringLiteral("ESTADO")).AsText()) == ItemState::Done;
+    const ItemState state =
+        kItemStates.Find(query_.FieldByName(QStringLiteral("ESTADO")).AsText()).value_or(ItemState::New);
     query_.Close();
-    if (card == 0)
+    const ItemState target = next(state);
+    if (card == 0 || target == state)
         return 0;
     // Item and card change together: a screen catching up sees both or
-    // neither. The card is ready when no item is left to do.
+    // neither. The card is ready when no item is left to do. A start is
+    // kept while the item goes on, cleared when it goes back to new.
     query_.Run(QStringLiteral("execute block (ITEM integer = ?, CARD integer = ?, SEQ bigint = ?, T timestamp = ?, "
-                              "E type of column MONITOR_ITEM.ESTADO = ?, DONE type of column MONITOR_ITEM.ESTADO = ?) "
+                              "E type of column MONITOR_ITEM.ESTADO = ?, NEW type of column MONITOR_ITEM.ESTADO = ?, "
+                              "DONE type of column MONITOR_ITEM.ESTADO = ?) "
                               "as "
                               "begin "
                               "update MONITOR_ITEM set ESTADO = :E, ALTERADO = :T, "
+                              "INICIO = case when :E = :NEW then null else coalesce(INICIO, :T) end, "
                               "PRONTO = case when :E = :DONE then :T end where ID = :ITEM; "
                               "update MONITOR_CARTAO set SEQ = :SEQ, PRONTO = case when exists(select 1 from "
                               "MONITOR_ITEM where CARTAO = :CARD and ESTADO <> :DONE) then null else :T end "
                               "where ID = :CARD; "
                               "end"),
-               {itemId, card, ++seq_, clock_.Now(), kItemStates.Text(done ? ItemState::New : ItemState::Done),
+               {itemId, card, ++seq_, clock_.Now(), kItemStates.Text(target), kItemStates.Text(ItemState::New),
                 kItemStates.Text(ItemState::Done)});
     return card;
+}
+
+long long KitchenCardStore::StartItems(long long cardId)
+{
+    query_.Reopen(QStringLiteral("execute block (CARD integer = ?, SEQ bigint = ?, T timestamp = ?, "
+                                 "NEW type of column MONITOR_ITEM.ESTADO = ?, "
+                                 "COOKING type of column MONITOR_ITEM.ESTADO = ?, "
+                                 "BUMPED type of column MONITOR_CARTAO.ESTADO = ?) "
+                                 "returns (STARTED integer) as "
+                                 "begin "
+                                 "update MONITOR_ITEM set ESTADO = :COOKING, ALTERADO = :T, INICIO = :T "
+                                 "where CARTAO = :CARD and ESTADO = :NEW and exists(select 1 from MONITOR_CARTAO "
+                                 "where ID = :CARD and ESTADO <> :BUMPED and SEQ is not null); "
+                                 "STARTED = row_count; "
+                                 "if (STARTED > 0) then update MONITOR_CARTAO set SEQ = :SEQ where ID = :CARD; "
+                                 "suspend; "
+                                 "end"),
+                  {cardId, seq_ + 1, clock_.Now(), kItemStates.Text(ItemState::New),
+                   kItemStates.Text(ItemState::Cooking), kBumped});
+    const bool started = query_.FieldByName(QStringLiteral("STARTED")).AsInteger() > 0;
+    query_.Close();
+    if (!started)
+        return 0;
+    ++seq_;
+    return cardId;
+}
+
+// An update of one card that numbers the change; `assignments` take the
+// time now as their one value.
+long long KitchenCardStore::ChangeCard(const QString &assignments, const QString &condition, long long cardId)
+{
+    query_.SetSql(QStringLiteral("update MONITOR_CARTAO set %1, SEQ = ? where ID = ? and SEQ is not null and %2")
+                      .arg(assignments, condition));
+    query_.Bind({clock_.Now(), seq_ + 1, cardId});
+    if (query_.ExecuteCountingRows() == 0)
+        return 0;
+    ++seq_;
+    return cardId;
+}
+
+long long KitchenCardStore::AcknowledgeAllergy(long long cardId)
+{
+    return ChangeCard(QStringLiteral("CIENTE = ?"), QStringLiteral("ALERGIAS is not null and CIENTE is null"), cardId);
+}
+
+long long KitchenCardStore::ToggleRush(long long cardId)
+{
+    return ChangeCard(QStringLiteral("URGENTE = case when URGENTE is null then cast(? as timestamp) end"),
+                      QStringLiteral("ESTADO <> ") + QuoteSql(kBumped), cardId);
 }
 
 long long KitchenCardStore::Bump(long long cardId)
 {
     query_.SetSql(QStringLiteral("update MONITOR_CARTAO set ESTADO = ?, ALTERADO = ?, BAIXADO = ?, SEQ = ? "
-                                 "where ID = ? and ESTADO <> ? and SEQ is not null"));
+                                 "where ID = ? and ESTADO <> ? and SEQ is not null and (ALERGIAS is null or CIENTE "
+                                 "is not null)"));
     const QDateTime now = clock_.Now();
     query_.Bind({kBumped, now, now, seq_ + 1, cardId, kBumped});
     if (query_.ExecuteCountingRows() == 0)

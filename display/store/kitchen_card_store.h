@@ -7,9 +7,14 @@
 //
 // History kept per card: CRIADO (relayed), MOSTRADO (first announced to the
 // screens), VISTO (first acknowledged by a screen that drew it), SEM_TELA
-// (queued on paper because no screen acknowledged it in time), PRONTO (its last item marked done; cleared when an item
-// is undone or the card recalled), BAIXADO (the last bump: a recalled card keeps it until bumped again, its state says
-// it is open), ENTREGUE (delivered at the pass); per item PRONTO (marked done, cleared when undone).
+// (queued on paper because no screen acknowledged it in time), PRONTO (its
+// last item marked done; cleared when an item is undone or the card
+// recalled), BAIXADO (the last bump: a recalled card keeps it until bumped
+// again, its state says it is open), ENTREGUE (delivered at the pass),
+// URGENTE (rushed; cleared when undone), CIENTE (a cook saw its allergy
+// alert: until then it cannot be bumped); per item INICIO (its cooking
+// started, "em preparo") and PRONTO (marked done), each cleared when the
+// item goes back before it.
 #include "config/platform.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -17,6 +22,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +45,8 @@ public:
 
     // Connects and reads the latest number; throws DatabaseError.
     void Open();
+    // Its attachment, for others of the display that attach the same way.
+    const Connection &Model() const { return connection_; }
     long long LastSeq() const { return seq_; }
 
     // Numbers the cards the relay committed since the last call; their ids.
@@ -59,6 +67,17 @@ public:
 
     // Each returns the card changed, or 0 when nothing changed.
     long long ToggleItemDone(long long itemId);
+    // An item's cycle: novo -> em preparo -> pronto -> novo; back: pronto ->
+    // em preparo -> novo.
+    enum class ItemStep { Forward, Back };
+    long long StepItem(long long itemId, ItemStep step);
+    // The card's new items em preparo.
+    long long StartItems(long long cardId);
+    // A cook saw the card's allergy alert ("Ciente").
+    long long AcknowledgeAllergy(long long cardId);
+    // Rushed, or no longer.
+    long long ToggleRush(long long cardId);
+    // Not while its allergy alert awaits "Ciente".
     long long Bump(long long cardId);
     long long Recall(long long cardId);
     long long UndoLastBump(int station);
@@ -91,6 +110,9 @@ public:
 private:
     std::vector<StoredCard> Select(const QString &where, const QVariantList &values);
     void ReadItems(std::vector<StoredCard> &cards);
+    // The item to the state `next` gives for its current one.
+    long long SetItemState(long long itemId, const std::function<ItemState(ItemState)> &next);
+    long long ChangeCard(const QString &assignments, const QString &condition, long long cardId);
 
     Connection connection_;
     Query query_;

@@ -127,7 +127,7 @@ private slots:
         QTemporaryDir root;
         QVERIFY(QDir(root.path()).mkdir(QStringLiteral("bares")));
         WriteLineFile(root.filePath(QStringLiteral("bares/PortaMonitor.ini")),
-                      {"8090", "5", "10", "120", overrideLine});
+                      {"8090", "5", "10", "120", "", "", overrideLine});
         g_logged.clear();
         const QtMessageHandler previous = qInstallMessageHandler(Record);
         const QString first = ServerUrl(InstallRoot(root.path()), QStringLiteral("8090"));

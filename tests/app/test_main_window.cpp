@@ -687,7 +687,9 @@ private slots:
                    "Visualizar\r\nS\r\n\r\n\r\n\r\n\r\n\r\n8\r\n");
         start.Run();
         const QImage shot = start.form->grab().toImage();
-        QCOMPARE(shot.size(), QSize(695, 463 + 170 + 130)); // the picture, then the relay's status strip
+        // The picture, the relay's status strip below it, the kitchen
+        // display's panel beside: a 1366 x 768 screen with a taskbar holds it.
+        QCOMPARE(shot.size(), QSize(695 + 440, 463 + 170));
         QVERIFY(shot.save(QStringLiteral("main-window.png")));
     }
 };

@@ -113,8 +113,8 @@ private slots:
         QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("webserver/apache/conf"))));
         QVERIFY(Put(ConfFile(), "Listen 80\r\nServerName localhost:80\r\n"));
         // The address line: the address is the same on any machine.
-        QVERIFY(
-            Put(dir_.filePath(QStringLiteral("bares/PortaMonitor.ini")), "8090\r\n\r\n\r\n\r\n" + kAddress.toLatin1()));
+        QVERIFY(Put(dir_.filePath(QStringLiteral("bares/PortaMonitor.ini")),
+                    "8090\r\n\r\n\r\n\r\n\r\n\r\n" + kAddress.toLatin1()));
     }
 
     void startUpShowsThePortOfThePortFile_data()

@@ -114,8 +114,9 @@ private slots:
                                     "MONITOR_ITEM.PRODUTO;\nDECLARE I_PRONTO TIMESTAMP;\nDECLARE ANTES "
                                     "INTEGER;\nDECLARE DEPOIS INTEGER;\nBEGIN\n  IF"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
-                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA"}));
-        QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").last(), QStringLiteral("PRONTO"));
+                 QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA", "URGENTE", "CIENTE",
+                              "ALERGIAS"}));
+        QCOMPARE(Columns(db.datasets.Logon, "MONITOR_ITEM").mid(9), QStringList({"PRONTO", "INICIO", "ALERGIAS"}));
 
         Connection &handheld = db.datasets.LogonP;
         QCOMPARE(Columns(handheld, "FECHAR"), QStringList({"FECHAR", "ABRIR"}));
@@ -160,8 +161,9 @@ private slots:
         RunSchemaUpgrade(db.datasets, 0);
         QCOMPARE(Columns(main, "FILA_IMPRESSAO"), QStringList({"ID", "ORIGEM", "COPIA_POSSIVEL", "RESERVA"}));
         QCOMPARE(Columns(main, "MONITOR_CARTAO"),
-                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA"}));
-        QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO"}));
+                 QStringList({"ID", "ESTACAO", "MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA",
+                              "URGENTE", "CIENTE", "ALERGIAS"}));
+        QCOMPARE(Columns(main, "MONITOR_ITEM"), QStringList({"ID", "CARTAO", "PRONTO", "INICIO", "ALERGIAS"}));
         QCOMPARE(TestDatabases::Rows(main, "select ID || ':' || ESTACAO || coalesce(PRONTO, '-') from MONITOR_CARTAO"),
                  QStringList({"7:2-"}));
         QCOMPARE(TestDatabases::Rows(main, "select count(*) from FILA_IMPRESSAO"), QStringList({"1"}));

@@ -80,7 +80,7 @@ class Rig:
         with open(os.path.join(self.root, "bares", "PortaMonitor.ini"), "w", newline="") as settings:
             settings.write("%d\r\n5\r\n10\r\n" % self.port)
             if self.paper_seconds is not None:
-                settings.write("120\r\n\r\n%d\r\n" % self.paper_seconds)  # line 4, the address: chosen
+                settings.write("120\r\n%d\r\n" % self.paper_seconds)
         self.base = "http://127.0.0.1:%d" % self.port
 
     def _rewrite_lines(self, name, lines):

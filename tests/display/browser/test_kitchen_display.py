@@ -91,10 +91,13 @@ class TestKitchenDisplay(unittest.TestCase):
         text = card_texts(self.station)[card_ids(self.station).index(card)]
         self.assertIn("Mesa 000012", text)
 
-        # Item done on one screen, struck through on the other.
-        self.all.find_element(By.CSS_SELECTOR, ".cartao[data-id='%s'] .item" % card).click()
-        wait_for(lambda: self.station.find_elements(By.CSS_SELECTOR, ".cartao[data-id='%s'] .item.pronto" % card),
-                 what="the item struck through on the other screen")
+        # Item started, then done on one screen: em preparo, then struck
+        # through on the other.
+        for state, seen in (("preparo", "em preparo"), ("pronto", "struck through")):
+            self.all.find_element(By.CSS_SELECTOR, ".cartao[data-id='%s'] .item" % card).click()
+            wait_for(lambda: self.station.find_elements(By.CSS_SELECTOR, ".cartao[data-id='%s'] .item.%s"
+                                                        % (card, state)),
+                     what="the item %s on the other screen" % seen)
 
         # Bump with its number key on one screen: gone from both.
         position = card_ids(self.all).index(card) + 1

@@ -109,7 +109,13 @@ class TestPassBoard(unittest.TestCase):
         return new.pop()
 
     def done(self, card, item):
-        click(self.kitchen, ".cartao[data-id='%s'] .item" % card, item)
+        """Two taps: em preparo, then done."""
+        line = ".cartao[data-id='%s'] .item" % card
+        click(self.kitchen, line, item)
+        wait_for(lambda: self.kitchen.execute_script(
+            "return document.querySelectorAll(arguments[0])[arguments[1]]?.classList.contains('preparo')", line, item),
+            what="the item em preparo")
+        click(self.kitchen, line, item)
 
     def bump(self, card):
         self.kitchen.execute_script("send({acao: Action.bump, id: Number(arguments[0])})", card)

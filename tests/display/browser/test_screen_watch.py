@@ -1,7 +1,8 @@
 """Screens that prove they are alive, and paper when none is: the real
 program with kitchens 2 and 3 on the display, each with a simulated ESC/POS
 backup printer, and headless Chromium screens reaching it through links
-whose network a test can cut. Run by ctest: test_screen_watch.py BUILD_DIR
+whose network a test can cut; a card a cook prints with p comes out of the
+station's backup printer too. Run by ctest: test_screen_watch.py BUILD_DIR
 SOURCE_DIR."""
 import collections
 import random
@@ -11,13 +12,14 @@ import threading
 import time
 import unittest
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 from display_rig import Rig, browser, pair, wait_for
 from network_faults import CuttableLink, EscPosSink
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
-PAPER_SECONDS = 5  # PortaMonitor.ini line 5: unseen this long, on paper
+PAPER_SECONDS = 5  # PortaMonitor.ini line 4: unseen this long, on paper
 HEADING = "*** TELA SEM RESPOSTA ***"
 
 
@@ -202,6 +204,23 @@ class TestScreenWatch(unittest.TestCase):
         self.assertIn("Não gravado, toque de novo", notice)
         self.assertIn("cartão %d não existe" % card, notice)
         self.assertNotIn("saindo", driver.find_element(By.CSS_SELECTOR, selector).get_attribute("class"))
+
+    # Key p prints the selected card on the station's backup printer, headed
+    # as printed from the screen; the card stays.
+    def test_4_card_printed_from_the_screen(self):
+        driver, _ = self.screen(3)
+        card = self.order("12", "1")
+        order = self.card(card)[0]
+        selector = ".cartao[data-id='%d']" % card
+        wait_for(lambda: driver.find_elements(By.CSS_SELECTOR, selector), what="the card on the screen")
+        driver.find_element(By.CSS_SELECTOR, selector + " .sub").click()  # selects it
+        ActionChains(driver).send_keys("p").perform()
+        printed = lambda: [text for text in self.sink.texts()
+                           if "*** IMPRESSO DA TELA ***" in text and re.search(r"PEDIDO {7}:%s\b" % order, text)]
+        self.assertTrue(wait_for(lambda: "Na fila da impressora" in driver.find_element(By.ID, "aviso").text, 10))
+        self.assertTrue(wait_for(printed, 15), "the card out of the backup printer")
+        self.assertIn("Cozinha 3", printed()[0])
+        self.assertTrue(driver.find_elements(By.CSS_SELECTOR, selector))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // percentiles by nearest rank, the summing of items, and what the page, the
 // charts and the CSV make of the figures and of names phones wrote.
 #include "display/model/kitchen_times.h"
+#include "display/model/wait_and_cooking.h"
 #include "display/pages/kitchen_times_page.h"
 #include "display/pages/svg_chart.h"
 #include "display/pages/times_csv.h"
@@ -170,6 +171,32 @@ private slots:
         // "Rara" has 2 timed items: left out however slow; Pizza is 13th.
         QCOMPARE(slowest, (QStringList{"P11", "P10", "P09", "P08", "P07", "P06", "P05", "P04", "P03", "P02"}));
         QCOMPARE(times.slowest[0].figures.medianMillis, (12 * 60 + 1) * 1000);
+    }
+
+    // Items started on the screen split into wait and cooking per
+    // station-hour; the page says how many items that covers, and shows
+    // nothing without starts.
+    void splitsWaitAndCooking()
+    {
+        const std::vector<StartedTime> started{{1, 12, 60000, 540000},
+                                               {1, 12, 120000, 300000},
+                                               {1, 12, 300000, 900000},
+                                               {2, 13, 30000, 60000}};
+        const std::vector<StationSplit> split = SplitStartedTimes(started);
+        QCOMPARE(split.size(), size_t(2));
+        const StationSplit &noon = split[0];
+        QCOMPARE((std::tuple{noon.station, noon.hour, noon.items, noon.waitMedianMillis, noon.waitP90Millis}),
+                 (std::tuple{1, 12, 3, 120000, 300000}));
+        QCOMPARE((std::tuple{noon.cookingMedianMillis, noon.cookingP90Millis}), (std::tuple{540000, 900000}));
+        const KitchenTimes times{{kToday, kToday},
+                                 {{1, 12, {5, 4, 60000, 60000}}, {2, 13, {2, 2, 60000, 60000}}},
+                                 {},
+                                 {}};
+        const QString page = QString::fromUtf8(TimesPage(times, split));
+        QVERIFY(page.contains(QStringLiteral("4 de 6 itens prontos")));
+        QVERIFY(page.contains(QStringLiteral("<td>1</td><td>12h</td><td>3</td><td>2,0</td><td>5,0</td><td>9,0</td>"
+                                             "<td>15,0</td>")));
+        QVERIFY(!QString::fromUtf8(TimesPage(times)).contains(QStringLiteral("id=\"espera\"")));
     }
 
     // One header; hour rows then product rows; decimal comma; text a phone

@@ -305,6 +305,69 @@ private slots:
                  .isEmpty());
     }
 
+    // The kitchen's working states, as the store keeps them and the screens
+    // and the expo hear them: an item's cycle forward and back with its
+    // times, a card's items started at once, an allergy card bumped only
+    // after "Ciente", a rushed card first on the expo.
+    void workingStates()
+    {
+        TestDatabases::Exec(db->datasets.Logon,
+                            QStringLiteral("update MONITOR_CARTAO set ALERGIAS = 'leite' where ID = 1"));
+        Client kitchen(port, QStringLiteral("estacao=0"));
+        Client expo(port, QStringLiteral("painel=expo"));
+        QVERIFY(kitchen.WaitFor(1) && expo.WaitFor(1));
+        const auto rows = [&](const QString &sql) { return TestDatabases::Rows(db->datasets.Logon, sql); };
+        const auto act = [&](const QString &action, long long id) {
+            kitchen.socket.sendTextMessage(QStringLiteral(R"({"acao":"%1","id":%2})").arg(action).arg(id));
+        };
+        const auto until = [&](const QString &sql, const QStringList &expected) {
+            return QTest::qWaitFor([&] { return rows(sql) == expected; }, 5000);
+        };
+        const long long item =
+            rows(QStringLiteral("select ID from MONITOR_ITEM where CARTAO = 2")).value(0).toLongLong();
+        const QString itemState = QStringLiteral(
+                                      "select ESTADO, iif(INICIO is null, '-', 'I') as I, iif(PRONTO is null, "
+                                      "'-', 'P') as P from MONITOR_ITEM where ID = %1")
+                                      .arg(item);
+        for (const auto &[action, expected] : {std::pair{"avancar", "preparo|I|-"}, std::pair{"avancar", "pronto|I|P"},
+                                               std::pair{"voltar", "preparo|I|-"}, std::pair{"voltar", "novo|-|-"},
+                                               std::pair{"avancar", "preparo|I|-"}, std::pair{"avancar", "pronto|I|P"},
+                                               std::pair{"avancar", "novo|-|-"}, std::pair{"iniciar", "preparo|I|-"}}) {
+            act(QString::fromLatin1(action), action == std::string_view("iniciar") ? 2 : item);
+            QVERIFY2(until(itemState, {QString::fromLatin1(expected)}),
+                     qPrintable(rows(itemState).join(QLatin1Char(' '))));
+        }
+        QVERIFY(QTest::qWaitFor( // heard by the screen too
+            [&] {
+                const QJsonValue card = kitchen.messages.last()[QStringLiteral("cartoes")][0];
+                return card[QStringLiteral("itens")][0][QStringLiteral("estado")] == QStringLiteral("preparo");
+            },
+            5000));
+
+        act(QStringLiteral("baixar"), 1);
+        QVERIFY(
+            QTest::qWaitFor([&] { return kitchen.messages.last()[QStringLiteral("tipo")] == QStringLiteral("erro"); },
+                            5000));
+        QVERIFY(kitchen.messages.last()[QStringLiteral("motivo")].toString().contains(QStringLiteral("Ciente")));
+        QCOMPARE(rows(QStringLiteral("select ESTADO from MONITOR_CARTAO where ID = 1")), QStringList{"novo"});
+        act(QStringLiteral("ciente"), 1);
+        act(QStringLiteral("baixar"), 1);
+        QVERIFY(
+            until(QStringLiteral("select ESTADO, iif(CIENTE is null, '-', 'C') as C from MONITOR_CARTAO where ID = 1"),
+                  {"baixado|C"}));
+
+        act(QStringLiteral("urgente"), 2);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QJsonArray orders = expo.messages.last()[QStringLiteral("pedidos")].toArray();
+                return !orders.isEmpty() && orders[0][QStringLiteral("pedido")] == QStringLiteral("2")
+                       && orders[0][QStringLiteral("urgente")].toInteger() != 0;
+            },
+            5000));
+        act(QStringLiteral("urgente"), 2);
+        QVERIFY(until(QStringLiteral("select iif(URGENTE is null, '-', 'U') from MONITOR_CARTAO where ID = 2"), {"-"}));
+    }
+
     // A message that names no action the screen takes is answered with an
     // error and changes nothing; the screen goes on.
     void unknownActionsAreRefused()

@@ -5,6 +5,7 @@
 // pairing in front of it all.
 #include "display/model/kitchen_times.h"
 #include "display/server/kitchen_display.h"
+#include "display/store/started_times.h"
 #include "testkit/fakes.h"
 #include "testkit/free_port.h"
 #include "testkit/test_databases.h"
@@ -316,6 +317,41 @@ private slots:
         for (const Row &row : Expected(first, last))
             expected << Cells(row);
         QCOMPARE(CsvRows(body), expected);
+    }
+
+    // Items started on the screen: wait and cooking read from their rows (a
+    // start after done or before the relay left out) and shown on the page.
+    void startedItemsSplit()
+    {
+        const QDate day = kToday.addDays(-60); // outside every other range asked for
+        const QDateTime relayed(day, QTime(19, 10));
+        Card(relayed, 3, {{QStringLiteral("Pizza"), relayed.addSecs(900)}, {QStringLiteral("Pizza"), {}}}, {},
+             relayed.addSecs(1500));
+        const auto start = [&](int position, int seconds) {
+            TestDatabases::Exec(db->datasets.Logon, QStringLiteral("update MONITOR_ITEM set INICIO = '%1' where "
+                                                                   "CARTAO = %2 and POSICAO = %3")
+                                                        .arg(Stamp(relayed.addSecs(seconds)))
+                                                        .arg(cards)
+                                                        .arg(position));
+        };
+        start(1, 120); // waited 2 min, cooked 13
+        start(2, 600); // done when the card was bumped: waited 10, cooked 15
+        Card(relayed, 3, {{QStringLiteral("Suco"), relayed.addSecs(60)}, {QStringLiteral("Suco"), relayed.addSecs(60)}},
+             {}, {});
+        start(1, 300); // started after done: left out
+        start(2, -60); // started before its relay: left out
+        QStringList read;
+        for (const StartedTime &item : ReadStartedTimes(db->datasets.Logon, {day, day}))
+            read << QStringLiteral("%1 %2h %3+%4")
+                        .arg(item.station)
+                        .arg(item.hour)
+                        .arg(item.waitMillis)
+                        .arg(item.cookingMillis);
+        read.sort();
+        QCOMPARE(read, QStringList({"3 19h 120000+780000", "3 19h 600000+900000"}));
+        QByteArray body;
+        QCOMPARE(Get(QStringLiteral("/tempos?de=%1&ate=%1").arg(day.toString(Qt::ISODate)), kCookie, &body), 200);
+        QVERIFY2(body.contains("2 de 4 itens prontos"), body.constData());
     }
 
     // The page: the pairing cookie, a range that is not one, names escaped.

@@ -1,6 +1,7 @@
 // The socket's words: the pages' protocol.js says what the server's tables
 // say, and a page's message reads as its action, or as the fault its error
 // answer names.
+#include "display/model/orders.h"
 #include "display/server/screen_protocol.h"
 #include "display/store/card_columns.h"
 
@@ -42,6 +43,7 @@ private slots:
         QCOMPARE(WordsOf(script, QStringLiteral("Message")), kServerMessages.Texts());
         QCOMPARE(WordsOf(script, QStringLiteral("CardState")), kCardStates.Texts());
         QCOMPARE(WordsOf(script, QStringLiteral("ItemState")), kItemStates.Texts());
+        QCOMPARE(WordsOf(script, QStringLiteral("CardProgress")), kCardProgress.Texts());
     }
 
     void requestRead_data()
@@ -50,6 +52,10 @@ private slots:
         QTest::addColumn<QString>("read"); // "action id cards hidden ref", or "! ref fault"
         QTest::addRow("item done") << QByteArray(R"({"acao":"pronto","id":41})") << "pronto 41  0 0";
         QTest::addRow("bump with its ref") << QByteArray(R"({"acao":"baixar","id":7,"ref":3})") << "baixar 7  0 3";
+        QTest::addRow("item one step back") << QByteArray(R"({"acao":"voltar","id":42})") << "voltar 42  0 0";
+        QTest::addRow("rush") << QByteArray(R"({"acao":"urgente","id":8})") << "urgente 8  0 0";
+        QTest::addRow("Ciente without its card")
+            << QByteArray(R"({"acao":"ciente"})") << "! 0 \"id\" de \"ciente\" fora de 1 a 2147483647";
         QTest::addRow("undo, no id") << QByteArray(R"({"acao":"desfazer"})") << "desfazer 0  0 0";
         QTest::addRow("deliver") << QByteArray(R"({"acao":"entregar","cartoes":[3,4]})") << "entregar 0 3,4 0 0";
         QTest::addRow("seen") << QByteArray(R"({"acao":"visto","cartoes":[9]})") << "visto 0 9 0 0";

@@ -4,7 +4,8 @@
 // nothing. A card no screen acknowledged in time is queued once on its
 // station's backup printer, decided with the acknowledgement (a card
 // acknowledged at 19.9 s is never printed), also across a restart and a
-// second display on the same database.
+// second display on the same database. A card a cook prints from the
+// screen goes to its station's backup, else the first kitchen printer.
 #include "display/server/kitchen_display.h"
 #include "testkit/fakes.h"
 #include "testkit/free_port.h"
@@ -42,14 +43,15 @@ class TestScreenWatch : public QObject {
     FixedClock clock{kStart};
     int port = 0;
 
-    std::unique_ptr<KitchenDisplay> NewDisplay(int on, DisplayTiming timing = {})
+    std::unique_ptr<KitchenDisplay> NewDisplay(int on, DisplayTiming timing = {},
+                                               std::optional<Routing> routing = std::nullopt)
     {
         DisplaySetup setup{kOwner, {}, timing};
         auto display = std::make_unique<KitchenDisplay>(MonitorSettings{on, 5, 10, 120, 20}, kCode, db->datasets.Logon,
                                                         clock, setup);
         if (!display->Start())
             return nullptr;
-        display->SetRouting(StationsWithBackup(db->Root() + QStringLiteral("/reserva.txt")));
+        display->SetRouting(routing.value_or(StationsWithBackup(db->Root() + QStringLiteral("/reserva.txt"))));
         return display;
     }
 
@@ -71,6 +73,14 @@ class TestScreenWatch : public QObject {
         return TestDatabases::Rows(db->datasets.Logon,
                                    QStringLiteral("select ORIGEM || ':' || SELETOR || ':' || PORTA || ':' || PEDIDO "
                                                   "from FILA_IMPRESSAO order by ID"));
+    }
+
+    // The lines of the first job in the print queue.
+    QStringList FirstJobLines()
+    {
+        return TestDatabases::Rows(db->datasets.Logon, QStringLiteral("select TEXTO from FILA_IMPRESSAO order by ID"))
+            .value(0)
+            .split(QLatin1Char('\n'));
     }
 
     QJsonArray Stations()
@@ -166,10 +176,7 @@ private slots:
         display->QueueUnseenCards();
         QCOMPARE(Queued(), QStringList{kOwner + ":3:" + db->Root() + "/reserva.txt:2"});
         QCOMPARE(queuedSignal.size(), 1);
-        const QStringList text = TestDatabases::Rows(db->datasets.Logon,
-                                                     QStringLiteral("select TEXTO from FILA_IMPRESSAO"))
-                                     .value(0)
-                                     .split(QLatin1Char('\n'));
+        const QStringList text = FirstJobLines();
         QCOMPARE(text.mid(0, 3), (QStringList{"*** TELA SEM RESPOSTA ***", "Cozinha 3", "PEDIDO       :2"}));
         QVERIFY2(text.contains(QStringLiteral("QTD: 2")) && text.contains(QStringLiteral("sem cebola")),
                  qPrintable(text.join(QLatin1Char('|'))));
@@ -219,6 +226,71 @@ private slots:
         clock.moment = kStart.addSecs(200);
         third->QueueUnseenCards();
         QCOMPARE(Queued().size(), 2);
+    }
+
+    // Station 3 on the screens, kitchen 2 a printer: where "p" sends a card.
+    void printFromScreen_data()
+    {
+        QTest::addColumn<QString>("backup");  // ImpReserva.INI's line of kitchen 3, a port path or a fixed text
+        QTest::addColumn<QString>("printer"); // the kitchen 2 printer's port path; empty: kitchen 2 is on the screens
+        QTest::addColumn<QString>("printed"); // the port the job went to, or the refusal
+        QTest::addRow("the station's backup") << "reserva.txt"
+                                              << "cozinha2.txt"
+                                              << "reserva.txt";
+        QTest::addRow("no backup: the first kitchen printer") << ""
+                                                              << "cozinha2.txt"
+                                                              << "cozinha2.txt";
+        QTest::addRow("a backup that prints nothing") << "Nao Imprimir"
+                                                      << "cozinha2.txt"
+                                                      << "cozinha2.txt";
+        QTest::addRow("no printer") << ""
+                                    << ""
+                                    << "nenhuma impressora da cozinha configurada";
+    }
+    void printFromScreen()
+    {
+        QFETCH(QString, backup);
+        QFETCH(QString, printer);
+        QFETCH(QString, printed);
+        const QString root = db->Root() + QLatin1Char('/');
+        const auto port_or = [&](const QString &text) {
+            return text.endsWith(QStringLiteral(".txt"))
+                       ? MakeDestination(QStringLiteral("Informar Porta"), root + text)
+                       : MakeDestination(text, QString());
+        };
+        Routing routing;
+        routing.destinations[2] = printer.isEmpty() ? MakeDestination(QStringLiteral("Monitor Cozinha"), QString())
+                                                    : port_or(printer);
+        routing.destinations[3].kind = DestinationKind::KitchenMonitor;
+        if (!backup.isEmpty())
+            routing.backups[3] = port_or(backup);
+        const auto display = NewDisplay(port, {}, routing);
+        QVERIFY(display);
+        QSignalSpy queuedSignal(display.get(), &KitchenDisplay::PrintJobsQueued);
+        Client screen(port, QStringLiteral("estacao=3"));
+        QVERIFY(screen.WaitFor(1));
+        RelayCard(4, 3);
+        display->AnnounceNewCards();
+        QVERIFY(screen.WaitFor(2));
+
+        screen.socket.sendTextMessage(QStringLiteral(R"({"acao":"imprimir","id":4,"ref":9})"));
+        QVERIFY(screen.WaitFor(3));
+        const QJsonObject answer = screen.messages.last();
+        if (!printed.endsWith(QStringLiteral(".txt"))) {
+            QCOMPARE(answer[QStringLiteral("motivo")].toString(), printed);
+            QCOMPARE(Queued(), QStringList{});
+            return;
+        }
+        QCOMPARE(answer[QStringLiteral("tipo")].toString(), QStringLiteral("impresso"));
+        QCOMPARE(answer[QStringLiteral("impressora")].toString(), root + printed);
+        QCOMPARE(Queued(), QStringList{kOwner + ":3:" + root + printed + ":4"});
+        QCOMPARE(queuedSignal.size(), 1);
+        const QStringList text = FirstJobLines();
+        QCOMPARE(text.mid(0, 3), (QStringList{"*** IMPRESSO DA TELA ***", "Cozinha 3", "PEDIDO       :4"}));
+        QVERIFY2(text.contains(QStringLiteral("sem cebola")), qPrintable(text.join(QLatin1Char('|'))));
+        QCOMPARE(TestDatabases::Rows(db->datasets.Logon,
+                                     QStringLiteral("select ESTADO || coalesce(SEM_TELA, '-') from MONITOR_CARTAO")),
+                 QStringList{"novo-"}); // still on the screens
     }
 };
 

@@ -43,20 +43,18 @@ private slots:
                                       << true;
         QTest::addRow("history not a number")
             << QStringList{"9000", "5", "10", "1 ano"} << 9000 << 5 << 10 << 120 << 20 << 5 << true;
-        QTest::addRow("paper never") << QStringList{"9000", "5", "10", "120", "", "0"} << 9000 << 5 << 10 << 120 << 0
-                                     << 5 << false;
-        QTest::addRow("paper after a minute") << QStringList{"9000", "5", "10", "120", "192.168.0.10", "60"} << 9000
-                                              << 5 << 10 << 120 << 60 << 5 << false;
-        QTest::addRow("paper negative") << QStringList{"9000", "5", "10", "120", "", "-5"} << 9000 << 5 << 10 << 120
-                                        << 20 << 5 << true;
+        QTest::addRow("paper never") << QStringList{"9000", "5", "10", "120", "0"} << 9000 << 5 << 10 << 120 << 0 << 5
+                                     << false;
+        QTest::addRow("paper after a minute") << QStringList{"9000", "5", "10", "120", "60", "3", "192.168.0.10"}
+                                              << 9000 << 5 << 10 << 120 << 60 << 5 << false;
+        QTest::addRow("paper negative") << QStringList{"9000", "5", "10", "120", "-5"} << 9000 << 5 << 10 << 120 << 20
+                                        << 5 << true;
         QTest::addRow("history negative")
             << QStringList{"9000", "5", "10", "-200"} << 9000 << 5 << 10 << 120 << 20 << 5 << true;
-        // Line 4 is the address screens reach this machine at; line 6 is not
-        // the summaries'.
-        QTest::addRow("summaries kept") << QStringList{"9000", "5", "10", "120", "192.168.0.10", "30", "", "12"} << 9000
-                                        << 5 << 10 << 120 << 30 << 12 << false;
-        QTest::addRow("summaries not on line 6")
-            << QStringList{"9000", "5", "10", "120", "", "", "2"} << 9000 << 5 << 10 << 120 << 20 << 5 << false;
+        // Line 5 is the cooks per station, line 6 the address screens reach
+        // this machine at.
+        QTest::addRow("summaries kept") << QStringList{"9000", "5", "10", "120", "30", "3", "192.168.0.10", "12"}
+                                        << 9000 << 5 << 10 << 120 << 30 << 12 << false;
         QTest::addRow("summaries zero years")
             << QStringList{"9000", "5", "10", "120", "", "", "", "0"} << 9000 << 5 << 10 << 120 << 20 << 5 << true;
         QTest::addRow("summaries too many years")
@@ -86,6 +84,34 @@ private slots:
         QCOMPARE(settings.historyDays, days);
         QCOMPARE(settings.paperAfterSeconds, paper);
         QCOMPARE(settings.summaryYears, years);
+    }
+
+    // Line 5: cooks per station, for the estimates.
+    void cooks_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QList<int>>("cooks");
+        QTest::addColumn<bool>("logged");
+        QTest::addRow("none") << QString() << QList<int>{2} << false;
+        QTest::addRow("one for all") << " 3 " << QList<int>{3} << false;
+        QTest::addRow("per station") << "3;2, 1;1" << QList<int>{3, 2, 1, 1} << false;
+        QTest::addRow("zero") << "0" << QList<int>{2} << true;
+        QTest::addRow("not a number") << "3;x" << QList<int>{2} << true;
+        QTest::addRow("five stations") << "1;1;1;1;1" << QList<int>{2} << true;
+    }
+    void cooks()
+    {
+        QFETCH(QString, line);
+        QFETCH(QList<int>, cooks);
+        QFETCH(bool, logged);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("bares"));
+        const InstallRoot root(dir.path());
+        WriteLineFile(MonitorSettingsPath(root), {"9000", "5", "10", "120", "", line});
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cozinheiros")));
+        const std::vector<int> read = ReadMonitorSettings(root).cooks;
+        QCOMPARE(QList<int>(read.begin(), read.end()), cooks);
     }
 
     // Made at first start, owner-only, kept across starts; a new one replaces it.
