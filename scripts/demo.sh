@@ -28,6 +28,13 @@ build=${VANTRO_BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vantro-interface vantro-waiter vantro-demo-db vantro-test-servers
 
+# On a sanitizer build the leaks of system libraries that the tests suppress
+# (the Firebird client's, CUPS's) are suppressed here too; any other report
+# still ends the demo's tools with an error.
+if grep -q '^VANTRO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+fi
+
 root=${VANTRO_DEMO_ROOT:-/var/tmp/vantro-demo}
 if [ -n "$check" ]; then
   unset DISPLAY
