@@ -6,7 +6,9 @@ namespace vantro {
 
 namespace {
 
-constexpr char kVersion = 1;
+// 1: the times alone; 2: started items and the stations' cards after them.
+constexpr char kTimesOnly = 1;
+constexpr char kVersion = 2;
 // Seconds below this (four hours) are counted in place.
 constexpr int kNearSeconds = 4 * 3600;
 
@@ -96,6 +98,20 @@ struct ReadGroup {
     std::vector<std::pair<int, long long>> done;
 };
 
+struct ReadStarted {
+    ReadGroup wait; // its station and hour are the group's
+    ReadGroup cooking;
+};
+
+// A packed day as read.
+struct ReadDay {
+    std::vector<ReadGroup> hours;
+    std::vector<ReadGroup> products;
+    std::vector<ReadStarted> started;
+    std::vector<std::pair<int, CardCounts>> cards;
+    bool complete = true;
+};
+
 bool ReadCounts(Reader &reader, ReadGroup &group)
 {
     group.items = reader.Signed();
@@ -112,27 +128,47 @@ bool ReadCounts(Reader &reader, ReadGroup &group)
     return !reader.Failed();
 }
 
-// The day's station hours and products; false when the bytes are not one.
-bool ReadDay(const QByteArray &bytes, std::vector<ReadGroup> &hours, std::vector<ReadGroup> &products)
+void ReadStationHour(Reader &reader, ReadGroup &group)
+{
+    group.station = reader.Small(1 << 16);
+    group.hour = reader.Small(23);
+}
+
+// The day's groups; false when the bytes are not one.
+bool Read(const QByteArray &bytes, ReadDay &day)
 {
     Reader reader(bytes);
-    if (bytes.isEmpty() || bytes[0] != kVersion)
+    if (bytes.isEmpty() || (bytes[0] != kVersion && bytes[0] != kTimesOnly))
         return false;
-    reader.Small(0xff); // the version, checked above
+    day.complete = reader.Small(0xff) == kVersion;
     const int hourCount = reader.Small(1 << 20);
     for (int n = 0; n < hourCount && !reader.Failed(); ++n) {
-        ReadGroup &group = hours.emplace_back();
-        group.station = reader.Small(1 << 16);
-        group.hour = reader.Small(23);
+        ReadGroup &group = day.hours.emplace_back();
+        ReadStationHour(reader, group);
         if (!ReadCounts(reader, group))
             return false;
     }
     const int productCount = reader.Small(1 << 20);
     for (int n = 0; n < productCount && !reader.Failed(); ++n) {
-        ReadGroup &group = products.emplace_back();
+        ReadGroup &group = day.products.emplace_back();
         group.product = reader.Text();
         if (!ReadCounts(reader, group))
             return false;
+    }
+    if (!day.complete)
+        return !reader.Failed() && reader.AtEnd();
+    const int startedCount = reader.Small(1 << 20);
+    for (int n = 0; n < startedCount && !reader.Failed(); ++n) {
+        ReadStarted &group = day.started.emplace_back();
+        ReadStationHour(reader, group.wait);
+        if (!ReadCounts(reader, group.wait) || !ReadCounts(reader, group.cooking))
+            return false;
+    }
+    const int stationCount = reader.Small(1 << 16);
+    for (int n = 0; n < stationCount && !reader.Failed(); ++n) {
+        auto &[station, cards] = day.cards.emplace_back();
+        station = reader.Small(1 << 16);
+        cards = {reader.Signed(), reader.Signed(), reader.Signed()};
     }
     return !reader.Failed() && reader.AtEnd();
 }
@@ -148,15 +184,22 @@ void AddTo(SecondCounts &counts, long long items, const Entries &done)
     }
 }
 
+// Started items: their count is their seconds'.
+template <typename Entries>
+void AddTo(SecondTotals &totals, long long, const Entries &done)
+{
+    for (const auto &[seconds, count] : done)
+        totals.Add(seconds, count);
+}
+
 template <typename Entries>
 void AddTo(GroupTotals &totals, long long items, const Entries &done)
 {
     totals.items += items;
-    for (const auto &[seconds, count] : done)
-        totals.done.Add(seconds, count);
+    AddTo(totals.done, items, done);
 }
 
-// A day's counts into the hours and products of `into`.
+// A day's counts into `into`.
 template <typename Into>
 void AddDayTimes(Into &into, const DayTimes &day)
 {
@@ -164,27 +207,59 @@ void AddDayTimes(Into &into, const DayTimes &day)
         AddTo(into.hours[key], counts.items, counts.done);
     for (const auto &[product, counts] : day.products)
         AddTo(into.products[product], counts.items, counts.done);
+    for (const auto &[key, counts] : day.started) {
+        auto &group = into.started[key];
+        AddTo(group.wait, counts.wait.items, counts.wait.done);
+        AddTo(group.cooking, counts.cooking.items, counts.cooking.done);
+    }
+    for (const auto &[station, counts] : day.cards)
+        into.cards[station].Add(counts);
 }
 
-// A day's groups as read into the hours and products of `into`.
-template <typename Into, typename Hours, typename Products>
-void AddDay(Into &into, const Hours &hours, const Products &products)
+// A day's groups as read into `into`.
+template <typename Into>
+void AddDay(Into &into, const ReadDay &day)
 {
-    for (const auto &group : hours)
+    for (const auto &group : day.hours)
         AddTo(into.hours[{group.station, group.hour}], group.items, group.done);
-    for (const auto &group : products)
+    for (const auto &group : day.products)
         AddTo(into.products[group.product], group.items, group.done);
+    for (const auto &[wait, cooking] : day.started) {
+        auto &group = into.started[{wait.station, wait.hour}];
+        AddTo(group.wait, wait.items, wait.done);
+        AddTo(group.cooking, cooking.items, cooking.done);
+    }
+    for (const auto &[station, counts] : day.cards)
+        into.cards[station].Add(counts);
 }
 
 } // namespace
 
+void AddItems(SecondCounts &counts, std::optional<int> seconds, long long items)
+{
+    counts.items += items;
+    if (seconds && (counts.done[*seconds] += items) == 0)
+        counts.done.erase(*seconds);
+}
+
 void DayTimes::Add(int station, int hour, const QString &product, std::optional<int> seconds, long long items)
 {
-    for (SecondCounts *counts : {&hours[{station, hour}], &products[product]}) {
-        counts->items += items;
-        if (seconds && (counts->done[*seconds] += items) == 0)
-            counts->done.erase(*seconds);
-    }
+    AddItems(hours[{station, hour}], seconds, items);
+    AddItems(products[product], seconds, items);
+}
+
+void DayTimes::AddStarted(int station, int hour, int waitSeconds, int cookingSeconds, long long items)
+{
+    StartedCounts &counts = started[{station, hour}];
+    AddItems(counts.wait, waitSeconds, items);
+    AddItems(counts.cooking, cookingSeconds, items);
+}
+
+void CardCounts::Add(const CardCounts &other)
+{
+    sent += other.sent;
+    seen += other.seen;
+    onPaper += other.onPaper;
 }
 
 void DayTimes::Add(const DayTimes &other)
@@ -208,17 +283,36 @@ QByteArray PackDayTimes(const DayTimes &day)
         bytes += name;
         PutCounts(bytes, counts);
     }
+    PutUnsigned(bytes, day.started.size());
+    for (const auto &[key, counts] : day.started) {
+        PutUnsigned(bytes, unsigned(key.first));
+        PutUnsigned(bytes, unsigned(key.second));
+        PutCounts(bytes, counts.wait);
+        PutCounts(bytes, counts.cooking);
+    }
+    PutUnsigned(bytes, day.cards.size());
+    for (const auto &[station, counts] : day.cards) {
+        PutUnsigned(bytes, unsigned(station));
+        for (const long long count : {counts.sent, counts.seen, counts.onPaper})
+            PutSigned(bytes, count);
+    }
     return bytes;
 }
 
-std::optional<DayTimes> UnpackDayTimes(const QByteArray &bytes)
+std::optional<UnpackedDay> UnpackDayTimes(const QByteArray &bytes)
 {
-    std::vector<ReadGroup> hours, products;
-    if (!ReadDay(bytes, hours, products))
+    ReadDay read;
+    if (!Read(bytes, read))
         return std::nullopt;
-    DayTimes day;
-    AddDay(day, hours, products);
+    UnpackedDay day;
+    day.complete = read.complete;
+    AddDay(day.times, read);
     return day;
+}
+
+bool IsCurrentPackedForm(const QByteArray &start)
+{
+    return !start.isEmpty() && start[0] == kVersion;
 }
 
 void SecondTotals::Add(int seconds, long long items)
@@ -250,10 +344,10 @@ int SecondTotals::AtRank(long long rank) const
 
 bool TimesTotals::AddPacked(const QByteArray &bytes)
 {
-    std::vector<ReadGroup> readHours, readProducts;
-    if (!ReadDay(bytes, readHours, readProducts))
+    ReadDay day;
+    if (!Read(bytes, day))
         return false;
-    AddDay(*this, readHours, readProducts);
+    AddDay(*this, day);
     return true;
 }
 

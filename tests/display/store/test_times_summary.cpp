@@ -275,7 +275,7 @@ private slots:
     // go into their days'. Then every figure equals the rows' to the second.
     void summariesEqualTheRows()
     {
-        const std::vector<QDate> missing = DaysWithoutSummary(Main());
+        const std::vector<QDate> missing = DaysToSummarize(Main());
         QCOMPARE(missing.size(), size_t(kFirst.daysTo(kUpgrade)));
         // The days with a summary: it and the changes pending since.
         const DateRange kept{kUpgrade, kLast};
@@ -285,7 +285,7 @@ private slots:
         QSignalSpy completed(&keeper, &TimesSummaryKeeper::Completed);
         keeper.Start();
         QVERIFY(completed.wait(60000));
-        QCOMPARE(DaysWithoutSummary(Main()), std::vector<QDate>{});
+        QCOMPARE(DaysToSummarize(Main()), std::vector<QDate>{});
         QCOMPARE(TestDatabases::Rows(Main(), QStringLiteral("select count(*) from MONITOR_TEMPOS_MUDANCA")),
                  QStringList{"0"});
         QVERIFY(TestDatabases::Rows(Main(), QStringLiteral("select count(*) from MONITOR_TEMPOS where DIA = '%1'")
