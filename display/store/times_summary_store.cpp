@@ -53,8 +53,8 @@ std::map<QDate, DayTimes> ReadChanges(Connection &connection, SnapshotTransactio
     for (; !changes.Eof(); changes.Next()) {
         const auto field = [&changes](const char *name) { return changes.FieldByName(QString::fromLatin1(name)); };
         const Field secondsField = field("SEGUNDOS");
-        const std::optional<int> seconds =
-            secondsField.IsNull() ? std::nullopt : std::optional<int>(int(secondsField.AsInteger()));
+        const std::optional<int> seconds = secondsField.IsNull() ? std::nullopt
+                                                                 : std::optional<int>(int(secondsField.AsInteger()));
         const std::pair<int, int> hour{int(field("ESTACAO").AsInteger()), int(field("HORA").AsInteger())};
         const long long items = field("ITENS").AsInteger();
         DayTimes &day = days[field("DIA").Raw().toDate()];

@@ -25,8 +25,8 @@ QString Change(TimesChange kind, const QString &relayed, const QString &station,
 }
 
 // An item's wait and cooking, ITENS `items`, noted where it counts.
-QStringList StartedChanges(const QString &relayed, const QString &station, const QString &wait,
-                           const QString &cooking, int items)
+QStringList StartedChanges(const QString &relayed, const QString &station, const QString &wait, const QString &cooking,
+                           int items)
 {
     const QString null = QStringLiteral("NULL");
     return {QStringLiteral("IF (%1 IS NOT NULL) THEN").arg(wait), QStringLiteral("BEGIN"),
@@ -90,8 +90,8 @@ QString ItemTriggerBody()
         QStringLiteral("    IF (%1) THEN").arg(moved),
         QStringLiteral("    BEGIN"),
     };
-    lines << Indented(StartedChanges(card, station, QStringLiteral(":ESPERA_ANTES"),
-                                     QStringLiteral(":PREPARO_ANTES"), -1),
+    lines << Indented(StartedChanges(card, station, QStringLiteral(":ESPERA_ANTES"), QStringLiteral(":PREPARO_ANTES"),
+                                     -1),
                       6)
           << QStringLiteral("    END") << QStringLiteral("  END")
           << QStringLiteral("  IF (INSERTING OR ANTES IS DISTINCT FROM DEPOIS OR OLD.PRODUTO IS DISTINCT FROM "
@@ -108,8 +108,9 @@ QString ItemTriggerBody()
 // counted when the card was sent, moved when its day, hour or station did.
 QStringList CardCountChanges()
 {
-    const std::pair<TimesChange, const char *> kinds[] = {
-        {TimesChange::Sent, "MOSTRADO"}, {TimesChange::Seen, "VISTO"}, {TimesChange::OnPaper, "SEM_TELA"}};
+    const std::pair<TimesChange, const char *> kinds[] = {{TimesChange::Sent, "MOSTRADO"},
+                                                          {TimesChange::Seen, "VISTO"},
+                                                          {TimesChange::OnPaper, "SEM_TELA"}};
     QStringList lines;
     const QString null = QStringLiteral("NULL");
     for (const auto &[kind, column] : kinds) {
@@ -163,7 +164,8 @@ QString CardTriggerBody()
                             "NEW.BAIXADO AND NOT MUDOU) THEN EXIT;")
           << QStringLiteral("  FOR SELECT PRODUTO, PRONTO, INICIO FROM MONITOR_ITEM WHERE CARTAO = NEW.ID")
           << QStringLiteral("    INTO :I_PRODUTO, :I_PRONTO, :I_INICIO DO") << QStringLiteral("  BEGIN")
-          << QStringLiteral("    ANTES = %1;").arg(seconds("OLD")) << QStringLiteral("    DEPOIS = %1;").arg(seconds("NEW"))
+          << QStringLiteral("    ANTES = %1;").arg(seconds("OLD"))
+          << QStringLiteral("    DEPOIS = %1;").arg(seconds("NEW"))
           << QStringLiteral("    IF (ANTES IS DISTINCT FROM DEPOIS OR MUDOU) THEN") << QStringLiteral("    BEGIN")
           << QStringLiteral("      ")
                  + Change(TimesChange::Done, QStringLiteral("OLD.CRIADO"), QStringLiteral("OLD.ESTACAO"),
