@@ -1,13 +1,17 @@
 // The kitchen's times summaries on a real database, over a generated year
 // (fixed dates, a fixed clock): every figure of the report made from the
-// summaries equals, to the second, the figure made from the rows of history,
-// for the year, each month and single days, among them the days the clock
-// went forward and back and days whose items were done after midnight. The
-// first weeks were written before the summaries' tables existed (an upgrade)
-// and get theirs made from their rows; the rest are kept by the triggers as
-// the rows change, some through the display's own store. The summaries stay
+// summaries equals, to the second, the figure made from the rows of history
+// (times, started items' wait and cooking, the stations' screen cards), for
+// the year, each month and single days, among them the days the clock went
+// forward and back and days whose items were done after midnight. The first
+// weeks were written before the summaries' tables existed (an upgrade) and
+// get theirs made from their rows, as do days whose summaries are of the
+// older form (the times alone); the rest are kept by the triggers as the
+// rows change, some through the display's own store. The summaries stay
 // when the rows are pruned, and go after the years kept.
+#include "db/query.h"
 #include "display/model/kitchen_times.h"
+#include "display/model/wait_and_cooking.h"
 #include "display/store/kitchen_card_store.h"
 #include "display/store/times_summary_keeper.h"
 #include "display/store/times_summary_store.h"
@@ -30,6 +34,7 @@ const QDate kUpgrade(2018, 4, 15); // days before it are written without the sum
 const QDate kForward(2018, 11, 4); // the clock went from 00:00 to 01:00
 const QDate kBack(2019, 2, 16);    // the clock went from 24:00 back to 23:00
 const QDate kBusy(2018, 12, 22);   // 2,000 items: a summary in several parts
+const QDate kOlderForm(2018, 5, 1); // its month's summaries as the release before wrote them
 const QStringList kProducts{QStringLiteral("Pizza"),    QStringLiteral("Bife à parmegiana"),
                             QStringLiteral("Salada"),   QStringLiteral("Pudim"),
                             QStringLiteral("Suco"),     QStringLiteral("Risoto de camarão"),
@@ -44,8 +49,9 @@ QString Stamp(const QDate &day, int seconds)
         .toString(QStringLiteral("''yyyy-MM-dd HH:mm:ss.zzz''"));
 }
 
-// The report's figures, one line each: station hours, then the slowest.
-QStringList Lines(const KitchenTimes &times)
+// The report's figures, one line each: station hours, the slowest, the
+// stations' cards, started items.
+QStringList Lines(const KitchenTimes &times, const std::vector<StationSplit> &split)
 {
     QStringList lines;
     for (const StationHour &row : times.hours)
@@ -63,6 +69,21 @@ QStringList Lines(const KitchenTimes &times)
                      .arg(row.figures.timed)
                      .arg(row.figures.medianMillis / 1000)
                      .arg(row.figures.p90Millis / 1000);
+    for (const CardSightings &row : times.sightings)
+        lines << QStringLiteral("station %1: %2 sent, %3 seen, %4 on paper")
+                     .arg(row.station)
+                     .arg(row.sent)
+                     .arg(row.seen)
+                     .arg(row.onPaper);
+    for (const StationSplit &row : split)
+        lines << QStringLiteral("%1 %2h: %3 started, wait %4 / %5 s, cooking %6 / %7 s")
+                     .arg(row.station)
+                     .arg(row.hour)
+                     .arg(row.items)
+                     .arg(row.waitMedianMillis / 1000)
+                     .arg(row.waitP90Millis / 1000)
+                     .arg(row.cookingMedianMillis / 1000)
+                     .arg(row.cookingP90Millis / 1000);
     return lines;
 }
 
@@ -95,11 +116,21 @@ class TestTimesSummary : public QObject {
     void Card(const QDate &day, int at)
     {
         const int id = ++cards;
-        made << QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, SEQ) "
-                               "values (%1, '%1', '000012', 'ANA', %2, %3, %1);")
+        // Sent to the screens with the card or later, or never; seen on
+        // one, printed for want of one, both.
+        const int sent = random.bounded(10);
+        made << QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, SEQ, "
+                               "MOSTRADO) values (%1, '%1', '000012', 'ANA', %2, %3, %1, %4);")
                     .arg(id)
                     .arg(random.bounded(1, 5))
-                    .arg(Stamp(day, at));
+                    .arg(Stamp(day, at), sent < 5 ? Stamp(day, at) : QStringLiteral("null"));
+        const QString card = QStringLiteral(" where ID = %1;").arg(id);
+        if (sent >= 5 && sent < 9)
+            changes << QStringLiteral("update MONITOR_CARTAO set MOSTRADO = %1").arg(Stamp(day, at + 2)) + card;
+        if (random.bounded(10) < 7)
+            changes << QStringLiteral("update MONITOR_CARTAO set VISTO = %1").arg(Stamp(day, at + 3)) + card;
+        if (random.bounded(10) < 2)
+            changes << QStringLiteral("update MONITOR_CARTAO set SEM_TELA = %1").arg(Stamp(day, at + 60)) + card;
         const int items = random.bounded(1, 4);
         int last = at;
         bool allDone = true;
@@ -111,6 +142,20 @@ class TestTimesSummary : public QObject {
                         .arg(kProducts[random.bounded(kProducts.size())]);
             const int done = at + random.bounded(30, 50 * 60);
             const QString where = QStringLiteral(" where CARTAO = %1 and POSICAO = %2;").arg(id).arg(position);
+            // Started on a screen: before its relay or after done (left
+            // out), started and put back, or in between.
+            switch (random.bounded(6)) {
+            case 0:
+                changes << QStringLiteral("update MONITOR_ITEM set INICIO = %1").arg(Stamp(day, at + 20)) + where
+                        << QStringLiteral("update MONITOR_ITEM set INICIO = null") + where;
+                break;
+            case 1:
+            case 2:
+                changes << QStringLiteral("update MONITOR_ITEM set INICIO = %1")
+                                   .arg(Stamp(day, at + random.bounded(-60, done - at + 120)))
+                               + where;
+                break;
+            }
             switch (random.bounded(10)) {
             case 0: // never done
                 allDone = false;
@@ -124,7 +169,6 @@ class TestTimesSummary : public QObject {
                 last = std::max(last, done + 40);
             }
         }
-        const QString card = QStringLiteral(" where ID = %1;").arg(id);
         if (allDone)
             changes << QStringLiteral("update MONITOR_CARTAO set PRONTO = %1").arg(Stamp(day, last)) + card;
         if (random.bounded(10) < 8)
@@ -184,9 +228,40 @@ class TestTimesSummary : public QObject {
     // The report from the summaries and from the rows.
     QStringList Summarized(const DateRange &range)
     {
-        return Lines(SumKitchenTimes(ReadTimesTotals(Main(), range), range));
+        const TimesTotals totals = ReadTimesTotals(Main(), range);
+        return Lines(SumKitchenTimes(totals, range), SplitStartedTimes(totals));
     }
-    QStringList FromRows(const DateRange &range) { return Lines(SumKitchenTimes(ReadItemTimes(Main(), range), range)); }
+    QStringList FromRows(const DateRange &range)
+    {
+        KitchenTimes times = SumKitchenTimes(ReadItemTimes(Main(), range), range);
+        times.sightings = ReadCardSightings(Main(), range);
+        return Lines(times, SplitStartedTimes(ReadStartedTimes(Main(), range)));
+    }
+
+    // A month's summaries as the release before wrote them: the times alone.
+    void OlderForm(const QDate &first)
+    {
+        for (QDate day = first; day < first.addMonths(1); day = day.addDays(1)) {
+            Query parts(Main(), Autocommit, QStringLiteral("Forma"));
+            parts.Reopen(QStringLiteral("select DADOS from MONITOR_TEMPOS where DIA = ? order by PARTE"),
+                         {day.toString(Qt::ISODate)});
+            QByteArray bytes;
+            for (; !parts.Eof(); parts.Next())
+                bytes += parts.FieldByName(QStringLiteral("DADOS")).Raw().toByteArray();
+            std::optional<UnpackedDay> unpacked = UnpackDayTimes(bytes);
+            QVERIFY(unpacked && unpacked->complete);
+            unpacked->times.started.clear();
+            unpacked->times.cards.clear();
+            QByteArray older = PackDayTimes(unpacked->times);
+            QVERIFY(older.endsWith(QByteArray(2, '\0'))); // no started groups, no stations
+            older.chop(2);
+            older[0] = 1;
+            QVERIFY(older.size() < kTimesPartBytes);
+            parts.Run(QStringLiteral("delete from MONITOR_TEMPOS where DIA = ?"), {day.toString(Qt::ISODate)});
+            parts.Run(QStringLiteral("insert into MONITOR_TEMPOS (DIA, PARTE, DADOS) values (?, 0, ?)"),
+                      {day.toString(Qt::ISODate), older});
+        }
+    }
 
     std::vector<DateRange> Ranges() const
     {
@@ -275,10 +350,16 @@ private slots:
     // go into their days'. Then every figure equals the rows' to the second.
     void summariesEqualTheRows()
     {
+        OlderForm(kOlderForm);
+        // One of them changed before the first fold: made from its rows too.
+        TestDatabases::Exec(Main(), QStringLiteral("update MONITOR_ITEM set PRONTO = null where CARTAO in (select ID "
+                                                   "from MONITOR_CARTAO where CRIADO >= '2018-05-10' and CRIADO < "
+                                                   "'2018-05-11')"));
         const std::vector<QDate> missing = DaysToSummarize(Main());
-        QCOMPARE(missing.size(), size_t(kFirst.daysTo(kUpgrade)));
+        QCOMPARE(missing.size(), size_t(kFirst.daysTo(kUpgrade) + kOlderForm.daysInMonth()));
+        QCOMPARE(missing.back(), kOlderForm.addMonths(1).addDays(-1));
         // The days with a summary: it and the changes pending since.
-        const DateRange kept{kUpgrade, kLast};
+        const DateRange kept{kOlderForm.addMonths(1), kLast};
         QCOMPARE(Summarized(kept), FromRows(kept));
         FixedClock clock{QDateTime(kLast, QTime(23, 0))};
         TimesSummaryKeeper keeper(Main(), clock, 5, 120, {});
@@ -302,7 +383,10 @@ private slots:
         TestDatabases::Exec(Main(), QStringLiteral("update MONITOR_ITEM set PRONTO = null where CARTAO in "
                                                    "(select ID from MONITOR_CARTAO where CRIADO < '2018-06-02')"));
         const DateRange year{kFirst, kLast};
-        QCOMPARE(Summarized(year), FromRows(year));
+        const QStringList rows = FromRows(year);
+        QCOMPARE(rows.filter(QStringLiteral(" sent, ")).size(), 4); // every station's cards
+        QVERIFY(rows.filter(QStringLiteral(" started, ")).size() > 40);
+        QCOMPARE(Summarized(year), rows);
         QVERIFY(FoldTimesChanges(Main()) > 0);
         QCOMPARE(Summarized(year), FromRows(year));
     }
