@@ -30,10 +30,10 @@ namespace {
 
 const QDate kFirst(2018, 3, 1);
 const QDate kLast(2019, 2, 28);
-const QDate kUpgrade(2018, 4, 15); // days before it are written without the summaries' tables
-const QDate kForward(2018, 11, 4); // the clock went from 00:00 to 01:00
-const QDate kBack(2019, 2, 16);    // the clock went from 24:00 back to 23:00
-const QDate kBusy(2018, 12, 22);   // 2,000 items: a summary in several parts
+const QDate kUpgrade(2018, 4, 15);  // days before it are written without the summaries' tables
+const QDate kForward(2018, 11, 4);  // the clock went from 00:00 to 01:00
+const QDate kBack(2019, 2, 16);     // the clock went from 24:00 back to 23:00
+const QDate kBusy(2018, 12, 22);    // 2,000 items: a summary in several parts
 const QDate kOlderForm(2018, 5, 1); // its month's summaries as the release before wrote them
 const QStringList kProducts{QStringLiteral("Pizza"),    QStringLiteral("Bife à parmegiana"),
                             QStringLiteral("Salada"),   QStringLiteral("Pudim"),
