@@ -59,16 +59,17 @@ public:
             failed_ = true;
         return failed_ ? 0 : int(value);
     }
-    QString Text()
+    // A name's bytes, valid while the packed day is.
+    QByteArrayView Name()
     {
         const int size = Small(1 << 16);
         if (failed_ || size > bytes_.size() - at_) {
             failed_ = true;
             return {};
         }
-        const QString text = QString::fromUtf8(bytes_.constData() + at_, size);
+        const QByteArrayView name(bytes_.constData() + at_, size);
         at_ += size;
-        return text;
+        return name;
     }
 
 private:
@@ -77,160 +78,177 @@ private:
     bool failed_ = false;
 };
 
+// Each second after the one before, doubled, and one when its count (most
+// are 1) follows: a second seen once takes a byte or two.
 void PutCounts(QByteArray &bytes, const SecondCounts &counts)
 {
     PutSigned(bytes, counts.items);
     PutUnsigned(bytes, counts.done.size());
     int previous = 0;
     for (const auto &[seconds, items] : counts.done) {
-        PutUnsigned(bytes, unsigned(seconds - previous));
-        PutSigned(bytes, items);
+        PutUnsigned(bytes, (unsigned long long)(seconds - previous) << 1 | (items != 1 ? 1 : 0));
+        if (items != 1)
+            PutSigned(bytes, items);
         previous = seconds;
     }
 }
 
-// A group as read, before it is added anywhere.
-struct ReadGroup {
-    int station = 0;
-    int hour = 0;
-    QString product;
-    long long items = 0;
-    std::vector<std::pair<int, long long>> done;
-};
-
-struct ReadStarted {
-    ReadGroup wait; // its station and hour are the group's
-    ReadGroup cooking;
-};
-
-// A packed day as read.
-struct ReadDay {
-    std::vector<ReadGroup> hours;
-    std::vector<ReadGroup> products;
-    std::vector<ReadStarted> started;
-    std::vector<std::pair<int, CardCounts>> cards;
-    bool complete = true;
-};
-
-bool ReadCounts(Reader &reader, ReadGroup &group)
+// Walks a group's counts into `into` (Items, then Seconds in order); in
+// the times-only form every count follows its second.
+template <typename Into>
+bool WalkCounts(Reader &reader, bool timesOnly, Into &&into)
 {
-    group.items = reader.Signed();
+    into.Items(reader.Signed());
     const int entries = reader.Small(1 << 24);
     long long seconds = 0;
-    group.done.reserve(size_t(entries));
     for (int n = 0; n < entries && !reader.Failed(); ++n) {
-        seconds += reader.Small(1 << 30);
-        const long long items = reader.Signed();
+        long long items = 1;
+        if (timesOnly) {
+            seconds += reader.Small(1 << 30);
+            items = reader.Signed();
+        } else {
+            const unsigned long long step = reader.Unsigned();
+            seconds += (long long)(step >> 1 & ((1u << 30) - 1));
+            if (step & 1)
+                items = reader.Signed();
+            if (step >> 31)
+                return false;
+        }
         if (seconds > std::numeric_limits<int>::max())
             return false;
-        group.done.emplace_back(int(seconds), items);
+        into.Seconds(int(seconds), items);
     }
     return !reader.Failed();
 }
 
-void ReadStationHour(Reader &reader, ReadGroup &group)
-{
-    group.station = reader.Small(1 << 16);
-    group.hour = reader.Small(23);
-}
-
-// The day's groups; false when the bytes are not one.
-bool Read(const QByteArray &bytes, ReadDay &day)
+// Walks a packed day into `day`, which says where each group's counts go
+// (Hour, Product, Started, Cards) and learns whether the day is complete;
+// false when the bytes are not a packed day, part of it walked.
+template <typename Day>
+bool Walk(const QByteArray &bytes, Day &day)
 {
     Reader reader(bytes);
     if (bytes.isEmpty() || (bytes[0] != kVersion && bytes[0] != kTimesOnly))
         return false;
-    day.complete = reader.Small(0xff) == kVersion;
+    const bool complete = reader.Small(0xff) == kVersion;
+    day.Complete(complete);
     const int hourCount = reader.Small(1 << 20);
     for (int n = 0; n < hourCount && !reader.Failed(); ++n) {
-        ReadGroup &group = day.hours.emplace_back();
-        ReadStationHour(reader, group);
-        if (!ReadCounts(reader, group))
+        const int station = reader.Small(1 << 16);
+        const int hour = reader.Small(23);
+        if (reader.Failed() || !WalkCounts(reader, !complete, day.Hour(station, hour)))
             return false;
     }
     const int productCount = reader.Small(1 << 20);
     for (int n = 0; n < productCount && !reader.Failed(); ++n) {
-        ReadGroup &group = day.products.emplace_back();
-        group.product = reader.Text();
-        if (!ReadCounts(reader, group))
+        const QByteArrayView name = reader.Name();
+        if (reader.Failed() || !WalkCounts(reader, !complete, day.Product(name)))
             return false;
     }
-    if (!day.complete)
+    if (!complete)
         return !reader.Failed() && reader.AtEnd();
     const int startedCount = reader.Small(1 << 20);
     for (int n = 0; n < startedCount && !reader.Failed(); ++n) {
-        ReadStarted &group = day.started.emplace_back();
-        ReadStationHour(reader, group.wait);
-        if (!ReadCounts(reader, group.wait) || !ReadCounts(reader, group.cooking))
+        const int station = reader.Small(1 << 16);
+        const int hour = reader.Small(23);
+        if (reader.Failed() || !WalkCounts(reader, false, day.Wait(station, hour))
+            || !WalkCounts(reader, false, day.Cooking(station, hour)))
             return false;
     }
     const int stationCount = reader.Small(1 << 16);
     for (int n = 0; n < stationCount && !reader.Failed(); ++n) {
-        auto &[station, cards] = day.cards.emplace_back();
-        station = reader.Small(1 << 16);
-        cards = {reader.Signed(), reader.Signed(), reader.Signed()};
+        const int station = reader.Small(1 << 16);
+        const CardCounts counts{reader.Signed(), reader.Signed(), reader.Signed()};
+        if (!reader.Failed())
+            day.Cards(station, counts);
     }
     return !reader.Failed() && reader.AtEnd();
 }
 
-// Seconds and items in order, into a day's counts or a range's totals.
-template <typename Entries>
-void AddTo(SecondCounts &counts, long long items, const Entries &done)
-{
-    counts.items += items;
-    for (const auto &[seconds, count] : done) {
-        if ((counts.done[seconds] += count) == 0)
+// Where a walk's counts go: nowhere (a check), a day's counts, a range's
+// totals.
+struct Nowhere {
+    void Items(long long) {}
+    void Seconds(int, long long) {}
+};
+
+struct IntoCounts {
+    SecondCounts &counts;
+    void Items(long long items) { counts.items += items; }
+    void Seconds(int seconds, long long items)
+    {
+        if ((counts.done[seconds] += items) == 0)
             counts.done.erase(seconds);
     }
-}
+};
 
-// Started items: their count is their seconds'.
-template <typename Entries>
-void AddTo(SecondTotals &totals, long long, const Entries &done)
-{
-    for (const auto &[seconds, count] : done)
-        totals.Add(seconds, count);
-}
+struct IntoTotals {
+    SecondTotals &totals;
+    long long *items = nullptr; // a group's items, when it has them apart
+    void Items(long long count)
+    {
+        if (items)
+            *items += count;
+    }
+    void Seconds(int seconds, long long count) { totals.Add(seconds, count); }
+};
 
-template <typename Entries>
-void AddTo(GroupTotals &totals, long long items, const Entries &done)
-{
-    totals.items += items;
-    AddTo(totals.done, items, done);
-}
+struct CheckDay {
+    void Complete(bool) {}
+    Nowhere Hour(int, int) { return {}; }
+    Nowhere Product(QByteArrayView) { return {}; }
+    Nowhere Wait(int, int) { return {}; }
+    Nowhere Cooking(int, int) { return {}; }
+    void Cards(int, const CardCounts &) {}
+};
 
-// A day's counts into `into`.
+struct IntoDay {
+    DayTimes &times;
+    bool *complete = nullptr;
+    void Complete(bool whole)
+    {
+        if (complete)
+            *complete = whole;
+    }
+    IntoCounts Hour(int station, int hour) { return {times.hours[{station, hour}]}; }
+    IntoCounts Product(const QString &name) { return {times.products[name]}; }
+    IntoCounts Product(QByteArrayView name) { return Product(QString::fromUtf8(name)); }
+    IntoCounts Wait(int station, int hour) { return {times.started[{station, hour}].wait}; }
+    IntoCounts Cooking(int station, int hour) { return {times.started[{station, hour}].cooking}; }
+    void Cards(int station, const CardCounts &counts) { times.cards[station].Add(counts); }
+};
+
+struct IntoRange {
+    TimesTotals &totals;
+    void Complete(bool) {}
+    static IntoTotals Group(GroupTotals &group) { return {group.done, &group.items}; }
+    IntoTotals Hour(int station, int hour) { return Group(totals.hours[{station, hour}]); }
+    IntoTotals Product(const QString &name) { return Group(totals.products[name]); }
+    IntoTotals Product(QByteArrayView name) { return Product(QString::fromUtf8(name)); }
+    IntoTotals Wait(int station, int hour) { return {totals.started[{station, hour}].wait}; }
+    IntoTotals Cooking(int station, int hour) { return {totals.started[{station, hour}].cooking}; }
+    void Cards(int station, const CardCounts &counts) { totals.cards[station].Add(counts); }
+};
+
+// A day's counts into a day's or a range's: as a walk of it would add them.
 template <typename Into>
-void AddDayTimes(Into &into, const DayTimes &day)
+void AddDayTimes(Into &&into, const DayTimes &day)
 {
+    const auto add = [](auto &&group, const SecondCounts &counts) {
+        group.Items(counts.items);
+        for (const auto &[seconds, items] : counts.done)
+            group.Seconds(seconds, items);
+    };
     for (const auto &[key, counts] : day.hours)
-        AddTo(into.hours[key], counts.items, counts.done);
+        add(into.Hour(key.first, key.second), counts);
     for (const auto &[product, counts] : day.products)
-        AddTo(into.products[product], counts.items, counts.done);
+        add(into.Product(product), counts);
     for (const auto &[key, counts] : day.started) {
-        auto &group = into.started[key];
-        AddTo(group.wait, counts.wait.items, counts.wait.done);
-        AddTo(group.cooking, counts.cooking.items, counts.cooking.done);
+        add(into.Wait(key.first, key.second), counts.wait);
+        add(into.Cooking(key.first, key.second), counts.cooking);
     }
     for (const auto &[station, counts] : day.cards)
-        into.cards[station].Add(counts);
-}
-
-// A day's groups as read into `into`.
-template <typename Into>
-void AddDay(Into &into, const ReadDay &day)
-{
-    for (const auto &group : day.hours)
-        AddTo(into.hours[{group.station, group.hour}], group.items, group.done);
-    for (const auto &group : day.products)
-        AddTo(into.products[group.product], group.items, group.done);
-    for (const auto &[wait, cooking] : day.started) {
-        auto &group = into.started[{wait.station, wait.hour}];
-        AddTo(group.wait, wait.items, wait.done);
-        AddTo(group.cooking, cooking.items, cooking.done);
-    }
-    for (const auto &[station, counts] : day.cards)
-        into.cards[station].Add(counts);
+        into.Cards(station, counts);
 }
 
 } // namespace
@@ -264,7 +282,7 @@ void CardCounts::Add(const CardCounts &other)
 
 void DayTimes::Add(const DayTimes &other)
 {
-    AddDayTimes(*this, other);
+    AddDayTimes(IntoDay{*this}, other);
 }
 
 QByteArray PackDayTimes(const DayTimes &day)
@@ -301,12 +319,12 @@ QByteArray PackDayTimes(const DayTimes &day)
 
 std::optional<UnpackedDay> UnpackDayTimes(const QByteArray &bytes)
 {
-    ReadDay read;
-    if (!Read(bytes, read))
+    CheckDay check;
+    if (!Walk(bytes, check))
         return std::nullopt;
     UnpackedDay day;
-    day.complete = read.complete;
-    AddDay(day.times, read);
+    IntoDay into{day.times, &day.complete};
+    Walk(bytes, into);
     return day;
 }
 
@@ -344,16 +362,17 @@ int SecondTotals::AtRank(long long rank) const
 
 bool TimesTotals::AddPacked(const QByteArray &bytes)
 {
-    ReadDay day;
-    if (!Read(bytes, day))
+    CheckDay check;
+    if (!Walk(bytes, check))
         return false;
-    AddDay(*this, day);
+    IntoRange into{*this};
+    Walk(bytes, into);
     return true;
 }
 
 void TimesTotals::Add(const DayTimes &day)
 {
-    AddDayTimes(*this, day);
+    AddDayTimes(IntoRange{*this}, day);
 }
 
 } // namespace vantro

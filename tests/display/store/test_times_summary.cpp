@@ -49,6 +49,42 @@ QString Stamp(const QDate &day, int seconds)
         .toString(QStringLiteral("''yyyy-MM-dd HH:mm:ss.zzz''"));
 }
 
+// A day packed as the release before did: form 1, the station hours and
+// the products, each second after the one before with its count.
+void PutNumber(QByteArray &bytes, unsigned long long value)
+{
+    for (; value >= 0x80; value >>= 7)
+        bytes += char((value & 0x7f) | 0x80);
+    bytes += char(value);
+}
+QByteArray OlderPacked(const DayTimes &day)
+{
+    QByteArray bytes(1, 1);
+    const auto counts = [&bytes](const SecondCounts &group) {
+        PutNumber(bytes, (unsigned long long)group.items << 1); // never below zero here
+        PutNumber(bytes, group.done.size());
+        int previous = 0;
+        for (const auto &[seconds, items] : group.done) {
+            PutNumber(bytes, unsigned(seconds - previous));
+            PutNumber(bytes, (unsigned long long)items << 1);
+            previous = seconds;
+        }
+    };
+    PutNumber(bytes, day.hours.size());
+    for (const auto &[key, group] : day.hours) {
+        PutNumber(bytes, unsigned(key.first));
+        PutNumber(bytes, unsigned(key.second));
+        counts(group);
+    }
+    PutNumber(bytes, day.products.size());
+    for (const auto &[product, group] : day.products) {
+        PutNumber(bytes, unsigned(product.toUtf8().size()));
+        bytes += product.toUtf8();
+        counts(group);
+    }
+    return bytes;
+}
+
 // The report's figures, one line each: station hours, the slowest, the
 // stations' cards, started items.
 QStringList Lines(const KitchenTimes &times, const std::vector<StationSplit> &split)
@@ -205,7 +241,7 @@ class TestTimesSummary : public QObject {
     }
 
     // Cards from 11:00 on, four items each of 80 products, done after 1 to
-    // 50 minutes, one in five never.
+    // 50 minutes, one in five never; two in three started.
     void BusyDay()
     {
         TestDatabases::Exec(Main(),
@@ -216,10 +252,11 @@ class TestTimesSummary : public QObject {
                                 "  insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, SEQ) "
                                 "    values (100000 + :c, :c, '000012', 'ANA', 1 + mod(:c, 4), :t, 100000 + :c); "
                                 "  i = 0; while (i < 4) do begin "
-                                "    insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, PRONTO) values "
-                                "      (100000 + :c, :i + 1, '1', 'Prato ' || mod(:c * 4 + :i, 80), case when "
-                                "      mod(:c + :i, 5) > 0 then dateadd(second, 60 + mod((:c * 4 + :i) * 7919, "
-                                "      3000), :t) end); "
+                                "    insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, PRONTO, INICIO) "
+                                "      values (100000 + :c, :i + 1, '1', 'Prato ' || mod(:c * 4 + :i, 80), case "
+                                "      when mod(:c + :i, 5) > 0 then dateadd(second, 60 + mod((:c * 4 + :i) * 7919, "
+                                "      3000), :t) end, case when mod(:c + :i, 3) > 0 then dateadd(second, 20 + "
+                                "      mod((:c * 4 + :i) * 104729, 1200), :t) end); "
                                 "    i = i + 1; end "
                                 "  c = c + 1; end end")
                                 .arg(kBusy.toString(Qt::ISODate)));
@@ -248,15 +285,13 @@ class TestTimesSummary : public QObject {
             QByteArray bytes;
             for (; !parts.Eof(); parts.Next())
                 bytes += parts.FieldByName(QStringLiteral("DADOS")).Raw().toByteArray();
-            std::optional<UnpackedDay> unpacked = UnpackDayTimes(bytes);
+            const std::optional<UnpackedDay> unpacked = UnpackDayTimes(bytes);
             QVERIFY(unpacked && unpacked->complete);
-            unpacked->times.started.clear();
-            unpacked->times.cards.clear();
-            QByteArray older = PackDayTimes(unpacked->times);
-            QVERIFY(older.endsWith(QByteArray(2, '\0'))); // no started groups, no stations
-            older.chop(2);
-            older[0] = 1;
+            const QByteArray older = OlderPacked(unpacked->times);
             QVERIFY(older.size() < kTimesPartBytes);
+            const std::optional<UnpackedDay> read = UnpackDayTimes(older);
+            QVERIFY(read && !read->complete);
+            QCOMPARE(read->times.hours.size(), unpacked->times.hours.size());
             parts.Run(QStringLiteral("delete from MONITOR_TEMPOS where DIA = ?"), {day.toString(Qt::ISODate)});
             parts.Run(QStringLiteral("insert into MONITOR_TEMPOS (DIA, PARTE, DADOS) values (?, 0, ?)"),
                       {day.toString(Qt::ISODate), older});
