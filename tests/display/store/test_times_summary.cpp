@@ -4,9 +4,10 @@
 // (times, started items' wait and cooking, the stations' screen cards), for
 // the year, each month and single days, among them the days the clock went
 // forward and back and days whose items were done after midnight. The first
-// weeks were written before the summaries' tables existed (an upgrade) and
-// get theirs made from their rows, as do days whose summaries are of the
-// older form (the times alone); the rest are kept by the triggers as the
+// weeks were written before the summaries' triggers existed (an upgrade; the
+// changes' table as the release before made it) and get theirs made from
+// their rows, as do days whose summaries are of the older form (the times
+// alone); the rest are kept by the triggers as the
 // rows change, some through the display's own store. The summaries stay
 // when the rows are pruned, and go after the years kept.
 #include "db/query.h"
@@ -321,7 +322,18 @@ private slots:
             Day(day);
         Write(made);
         Write(changes);
+        // The changes' table as the release before made it, without the
+        // kinds, one change noted (of a day outside the year, with no
+        // rows): it counts as a done time.
+        TestDatabases::Exec(Main(), QStringLiteral("create table MONITOR_TEMPOS_MUDANCA (DIA DATE NOT NULL, ESTACAO "
+                                                   "INTEGER NOT NULL, HORA SMALLINT NOT NULL, PRODUTO VARCHAR(250), "
+                                                   "SEGUNDOS INTEGER, ITENS INTEGER NOT NULL)"));
+        TestDatabases::Exec(Main(), QStringLiteral("insert into MONITOR_TEMPOS_MUDANCA values ('%1', 1, 12, 'Pizza', "
+                                                   "60, 1)")
+                                        .arg(kLast.addDays(10).toString(Qt::ISODate)));
         CreateTimesSummaryTables(db->datasets); // as the next attach does
+        QCOMPARE(TestDatabases::Rows(Main(), QStringLiteral("select TIPO from MONITOR_TEMPOS_MUDANCA")),
+                 QStringList{"0"});
         // Then each day's cards come and get their day's summary before
         // the kitchen works on them: the triggers keep it from there.
         for (QDate day = kUpgrade; day <= kLast.addDays(-3); day = day.addDays(1))
