@@ -7,7 +7,8 @@
 // year; their pages must be the same, byte for byte.
 //
 //   times_bench PAGE_FILE
-// generates the year, folds the summaries, says "ready" and then, for each
+// generates the year, folds the summaries, says how many bytes they take
+// and "ready", and then, for each
 // line "round" read, runs a round and prints "MEASURE MS" lines and "done";
 // at the end of its input it writes the year's page to PAGE_FILE.
 #include "config/regional.h"
@@ -175,6 +176,10 @@ int main(int argc, char **argv)
     const int days = FoldTimesChanges(reader);
     FoldTimesChanges(reader);
     std::fprintf(stderr, "summaries of %d days made in %.1f s\n", days, Since(timer) / 1000);
+    const QStringList stored = TestDatabases::Rows(db.datasets.Logon,
+                                                   QStringLiteral("select count(*) || ' rows, ' || "
+                                                                  "sum(octet_length(DADOS)) from MONITOR_TEMPOS"));
+    std::printf("summaries of %d days stored in %s bytes\n", days, qPrintable(stored.value(0)));
 
     // The display on a thread of its own, as the program runs it.
     FixedClock clock{QDateTime(kToday, QTime(20, 0))};

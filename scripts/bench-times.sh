@@ -38,19 +38,25 @@ ways = {}
 for way, program in (("before", before), ("after", after)):
     ways[way] = subprocess.Popen([program, os.path.join(pages, way + ".html")], stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-for way, process in ways.items():
-    if process.stdout.readline().strip() != "ready":
-        sys.exit(f"{way}: the bench did not start")
+
+
+def relay(way, end, fault):
+    """Prints the bench's lines up to `end`."""
+    for line in iter(ways[way].stdout.readline, end + "\n"):
+        if not line:
+            sys.exit(f"{way}: {fault}")
+        print(way, line.strip())
+
+
+for way in ways:
+    relay(way, "ready", "the bench did not start")
 with open("/proc/loadavg") as f:
     print("load average at the start:", " ".join(f.read().split()[:3]))
 for _ in range(rounds):
     for way, process in ways.items():
         process.stdin.write("round\n")
         process.stdin.flush()
-        for line in iter(process.stdout.readline, "done\n"):
-            if not line:
-                sys.exit(f"{way}: the bench ended early")
-            print(way, line.strip())
+        relay(way, "done", "the bench ended early")
 with open("/proc/loadavg") as f:
     print("load average at the end:", " ".join(f.read().split()[:3]))
 for way, process in ways.items():
@@ -58,7 +64,7 @@ for way, process in ways.items():
     if process.wait() != 0:
         sys.exit(f"{way}: a request failed")
 PY
-grep '^load' "$results"
+grep -E '^load|summaries of' "$results"
 python3 "$here/bench/side_by_side.py" "$results" "" "$baseline"
 if cmp -s "$pages/before.html" "$pages/after.html"; then
   echo "the year's page: the same, byte for byte, as the code before's ($(stat -c %s "$pages/after.html") bytes)"
