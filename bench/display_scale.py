@@ -51,6 +51,7 @@ CLIENT_STATIONS = [0, 0] + [STATIONS[n % 4] for n in range(40)]
 PHONES = 4
 TABLES = range(101, 141)  # each with an open account, as a phone's order needs
 DRAIN = 15.0  # seconds after the last order for every card to arrive
+FRAMES = 2 / 60  # a page acknowledges what it drew two frames on
 PRODUCT = "Scale "  # and the order's number: its one item, to find its card
 
 
@@ -111,6 +112,7 @@ class Client:
         self.arrived = {}  # card id -> when first received, not bumped
         self.products = {}  # card id -> its items' products
         self.acknowledged = set()
+        self.unacknowledged = []
         self.last_seq = 0
         self.reconnects = 0
         self.refusals = 0
@@ -139,7 +141,6 @@ class Client:
         if kind != "cartoes":
             return
         self.last_seq = max(self.last_seq, message.get("seq", 0))
-        seen = []
         for card in message.get("cartoes", []):
             key = str(card["id"])
             if card.get("estado") == "baixado":
@@ -151,9 +152,16 @@ class Client:
                     asyncio.get_running_loop().call_later(BUMP_AFTER, self.bump, socket, card["id"])
             if card["id"] not in self.acknowledged:
                 self.acknowledged.add(card["id"])
-                seen.append(card["id"])
+                if not self.unacknowledged:
+                    asyncio.get_running_loop().call_later(FRAMES, self.acknowledge, socket)
+                self.unacknowledged.append(card["id"])
+
+    def acknowledge(self, socket):
+        """What came since the last time, in one word, as a page does two
+        frames after it drew them."""
+        seen, self.unacknowledged = self.unacknowledged, []
         for first in range(0, len(seen), 200):
-            await socket.send(json.dumps({"acao": "visto", "cartoes": seen[first:first + 200]}))
+            asyncio.ensure_future(socket.send(json.dumps({"acao": "visto", "cartoes": seen[first:first + 200]})))
 
     def bump(self, socket, card):
         asyncio.ensure_future(socket.send(json.dumps({"acao": "baixar", "id": card})))
