@@ -18,7 +18,6 @@ its page. Log lines carry milliseconds, so each step is to a millisecond.
 With VANTRO_BENCH_RAW=1 it prints every sample ("sample MEASURE MS")
 instead of the table, for a side-by-side run.
 """
-import datetime
 import os
 import statistics
 import subprocess
@@ -27,6 +26,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "display", "browser"))
 from display_rig import Rig, browser, pair, wait_for  # noqa: E402
+from display_timing import (LOG_PATTERN, LOG_RULES, OBSERVE, RECEIVE, RECEIVED_AT, CardLog, percentile,  # noqa: E402
+                            window)
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
 SAMPLES = int(sys.argv[3]) if len(sys.argv) > 3 else 100
@@ -34,80 +35,11 @@ SCREENS = 8
 BOARDS = 2
 RAW = os.environ.get("VANTRO_BENCH_RAW") == "1"
 
-# Each screen notes when a card element arrives, is drawn again (a change)
-# or leaves, on the shared system clock (milliseconds since the epoch).
-OBSERVE = """
-window.arrived = {}; window.left = {}; window.drawn = {};
-new MutationObserver((changes) => {
-  const at = performance.timeOrigin + performance.now();
-  for (const change of changes) {
-    for (const node of change.addedNodes) {
-      if (!node.dataset || !node.dataset.id) continue;
-      if (!(node.dataset.id in arrived)) arrived[node.dataset.id] = at;
-      drawn[node.dataset.id] = at;
-    }
-    for (const node of change.removedNodes) {
-      // Drawn again replaces the element; gone when none with its id is left.
-      const id = node.dataset && node.dataset.id;
-      if (id && !document.querySelector(`.cartao[data-id="${id}"]`)) left[id] = at;
-    }
-  }
-}).observe(document.getElementById('cartoes'), {childList: true});
-"""
 
-# Each screen notes when a message arrives, before the page reads it.
-RECEIVE = """
-window.received = [];
-const pageHandler = socket.onmessage;
-socket.onmessage = (event) => {
-  received.push([performance.timeOrigin + performance.now(), event.data]);
-  pageHandler(event);
-};
-"""
-
-# Per card id, when the first message holding it arrived.
-RECEIVED_AT = """
-const at = {};
-for (const [moment, data] of received)
-  for (const card of (JSON.parse(data).cartoes || [])) if (!(card.id in at)) at[card.id] = moment;
-return at;
-"""
-
-# The program's log lines, each with its moment to the millisecond.
-LOG_RULES = "vantro.relay.debug=true;vantro.monitor.debug=true"
-LOG_PATTERN = "%{time yyyy-MM-dd HH:mm:ss.zzz} %{category} %{message}"
-
-
-def log_lines(path):
-    """(ms since the epoch, message) of each line of the program's log."""
-    lines = []
-    with open(path, encoding="utf-8", errors="replace") as log:
-        for line in log:
-            try:
-                moment = datetime.datetime.strptime(line[:23], "%Y-%m-%d %H:%M:%S.%f").timestamp() * 1000
-            except ValueError:
-                continue
-            lines.append((moment, line[24:].strip()))
-    return lines
-
-
-def split(lines, card):
-    """The relay's commit, the display's receipt and its push of a card, from
-    the log; None where the log does not tell."""
-    def first(words):
-        return next((moment for moment, text in lines
-                     if words in text and card in text.split(" cartões ", 1)[-1].split()[0].split(",")), None)
-    handed = first("confirmados pelo repasse")
-    sent = first("enviados a")
-    committed = max((moment for moment, text in lines if "transação da cozinha confirmada" in text
-                     and handed is not None and moment <= handed), default=None)
-    return committed, handed, sent
-
-
-def add_split(figures, lines, samples):
+def add_split(figures, log, samples):
     """Each card's way in steps, where the log tells it."""
     for card, committed, screens in samples:
-        relay, handed, sent = split(lines, card)
+        relay, handed, sent = log.way(card)
         if None in (relay, handed, sent):
             continue
         figures.setdefault("relay", []).append(relay - committed)
@@ -173,10 +105,6 @@ MEASURES = (
 )
 
 
-def percentile(values, p):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
-
 
 def summary(name, values):
     return "| %s | %d | %.1f | %.1f | %.1f |" % (name, len(values), statistics.median(values),
@@ -210,14 +138,6 @@ class Phone:
         self.isql.stdin.close()
         self.isql.wait(30)
 
-
-def window(driver, path, observer):
-    driver.switch_to.new_window("window")
-    driver.get(path)
-    handle = driver.current_window_handle
-    wait_for(lambda: driver.execute_script("return document.getElementById('conexao').className") == "ligado")
-    driver.execute_script(observer)
-    return handle
 
 
 def timed_change(driver, screens, expo, card, change):
@@ -330,7 +250,7 @@ def main():
             times.push(performance.now() - start);
           }
           return times;""")
-        add_split(figures, log_lines(rig.log.name), samples)
+        add_split(figures, CardLog(rig.log.name), samples)
         if states:
             figures["state change"] = [value for change in CHANGES for key in (change[0], change[0] + " expo")
                                        for value in figures[key]]

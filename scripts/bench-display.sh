@@ -6,12 +6,25 @@
 # build-bench/), in turns (VANTRO_BENCH_ROUNDS, default 2), SAMPLES in all
 # per side (default 100); both run this tree's bench/display_bench.py, which
 # times the state changes only where the program has them. Prints one table.
+#
+# With --scale [SECONDS] (default 60): 50 screens (8 in Chromium, 42 light
+# socket clients) over kitchens 1 to 4 while phones commit 20 orders a
+# second (bench/display_scale.py), one round per side by default; the
+# table's counts (cards lost among them) follow, per round.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 baseline=${VANTRO_BASELINE:-2cfabcb}
 work=${VANTRO_BENCH_DIR:-$here/build-bench}
-rounds=${VANTRO_BENCH_ROUNDS:-2}
-samples=${1:-100}
+bench=display_bench.py
+if [ "${1-}" = --scale ]; then
+  bench=display_scale.py
+  shift
+  rounds=${VANTRO_BENCH_ROUNDS:-1}
+  amount=${1:-60}
+else
+  rounds=${VANTRO_BENCH_ROUNDS:-2}
+  amount=$(((${1:-100} + rounds - 1) / rounds))
+fi
 bash "$here/scripts/setup.sh" >/dev/null
 mkdir -p "$work"
 
@@ -29,22 +42,24 @@ build "$here" "$work/current"
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-per_round=$(((samples + rounds - 1) / rounds))
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((round = 1; round <= rounds; ++round)); do
-  VANTRO_BENCH_RAW=1 LANG=pt_BR.UTF-8 /usr/bin/python3 "$here/bench/display_bench.py" "$work/baseline-display" \
-    "$old_src" "$per_round" | sed 's/^/before /' >>"$results"
-  VANTRO_BENCH_RAW=1 LANG=pt_BR.UTF-8 /usr/bin/python3 "$here/bench/display_bench.py" "$work/current" "$here" \
-    "$per_round" | sed 's/^/after /' >>"$results"
+  VANTRO_BENCH_RAW=1 LANG=pt_BR.UTF-8 /usr/bin/python3 "$here/bench/$bench" "$work/baseline-display" \
+    "$old_src" "$amount" | sed 's/^/before /' >>"$results"
+  VANTRO_BENCH_RAW=1 LANG=pt_BR.UTF-8 /usr/bin/python3 "$here/bench/$bench" "$work/current" "$here" \
+    "$amount" | sed 's/^/after /' >>"$results"
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 /usr/bin/python3 - "$results" "$baseline" <<'PY'
 import sys
 samples = {}
+counts = {}
 for line in open(sys.argv[1]):
-    way, kind, measure, ms = line.split()
+    way, kind, measure, value = line.split()
     if kind == "sample":
-        samples.setdefault((way, measure), []).append(float(ms))
+        samples.setdefault((way, measure), []).append(float(value))
+    elif kind == "count":
+        counts.setdefault(measure, {}).setdefault(way, []).append(value)
 def percentile(values, p):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
@@ -60,4 +75,11 @@ for measure in measures:
         if values:
             print("| %s | %s | %d | %.1f | %.1f | %.1f |" % (measure.replace("_", " "), label, len(values),
                   percentile(values, 50), percentile(values, 95), max(values)))
+if counts:
+    print()
+    print("| count (per round) | before (%s) | after |" % sys.argv[2])
+    print("|---|---|---|")
+    for measure, ways in counts.items():
+        print("| %s | %s | %s |" % (measure.replace("_", " "), " / ".join(ways.get("before", [])),
+                                    " / ".join(ways.get("after", []))))
 PY

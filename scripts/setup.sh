@@ -16,7 +16,7 @@ packages=(cmake g++ pkg-config qt6-base-dev qt6-svg-dev qt6-websockets-dev fireb
 if [ "${1-}" != --build ]; then
   packages+=(firebird3.0-server firebird3.0-utils libfbclient2 cups cups-bsd cups-client xvfb xauth
     zbar-tools poppler-utils fonts-dejavu-core unrtf iproute2 util-linux python3 x11-apps x11-utils libxtst6 netpbm
-    clang-format chromium chromium-driver python3-selenium curl)
+    clang-format chromium chromium-driver python3-selenium python3-websockets curl)
 fi
 
 missing=()

@@ -38,9 +38,7 @@ void KitchenDisplay::Do(Screen &screen, const ScreenRequest &request)
     case ScreenAction::Heartbeat:
         return screens_->SetHidden(screen, request.hidden);
     case ScreenAction::Seen:
-        if (const std::optional<QString> fault = OutOfStation(screen, request.cardIds))
-            return Refuse(screen, *fault, request.ref);
-        return Acknowledge(screen, request.cardIds);
+        return Acknowledge(screen, request);
     case ScreenAction::ItemDone:
     case ScreenAction::ItemForward:
     case ScreenAction::ItemBack:
@@ -105,11 +103,13 @@ void KitchenDisplay::Bump(const Screen &screen, long long cardId, long long ref)
     Changed(bumped);
 }
 
-// Why a screen may not act on these cards: one does not exist, or belongs
-// to a station the screen does not show.
-std::optional<QString> KitchenDisplay::OutOfStation(const Screen &screen, const QList<long long> &cardIds)
+namespace {
+
+// Why a screen may not act on these cards, given the stations of those
+// that exist: one does not, or belongs to a station the screen does not show.
+std::optional<QString> StationFault(const Screen &screen, const QList<long long> &cardIds,
+                                    const QHash<long long, int> &stations)
 {
-    const QHash<long long, int> stations = store_.StationsOf(cardIds);
     for (const long long id : cardIds) {
         if (!stations.contains(id))
             return QStringLiteral("cartão %1 não existe").arg(id);
@@ -117,6 +117,13 @@ std::optional<QString> KitchenDisplay::OutOfStation(const Screen &screen, const 
             return QStringLiteral("cartão %1 é da %2").arg(id).arg(StationName(stations.value(id)));
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> KitchenDisplay::OutOfStation(const Screen &screen, const QList<long long> &cardIds)
+{
+    return StationFault(screen, cardIds, store_.StationsOf(cardIds));
 }
 
 std::optional<QString> KitchenDisplay::ItemOutOfStation(const Screen &screen, long long itemId)
@@ -130,12 +137,28 @@ std::optional<QString> KitchenDisplay::ItemOutOfStation(const Screen &screen, lo
 }
 
 // Cards the screen drew. A hidden page's word does not count: nobody looks.
-void KitchenDisplay::Acknowledge(Screen &screen, const QList<long long> &cardIds)
+// Those another screen acknowledged already are checked from memory.
+void KitchenDisplay::Acknowledge(Screen &screen, const ScreenRequest &request)
 {
+    QHash<long long, int> stations;
+    QList<long long> unknown;
+    for (const long long id : request.cardIds) {
+        if (const std::optional<int> station = acknowledged_.StationOf(id))
+            stations.insert(id, *station);
+        else
+            unknown << id;
+    }
+    const QHash<long long, int> read = unknown.isEmpty() ? QHash<long long, int>() : store_.StationsOf(unknown);
+    stations.insert(read);
+    if (const std::optional<QString> fault = StationFault(screen, request.cardIds, stations))
+        return Refuse(screen, *fault, request.ref);
     if (screen.hidden)
         return;
-    store_.Acknowledge(cardIds);
-    paper_.Seen(cardIds);
+    if (!unknown.isEmpty()) {
+        store_.Acknowledge(unknown);
+        acknowledged_.Add(read);
+    }
+    paper_.Seen(request.cardIds);
 }
 
 // A card on paper at a cook's word: queued for the relay, which prints it

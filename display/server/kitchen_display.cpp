@@ -167,7 +167,8 @@ void KitchenDisplay::ShowCommittedCards(std::vector<StoredCard> cards)
         store_.Shown(cards, clock_.Now());
         RefreshBoards();
     } catch (const DatabaseError &error) {
-        unannounced_ = true; // numbered afresh, from the database, with the next cards
+        unannounced_ = true;   // numbered afresh, from the database, with the next cards
+        acknowledged_.Clear(); // a card not numbered took no acknowledgement
         qCWarning(DisplayLog()).noquote()
             << "monitor da cozinha: cartões novos não registrados:" << error.Message().simplified();
     }
@@ -426,9 +427,12 @@ void KitchenDisplay::Push(const std::vector<StoredCard> &cards)
     qCDebug(DisplayLog()).noquote() << "monitor da cozinha: cartões" << Ids(cards) << "enviados a" << sent << "telas";
 }
 
+// Written out now: the socket would wait for the event loop, and a push is
+// followed by the database's writes and reads.
 void KitchenDisplay::Send(const Screen &screen, const QJsonObject &message)
 {
     screen.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    screen.socket->flush();
 }
 
 } // namespace vantro

@@ -16,6 +16,7 @@
 #include "display/model/pass_board.h"
 #include "display/model/station_watch.h"
 #include "display/paper/paper_fallback.h"
+#include "display/server/acknowledged_cards.h"
 #include "display/server/estimate_history.h"
 #include "display/server/http_server.h"
 #include "display/server/kitchen_times_report.h"
@@ -93,7 +94,7 @@ private:
     static bool Takes(const Screen &screen, ScreenAction action);
     std::optional<QString> OutOfStation(const Screen &screen, const QList<long long> &cardIds);
     std::optional<QString> ItemOutOfStation(const Screen &screen, long long itemId);
-    void Acknowledge(Screen &screen, const QList<long long> &cardIds);
+    void Acknowledge(Screen &screen, const ScreenRequest &request);
     void Refuse(const Screen &screen, const QString &fault, long long ref);
     void Changed(long long cardId);
     void ActOnCard(const Screen &screen, const ScreenRequest &request);
@@ -124,6 +125,7 @@ private:
     bool paperFailing_ = false;
     RefusalLog refusals_;      // actions refused
     bool unannounced_ = false; // handed cards whose numbers could not be stored
+    AcknowledgedCards acknowledged_;
     QJsonObject health_;
 };
 

@@ -202,6 +202,32 @@ private slots:
         StillServesScreens();
     }
 
+    // A card its own station's screen saw, so known without the database,
+    // is still refused to another station's screen, and stored seen once.
+    void anotherStationsCardSeenAfterItsOwnScreen()
+    {
+        const int card = NewCard(3);
+        Client own(port, QStringLiteral("estacao=3"));
+        Client other(port, QStringLiteral("estacao=1"));
+        QVERIFY(own.WaitFor(1) && other.WaitFor(1));
+        const QString seen = QStringLiteral(R"({"acao":"visto","cartoes":[%1]})").arg(card);
+        const QString seenAt = QStringLiteral("select VISTO from MONITOR_CARTAO where ID = %1 and VISTO is not null");
+        own.socket.sendTextMessage(seen);
+        QVERIFY(QTest::qWaitFor([&] { return !TestDatabases::Rows(db->datasets.Logon, seenAt.arg(card)).isEmpty(); },
+                                5000));
+        const QStringList first = TestDatabases::Rows(db->datasets.Logon, seenAt.arg(card));
+        other.socket.sendTextMessage(seen);
+        QVERIFY(other.WaitFor(2));
+        QVERIFY2(other.messages.last()[QStringLiteral("motivo")].toString().contains(QStringLiteral("é da Cozinha 3")),
+                 qPrintable(other.messages.last()[QStringLiteral("motivo")].toString()));
+        own.socket.sendTextMessage(seen);
+        other.socket.sendTextMessage(QStringLiteral(R"({"acao":"visto","cartoes":[99999]})"));
+        QVERIFY(other.WaitFor(3));
+        QVERIFY(other.messages.last()[QStringLiteral("motivo")].toString().contains(QStringLiteral("não existe")));
+        QCOMPARE(own.messages.size(), 1); // its second word taken without a fault
+        QCOMPARE(TestDatabases::Rows(db->datasets.Logon, seenAt.arg(card)), first);
+    }
+
     // A screen sending as fast as it can is closed after its second's worth;
     // another screen's new card meanwhile arrives at once.
     void aFloodIsClosed()
