@@ -1,15 +1,17 @@
 // The kitchen's times report on a year of 1,000 items a day, against a
-// private Firebird server: the report as it was (every row of the range read
-// and summed) beside the report from the days' summaries, their figures
-// compared; how long /tempos and /tempos.csv take through the display's
-// server, and how long the display's own thread keeps a request waiting
-// (/saude, answered on that thread) while a report runs: idle, with the
-// report on its own thread as the program runs it, and with the same report
-// run on the display's thread.
+// private Firebird server: how long /tempos and /tempos.csv take through the
+// display's server, and how long the display's own thread keeps a request
+// waiting (/saude, answered on that thread) while a report runs. Built from
+// this tree's source against this tree and against the code before
+// (scripts/bench-times.sh), the two run side by side on the same generated
+// year; their pages must be the same, byte for byte.
 //
-//   times_bench [ROUNDS]   (scripts/bench-times.sh)
+//   times_bench PAGE_FILE
+// generates the year, folds the summaries, says how many bytes they take
+// and "ready", and then, for each
+// line "round" read, runs a round and prints "MEASURE MS" lines and "done";
+// at the end of its input it writes the year's page to PAGE_FILE.
 #include "config/regional.h"
-#include "db/query.h"
 #include "display/model/kitchen_times.h"
 #include "display/pages/kitchen_times_page.h"
 #include "display/server/kitchen_display.h"
@@ -19,17 +21,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QThread>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
-#include <vector>
+#include <iostream>
+#include <string>
 
 using namespace vantro;
 using namespace vantro::test;
@@ -43,7 +45,9 @@ const QString kCode = QStringLiteral("abcdefghijkmnpqrstuvw");
 
 // Cards from 11:00 to 23:00 on every day, a station each, four items of
 // 60 products; three items in five marked done, a card in three ready,
-// every card bumped: all three ways to a done time.
+// every card bumped: all three ways to a done time. Nine cards in ten sent
+// to the screens, eight of those seen, one printed for want of a screen;
+// half the items started on a screen (some after they were done).
 void Generate(Connection &main)
 {
     TestDatabases::
@@ -60,15 +64,21 @@ void Generate(Connection &main)
                  "    t = dateadd(millisecond, 39600000 + mod(id * 7919, 43200000), "
                  "                dateadd(day, -d, cast('%3' as timestamp))); "
                  "    insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, ESTADO, SEQ, PRONTO, "
-                 "      BAIXADO) values (:id, :id, '000012', 'ANA', 1 + mod(:id, 4), :t, 'baixado', :id, "
+                 "      BAIXADO, MOSTRADO, VISTO, SEM_TELA) values (:id, :id, '000012', 'ANA', 1 + mod(:id, 4), "
+                 "      :t, 'baixado', :id, "
                  "      case when mod(:id, 3) = 0 then dateadd(second, 300 + mod(:id * 31, 1500), :t) end, "
-                 "      dateadd(second, 400 + mod(:id * 17, 2000), :t)); "
+                 "      dateadd(second, 400 + mod(:id * 17, 2000), :t), "
+                 "      case when mod(:id, 10) > 0 then dateadd(second, 1, :t) end, "
+                 "      case when mod(:id, 10) > 1 then dateadd(second, 2, :t) end, "
+                 "      case when mod(:id, 10) = 1 then dateadd(second, 40, :t) end); "
                  "    i = 0; "
                  "    while (i < 4) do begin "
-                 "      insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, PRONTO) values (:id, :i + 1, "
-                 "        '1', 'Produto da casa ' || mod(:id * 4 + :i, 60), "
+                 "      insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, PRONTO, INICIO) values (:id, "
+                 "        :i + 1, '1', 'Produto da casa ' || mod(:id * 4 + :i, 60), "
                  "        case when mod(:id + :i, 5) < 3 "
-                 "          then dateadd(second, 60 + mod((:id * 4 + :i) * 7919, 1800), :t) end); "
+                 "          then dateadd(second, 60 + mod((:id * 4 + :i) * 7919, 1800), :t) end, "
+                 "        case when mod(:id * 4 + :i, 2) = 0 "
+                 "          then dateadd(millisecond, 5000 + mod((:id * 4 + :i) * 104729, 900000), :t) end); "
                  "      i = i + 1; "
                  "    end "
                  "    c = c + 1; "
@@ -81,35 +91,11 @@ void Generate(Connection &main)
                  .arg(kToday.toString(Qt::ISODate)));
 }
 
-// Every figure of the report, for comparing two.
-QString Text(const KitchenTimes &times)
-{
-    QStringList lines;
-    const auto figures = [](const TimeFigures &f) {
-        return QStringLiteral("%1 %2 %3 %4").arg(f.items).arg(f.timed).arg(f.medianMillis).arg(f.p90Millis);
-    };
-    for (const StationHour &row : times.hours)
-        lines << QStringLiteral("%1 %2 ").arg(row.station).arg(row.hour) + figures(row.figures);
-    for (const ProductTimes &row : times.slowest)
-        lines << row.product + ' ' + figures(row.figures);
-    return lines.join('\n');
-}
-
 int FreePort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
-}
-
-struct Figures {
-    double p50 = 0, max = 0;
-};
-
-Figures Summary(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return {samples[(samples.size() - 1) / 2], samples.back()};
 }
 
 class Client {
@@ -124,16 +110,16 @@ public:
         return network_.get(request);
     }
     // Milliseconds to the whole answer; negative when it failed.
-    double Time(const QString &path, qint64 *bytes = nullptr)
+    double Time(const QString &path, QByteArray *body = nullptr)
     {
         QElapsedTimer timer;
         timer.start();
         std::unique_ptr<QNetworkReply> reply(Start(path));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         finished.wait(60000);
-        const QByteArray body = reply->readAll();
-        if (bytes)
-            *bytes = body.size();
+        const QByteArray read = reply->readAll();
+        if (body)
+            *body = read;
         const bool ok = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
         return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
     }
@@ -153,115 +139,92 @@ private:
     QNetworkAccessManager network_;
 };
 
+double Since(QElapsedTimer &timer)
+{
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    timer.start();
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Regional::Override(QStringLiteral("pt_BR"));
-    const int rounds = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 5;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: times_bench PAGE_FILE\n");
+        return 2;
+    }
 
     TestDatabases db(TestDatabases::Schema::Upgraded);
     QElapsedTimer timer;
     timer.start();
     Generate(db.datasets.Logon);
-    std::printf("history: %d days x %d items generated in %.1f s\n", kDays, kCardsPerDay * 4,
-                double(timer.elapsed()) / 1000);
+    std::fprintf(stderr, "history: %d days x %d items generated in %.1f s\n", kDays, kCardsPerDay * 4,
+                 Since(timer) / 1000);
     const DateRange range{kToday.addDays(1 - kDays), kToday};
-    const QString query =
+    const QString year =
         QStringLiteral("?de=%1&ate=%2").arg(range.first.toString(Qt::ISODate), range.last.toString(Qt::ISODate));
 
     // The triggers noted every item: folded into the days' summaries as the
-    // display does every minute.
+    // display does every minute; the next fold, a minute later in the
+    // program, finds nothing, and its read clears the deleted changes' old
+    // versions (here a year's at once; the program's folds delete a minute's).
     Connection reader;
     reader.AttachLike(db.datasets.Logon);
-    timer.start();
     const int days = FoldTimesChanges(reader);
-    std::printf("summaries of %d days made in %.1f s\n", days, double(timer.elapsed()) / 1000);
-    // The next fold, a minute later in the program, finds nothing, and its
-    // read clears the deleted changes' old versions, which would otherwise
-    // cost the first report a second or two (here 365,000 of them at once;
-    // the program's folds delete a minute's worth).
-    timer.start();
     FoldTimesChanges(reader);
-    std::printf("next fold: %.0f ms\n", double(timer.nsecsElapsed()) / 1e6);
-
-    // Before and after, in turns, on an attachment of their own; the
-    // figures of both must agree.
-    std::vector<double> rowReads, rowSums, summaryReads, summarySums, pageBuilds;
-    size_t items = 0;
-    bool same = true;
-    for (int round = 0; round < rounds; ++round) {
-        timer.start();
-        const std::vector<ItemTime> read = ReadItemTimes(reader, range);
-        rowReads.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.start();
-        const KitchenTimes fromRows = SumKitchenTimes(read, range);
-        rowSums.push_back(double(timer.nsecsElapsed()) / 1e6);
-        items = read.size();
-        timer.start();
-        const TimesTotals totals = ReadTimesTotals(reader, range);
-        summaryReads.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.start();
-        const KitchenTimes summarized = SumKitchenTimes(totals, range);
-        summarySums.push_back(double(timer.nsecsElapsed()) / 1e6);
-        same = same && Text(summarized) == Text(fromRows);
-        timer.start();
-        const QByteArray page = TimesPage(summarized);
-        pageBuilds.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+    std::fprintf(stderr, "summaries of %d days made in %.1f s\n", days, Since(timer) / 1000);
+    const QStringList stored = TestDatabases::Rows(db.datasets.Logon,
+                                                   QStringLiteral("select count(*) || ' rows, ' || "
+                                                                  "sum(octet_length(DADOS)) from MONITOR_TEMPOS"));
+    std::printf("summaries of %d days stored in %s bytes\n", days, qPrintable(stored.value(0)));
 
     // The display on a thread of its own, as the program runs it.
     FixedClock clock{QDateTime(kToday, QTime(20, 0))};
     const int port = FreePort();
     QThread thread;
-    auto *display = new KitchenDisplay(MonitorSettings{port, 5, 10}, kCode, db.datasets.Logon, clock);
+    // History kept for longer than the year: no pruning under the rounds,
+    // and the code before reads the rows it reads beside its summaries for
+    // the whole year, so the two pages can be compared.
+    auto *display = new KitchenDisplay(MonitorSettings{port, 5, 10, 400}, kCode, db.datasets.Logon, clock);
     display->moveToThread(&thread);
     QObject::connect(&thread, &QThread::finished, display, &QObject::deleteLater);
     thread.start();
     QMetaObject::invokeMethod(display, &KitchenDisplay::Start, Qt::BlockingQueuedConnection);
 
     Client client(port);
-    client.Time(QStringLiteral("/tempos") + query); // first attach and preparation
-    std::vector<double> pages, csvs, idle, beside, onDisplay;
-    qint64 pageBytes = 0, csvBytes = 0;
-    Connection displayReader; // the same report, run on the display's thread
-    displayReader.AttachLike(db.datasets.Logon);
-    for (int round = 0; round < rounds; ++round) {
-        pages.push_back(client.Time(QStringLiteral("/tempos") + query, &pageBytes));
-        csvs.push_back(client.Time(QStringLiteral("/tempos.csv") + query, &csvBytes));
+    QByteArray page;
+    client.Time(QStringLiteral("/tempos") + year, &page); // first attach and preparation
+    std::printf("ready\n");
+    std::fflush(stdout);
+    bool failed = page.isEmpty();
+    for (std::string line; std::getline(std::cin, line) && line == "round";) {
+        // In this process, the report's parts apart: the summaries read
+        // (and, before, any rows read beside them), summed, the page made.
         timer.start();
-        idle.push_back(client.LongestHealthWhile([&timer] { return timer.elapsed() < 500; }));
-
+        const TimesTotals totals = ReadTimesTotals(reader, range);
+        std::printf("in_process:_read_summaries %.3f\n", Since(timer));
+        const KitchenTimes times = SumKitchenTimes(totals, range);
+        std::printf("in_process:_sum %.3f\n", Since(timer));
+        TimesPage(times);
+        std::printf("in_process:_page %.3f\n", Since(timer));
+        for (const char *path : {"/tempos", "/tempos.csv"}) {
+            const double ms = client.Time(QLatin1String(path) + year);
+            failed = failed || ms < 0;
+            std::printf("GET_%s,_365_days %.3f\n", path, ms);
+        }
         Client reportClient(port);
-        std::unique_ptr<QNetworkReply> report(reportClient.Start(QStringLiteral("/tempos") + query));
-        beside.push_back(client.LongestHealthWhile([&report] { return !report->isFinished(); }));
-
-        std::atomic<bool> done = false;
-        QMetaObject::invokeMethod(display, [&] {
-            SumKitchenTimes(ReadTimesTotals(displayReader, range), range);
-            done = true;
-        });
-        onDisplay.push_back(client.LongestHealthWhile([&done] { return !done; }));
+        std::unique_ptr<QNetworkReply> report(reportClient.Start(QStringLiteral("/tempos") + year));
+        std::printf("longest_/saude_while_a_report_runs %.3f\n",
+                    client.LongestHealthWhile([&report] { return !report->isFinished(); }));
+        std::printf("done\n");
+        std::fflush(stdout);
     }
     thread.quit();
     thread.wait();
-
-    const auto row = [](const char *what, const std::vector<double> &samples) {
-        const Figures figures = Summary(samples);
-        std::printf("%-52s p50 %8.1f ms   max %8.1f ms\n", what, figures.p50, figures.max);
-    };
-    std::printf("%zu items in range, %d rounds; page %lld bytes, CSV %lld bytes\n", items, rounds, pageBytes, csvBytes);
-    std::printf("figures from the summaries %s those from the rows\n", same ? "equal" : "DIFFER FROM");
-    row("before: read every item of the year", rowReads);
-    row("before: sum them", rowSums);
-    row("after: read the days' summaries", summaryReads);
-    row("after: sum them", summarySums);
-    row("after: the page made of them", pageBuilds);
-    row("GET /tempos, 365 days (goal p50 <= 50, max <= 200 ms)", pages);
-    row("GET /tempos.csv, 365 days", csvs);
-    row("display thread: longest /saude, idle", idle);
-    row("display thread: longest /saude, report on its thread", beside);
-    row("display thread: longest /saude, report on display thread", onDisplay);
-    return !same || std::any_of(pages.begin(), pages.end(), [](double ms) { return ms < 0; }) ? 1 : 0;
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    failed = !file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || failed;
+    return failed ? 1 : 0;
 }

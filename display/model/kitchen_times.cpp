@@ -82,6 +82,10 @@ KitchenTimes SumKitchenTimes(const TimesTotals &totals, const DateRange &range)
     std::sort(times.slowest.begin(), times.slowest.end(), Slower);
     if (times.slowest.size() > size_t(kSlowestCount))
         times.slowest.resize(kSlowestCount);
+    for (const auto &[station, cards] : totals.cards) {
+        if (cards.sent > 0)
+            times.sightings.push_back({station, int(cards.sent), int(cards.seen), int(cards.onPaper)});
+    }
     return times;
 }
 

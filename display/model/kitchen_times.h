@@ -49,7 +49,7 @@ struct KitchenTimes {
     DateRange range;
     std::vector<StationHour> hours;       // by station then hour; only hours with items
     std::vector<ProductTimes> slowest;    // slowest median first
-    std::vector<CardSightings> sightings; // read beside the items, not summed from them
+    std::vector<CardSightings> sightings; // stations that had cards sent to their screens
 };
 
 // The slowest products table: this many at most, each with at least

@@ -2,28 +2,37 @@
 
 #include "display/model/kitchen_times.h"
 
-#include <algorithm>
-#include <map>
-
 namespace vantro {
+
+namespace {
+
+qint64 AtRankMillis(const SecondTotals &times, int percent)
+{
+    return qint64(times.AtRank(NearestRank(times.Count(), percent))) * 1000;
+}
+
+} // namespace
+
+std::vector<StationSplit> SplitStartedTimes(const TimesTotals &totals)
+{
+    std::vector<StationSplit> split;
+    for (const auto &[key, group] : totals.started) {
+        if (group.wait.Count() > 0)
+            split.push_back({key.first, key.second, group.wait.Count(), AtRankMillis(group.wait, 50),
+                             AtRankMillis(group.wait, 90), AtRankMillis(group.cooking, 50),
+                             AtRankMillis(group.cooking, 90)});
+    }
+    return split;
+}
 
 std::vector<StationSplit> SplitStartedTimes(const std::vector<StartedTime> &items)
 {
-    std::map<std::pair<int, int>, std::pair<std::vector<qint64>, std::vector<qint64>>> groups; // waits, cookings
-    for (const StartedTime &item : items) {
-        auto &[waits, cookings] = groups[{item.station, item.hour}];
-        waits.push_back(item.waitMillis);
-        cookings.push_back(item.cookingMillis);
-    }
-    std::vector<StationSplit> split;
-    for (auto &[key, group] : groups) {
-        auto &[waits, cookings] = group;
-        std::sort(waits.begin(), waits.end());
-        std::sort(cookings.begin(), cookings.end());
-        split.push_back({key.first, key.second, int(waits.size()), NearestRank(waits, 50), NearestRank(waits, 90),
-                         NearestRank(cookings, 50), NearestRank(cookings, 90)});
-    }
-    return split;
+    DayTimes all;
+    for (const StartedTime &item : items)
+        all.AddStarted(item.station, item.hour, item.waitSeconds, item.cookingSeconds, 1);
+    TimesTotals totals;
+    totals.Add(all);
+    return SplitStartedTimes(totals);
 }
 
 } // namespace vantro

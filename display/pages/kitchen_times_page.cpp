@@ -164,7 +164,7 @@ QString WaitAndCookingTable(const KitchenTimes &times, const std::vector<Station
 {
     if (split.empty())
         return {};
-    int timed = 0, started = 0;
+    long long timed = 0, started = 0;
     for (const StationHour &row : times.hours)
         timed += row.figures.timed;
     QString rows;

@@ -3,7 +3,6 @@
 #include "db/database_error.h"
 #include "display/pages/kitchen_times_page.h"
 #include "display/pages/times_csv.h"
-#include "display/store/started_times.h"
 #include "display/store/times_summary_store.h"
 
 #include <QLoggingCategory>
@@ -77,10 +76,10 @@ HttpReply KitchenTimesReport::Report(const DateRange &range, Format format)
     try {
         if (std::exchange(reconnect_, false))
             connection_.Reconnect();
-        KitchenTimes times = SumKitchenTimes(ReadTimesTotals(connection_, range), range);
-        times.sightings = ReadCardSightings(connection_, range);
+        const TimesTotals totals = ReadTimesTotals(connection_, range);
+        const KitchenTimes times = SumKitchenTimes(totals, range);
         if (format == Format::Page)
-            return {200, kHtml, TimesPage(times, SplitStartedTimes(ReadStartedTimes(connection_, range))), {kNoStore}};
+            return {200, kHtml, TimesPage(times, SplitStartedTimes(totals)), {kNoStore}};
         return {200,
                 QByteArrayLiteral("text/csv; charset=utf-8"),
                 TimesCsv(times),

@@ -49,10 +49,16 @@ std::vector<ItemTime> ReadItemTimes(Query &query, const DateRange &range)
 std::vector<CardSightings> ReadCardSightings(Connection &connection, const DateRange &range)
 {
     Query query(connection, Autocommit, QStringLiteral("Tempos"));
+    return ReadCardSightings(query, range);
+}
+
+std::vector<CardSightings> ReadCardSightings(Query &query, const DateRange &range)
+{
+    // Days as the clock wrote them, as the items' times.
     query.Reopen(QStringLiteral("select ESTACAO, count(*) as ENVIADOS, count(VISTO) as VISTOS, count(SEM_TELA) as "
-                                "PAPEL from MONITOR_CARTAO where CRIADO >= ? and CRIADO < ? and MOSTRADO is not null "
-                                "group by ESTACAO order by ESTACAO"),
-                 {range.first.startOfDay(), range.last.addDays(1).startOfDay()});
+                                "PAPEL from MONITOR_CARTAO where CRIADO >= cast(? as date) and CRIADO < cast(? as "
+                                "date) and MOSTRADO is not null group by ESTACAO order by ESTACAO"),
+                 {range.first.toString(Qt::ISODate), range.last.addDays(1).toString(Qt::ISODate)});
     std::vector<CardSightings> stations;
     for (; !query.Eof(); query.Next())
         stations.push_back({int(query.FieldByName(QStringLiteral("ESTACAO")).AsInteger()),

@@ -57,5 +57,7 @@ struct CardSightings {
 
 // Per station, in station order; throws DatabaseError.
 std::vector<CardSightings> ReadCardSightings(Connection &connection, const DateRange &range);
+// The same with a statement of the caller's transaction.
+std::vector<CardSightings> ReadCardSightings(Query &statement, const DateRange &range);
 
 } // namespace vantro

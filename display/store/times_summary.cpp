@@ -6,7 +6,9 @@ namespace vantro {
 
 namespace {
 
-constexpr char kVersion = 1;
+// 1: the times alone; 2: started items and the stations' cards after them.
+constexpr char kTimesOnly = 1;
+constexpr char kVersion = 2;
 // Seconds below this (four hours) are counted in place.
 constexpr int kNearSeconds = 4 * 3600;
 
@@ -57,16 +59,17 @@ public:
             failed_ = true;
         return failed_ ? 0 : int(value);
     }
-    QString Text()
+    // A name's bytes, valid while the packed day is.
+    QByteArrayView Name()
     {
         const int size = Small(1 << 16);
         if (failed_ || size > bytes_.size() - at_) {
             failed_ = true;
             return {};
         }
-        const QString text = QString::fromUtf8(bytes_.constData() + at_, size);
+        const QByteArrayView name(bytes_.constData() + at_, size);
         at_ += size;
-        return text;
+        return name;
     }
 
 private:
@@ -75,121 +78,211 @@ private:
     bool failed_ = false;
 };
 
+// Each second after the one before, doubled, and one when its count (most
+// are 1) follows: a second seen once takes a byte or two.
 void PutCounts(QByteArray &bytes, const SecondCounts &counts)
 {
     PutSigned(bytes, counts.items);
     PutUnsigned(bytes, counts.done.size());
     int previous = 0;
     for (const auto &[seconds, items] : counts.done) {
-        PutUnsigned(bytes, unsigned(seconds - previous));
-        PutSigned(bytes, items);
+        PutUnsigned(bytes, (unsigned long long)(seconds - previous) << 1 | (items != 1 ? 1 : 0));
+        if (items != 1)
+            PutSigned(bytes, items);
         previous = seconds;
     }
 }
 
-// A group as read, before it is added anywhere.
-struct ReadGroup {
-    int station = 0;
-    int hour = 0;
-    QString product;
-    long long items = 0;
-    std::vector<std::pair<int, long long>> done;
-};
-
-bool ReadCounts(Reader &reader, ReadGroup &group)
+// Walks a group's counts into `into` (Items, then Seconds in order); in
+// the times-only form every count follows its second.
+template <typename Into>
+bool WalkCounts(Reader &reader, bool timesOnly, Into &&into)
 {
-    group.items = reader.Signed();
+    into.Items(reader.Signed());
     const int entries = reader.Small(1 << 24);
     long long seconds = 0;
-    group.done.reserve(size_t(entries));
     for (int n = 0; n < entries && !reader.Failed(); ++n) {
-        seconds += reader.Small(1 << 30);
-        const long long items = reader.Signed();
+        long long items = 1;
+        if (timesOnly) {
+            seconds += reader.Small(1 << 30);
+            items = reader.Signed();
+        } else {
+            const unsigned long long step = reader.Unsigned();
+            seconds += (long long)(step >> 1 & ((1u << 30) - 1));
+            if (step & 1)
+                items = reader.Signed();
+            if (step >> 31)
+                return false;
+        }
         if (seconds > std::numeric_limits<int>::max())
             return false;
-        group.done.emplace_back(int(seconds), items);
+        into.Seconds(int(seconds), items);
     }
     return !reader.Failed();
 }
 
-// The day's station hours and products; false when the bytes are not one.
-bool ReadDay(const QByteArray &bytes, std::vector<ReadGroup> &hours, std::vector<ReadGroup> &products)
+// Walks a packed day into `day`, which says where each group's counts go
+// (Hour, Product, Started, Cards) and learns whether the day is complete;
+// false when the bytes are not a packed day, part of it walked.
+template <typename Day>
+bool Walk(const QByteArray &bytes, Day &day)
 {
     Reader reader(bytes);
-    if (bytes.isEmpty() || bytes[0] != kVersion)
+    if (bytes.isEmpty() || (bytes[0] != kVersion && bytes[0] != kTimesOnly))
         return false;
-    reader.Small(0xff); // the version, checked above
+    const bool complete = reader.Small(0xff) == kVersion;
+    day.Complete(complete);
     const int hourCount = reader.Small(1 << 20);
     for (int n = 0; n < hourCount && !reader.Failed(); ++n) {
-        ReadGroup &group = hours.emplace_back();
-        group.station = reader.Small(1 << 16);
-        group.hour = reader.Small(23);
-        if (!ReadCounts(reader, group))
+        const int station = reader.Small(1 << 16);
+        const int hour = reader.Small(23);
+        if (reader.Failed() || !WalkCounts(reader, !complete, day.Hour(station, hour)))
             return false;
     }
     const int productCount = reader.Small(1 << 20);
     for (int n = 0; n < productCount && !reader.Failed(); ++n) {
-        ReadGroup &group = products.emplace_back();
-        group.product = reader.Text();
-        if (!ReadCounts(reader, group))
+        const QByteArrayView name = reader.Name();
+        if (reader.Failed() || !WalkCounts(reader, !complete, day.Product(name)))
             return false;
+    }
+    if (!complete)
+        return !reader.Failed() && reader.AtEnd();
+    const int startedCount = reader.Small(1 << 20);
+    for (int n = 0; n < startedCount && !reader.Failed(); ++n) {
+        const int station = reader.Small(1 << 16);
+        const int hour = reader.Small(23);
+        if (reader.Failed() || !WalkCounts(reader, false, day.Wait(station, hour))
+            || !WalkCounts(reader, false, day.Cooking(station, hour)))
+            return false;
+    }
+    const int stationCount = reader.Small(1 << 16);
+    for (int n = 0; n < stationCount && !reader.Failed(); ++n) {
+        const int station = reader.Small(1 << 16);
+        const CardCounts counts{reader.Signed(), reader.Signed(), reader.Signed()};
+        if (!reader.Failed())
+            day.Cards(station, counts);
     }
     return !reader.Failed() && reader.AtEnd();
 }
 
-// Seconds and items in order, into a day's counts or a range's totals.
-template <typename Entries>
-void AddTo(SecondCounts &counts, long long items, const Entries &done)
-{
-    counts.items += items;
-    for (const auto &[seconds, count] : done) {
-        if ((counts.done[seconds] += count) == 0)
+// Where a walk's counts go: nowhere (a check), a day's counts, a range's
+// totals.
+struct Nowhere {
+    void Items(long long) {}
+    void Seconds(int, long long) {}
+};
+
+struct IntoCounts {
+    SecondCounts &counts;
+    void Items(long long items) { counts.items += items; }
+    void Seconds(int seconds, long long items)
+    {
+        if ((counts.done[seconds] += items) == 0)
             counts.done.erase(seconds);
     }
-}
+};
 
-template <typename Entries>
-void AddTo(GroupTotals &totals, long long items, const Entries &done)
-{
-    totals.items += items;
-    for (const auto &[seconds, count] : done)
-        totals.done.Add(seconds, count);
-}
+struct IntoTotals {
+    SecondTotals &totals;
+    long long *items = nullptr; // a group's items, when it has them apart
+    void Items(long long count)
+    {
+        if (items)
+            *items += count;
+    }
+    void Seconds(int seconds, long long count) { totals.Add(seconds, count); }
+};
 
-// A day's counts into the hours and products of `into`.
+struct CheckDay {
+    void Complete(bool) {}
+    Nowhere Hour(int, int) { return {}; }
+    Nowhere Product(QByteArrayView) { return {}; }
+    Nowhere Wait(int, int) { return {}; }
+    Nowhere Cooking(int, int) { return {}; }
+    void Cards(int, const CardCounts &) {}
+};
+
+struct IntoDay {
+    DayTimes &times;
+    bool *complete = nullptr;
+    void Complete(bool whole)
+    {
+        if (complete)
+            *complete = whole;
+    }
+    IntoCounts Hour(int station, int hour) { return {times.hours[{station, hour}]}; }
+    IntoCounts Product(const QString &name) { return {times.products[name]}; }
+    IntoCounts Product(QByteArrayView name) { return Product(QString::fromUtf8(name)); }
+    IntoCounts Wait(int station, int hour) { return {times.started[{station, hour}].wait}; }
+    IntoCounts Cooking(int station, int hour) { return {times.started[{station, hour}].cooking}; }
+    void Cards(int station, const CardCounts &counts) { times.cards[station].Add(counts); }
+};
+
+struct IntoRange {
+    TimesTotals &totals;
+    void Complete(bool) {}
+    static IntoTotals Group(GroupTotals &group) { return {group.done, &group.items}; }
+    IntoTotals Hour(int station, int hour) { return Group(totals.hours[{station, hour}]); }
+    IntoTotals Product(const QString &name) { return Group(totals.products[name]); }
+    IntoTotals Product(QByteArrayView name) { return Product(QString::fromUtf8(name)); }
+    IntoTotals Wait(int station, int hour) { return {totals.started[{station, hour}].wait}; }
+    IntoTotals Cooking(int station, int hour) { return {totals.started[{station, hour}].cooking}; }
+    void Cards(int station, const CardCounts &counts) { totals.cards[station].Add(counts); }
+};
+
+// A day's counts into a day's or a range's: as a walk of it would add them.
 template <typename Into>
-void AddDayTimes(Into &into, const DayTimes &day)
+void AddDayTimes(Into &&into, const DayTimes &day)
 {
+    const auto add = [](auto &&group, const SecondCounts &counts) {
+        group.Items(counts.items);
+        for (const auto &[seconds, items] : counts.done)
+            group.Seconds(seconds, items);
+    };
     for (const auto &[key, counts] : day.hours)
-        AddTo(into.hours[key], counts.items, counts.done);
+        add(into.Hour(key.first, key.second), counts);
     for (const auto &[product, counts] : day.products)
-        AddTo(into.products[product], counts.items, counts.done);
-}
-
-// A day's groups as read into the hours and products of `into`.
-template <typename Into, typename Hours, typename Products>
-void AddDay(Into &into, const Hours &hours, const Products &products)
-{
-    for (const auto &group : hours)
-        AddTo(into.hours[{group.station, group.hour}], group.items, group.done);
-    for (const auto &group : products)
-        AddTo(into.products[group.product], group.items, group.done);
+        add(into.Product(product), counts);
+    for (const auto &[key, counts] : day.started) {
+        add(into.Wait(key.first, key.second), counts.wait);
+        add(into.Cooking(key.first, key.second), counts.cooking);
+    }
+    for (const auto &[station, counts] : day.cards)
+        into.Cards(station, counts);
 }
 
 } // namespace
 
+void AddItems(SecondCounts &counts, std::optional<int> seconds, long long items)
+{
+    counts.items += items;
+    if (seconds && (counts.done[*seconds] += items) == 0)
+        counts.done.erase(*seconds);
+}
+
 void DayTimes::Add(int station, int hour, const QString &product, std::optional<int> seconds, long long items)
 {
-    for (SecondCounts *counts : {&hours[{station, hour}], &products[product]}) {
-        counts->items += items;
-        if (seconds && (counts->done[*seconds] += items) == 0)
-            counts->done.erase(*seconds);
-    }
+    AddItems(hours[{station, hour}], seconds, items);
+    AddItems(products[product], seconds, items);
+}
+
+void DayTimes::AddStarted(int station, int hour, int waitSeconds, int cookingSeconds, long long items)
+{
+    StartedCounts &counts = started[{station, hour}];
+    AddItems(counts.wait, waitSeconds, items);
+    AddItems(counts.cooking, cookingSeconds, items);
+}
+
+void CardCounts::Add(const CardCounts &other)
+{
+    sent += other.sent;
+    seen += other.seen;
+    onPaper += other.onPaper;
 }
 
 void DayTimes::Add(const DayTimes &other)
 {
-    AddDayTimes(*this, other);
+    AddDayTimes(IntoDay{*this}, other);
 }
 
 QByteArray PackDayTimes(const DayTimes &day)
@@ -208,17 +301,36 @@ QByteArray PackDayTimes(const DayTimes &day)
         bytes += name;
         PutCounts(bytes, counts);
     }
+    PutUnsigned(bytes, day.started.size());
+    for (const auto &[key, counts] : day.started) {
+        PutUnsigned(bytes, unsigned(key.first));
+        PutUnsigned(bytes, unsigned(key.second));
+        PutCounts(bytes, counts.wait);
+        PutCounts(bytes, counts.cooking);
+    }
+    PutUnsigned(bytes, day.cards.size());
+    for (const auto &[station, counts] : day.cards) {
+        PutUnsigned(bytes, unsigned(station));
+        for (const long long count : {counts.sent, counts.seen, counts.onPaper})
+            PutSigned(bytes, count);
+    }
     return bytes;
 }
 
-std::optional<DayTimes> UnpackDayTimes(const QByteArray &bytes)
+std::optional<UnpackedDay> UnpackDayTimes(const QByteArray &bytes)
 {
-    std::vector<ReadGroup> hours, products;
-    if (!ReadDay(bytes, hours, products))
+    CheckDay check;
+    if (!Walk(bytes, check))
         return std::nullopt;
-    DayTimes day;
-    AddDay(day, hours, products);
+    UnpackedDay day;
+    IntoDay into{day.times, &day.complete};
+    Walk(bytes, into);
     return day;
+}
+
+bool IsCurrentPackedForm(const QByteArray &start)
+{
+    return !start.isEmpty() && start[0] == kVersion;
 }
 
 void SecondTotals::Add(int seconds, long long items)
@@ -250,16 +362,17 @@ int SecondTotals::AtRank(long long rank) const
 
 bool TimesTotals::AddPacked(const QByteArray &bytes)
 {
-    std::vector<ReadGroup> readHours, readProducts;
-    if (!ReadDay(bytes, readHours, readProducts))
+    CheckDay check;
+    if (!Walk(bytes, check))
         return false;
-    AddDay(*this, readHours, readProducts);
+    IntoRange into{*this};
+    Walk(bytes, into);
     return true;
 }
 
 void TimesTotals::Add(const DayTimes &day)
 {
-    AddDayTimes(*this, day);
+    AddDayTimes(IntoRange{*this}, day);
 }
 
 } // namespace vantro

@@ -45,7 +45,7 @@ void TimesSummaryKeeper::Start()
 void TimesSummaryKeeper::FindMissing()
 {
     try {
-        missing_ = DaysWithoutSummary(connection_);
+        missing_ = DaysToSummarize(connection_);
     } catch (const DatabaseError &error) {
         Failed("a procura dos dias sem resumo", error);
         QTimer::singleShot(pace_.foldEveryMs, this, &TimesSummaryKeeper::FindMissing);
@@ -53,7 +53,7 @@ void TimesSummaryKeeper::FindMissing()
     }
     if (!missing_.empty())
         qCInfo(DisplayLog()).noquote() << "resumos de tempos da cozinha:" << missing_.size()
-                                       << "dia(s) sem resumo, feitos agora dos cartões";
+                                       << "dia(s) sem resumo ou com resumo de forma antiga, feitos agora dos cartões";
     RebuildNext();
 }
 

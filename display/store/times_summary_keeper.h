@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the kitchen's times summaries on the display's thread, on an
-// attachment of its own: at the start, the days that have none get theirs
-// (an upgrade from the tables before), one day per turn of the event loop
+// attachment of its own: at the start, the days that have none, or one of
+// an older form, get theirs from their rows (an upgrade from the tables
+// before), one day per turn of the event loop
 // so the screens go on being served; every minute the changes the triggers
 // noted are added to their days; every hour the summaries of days older than
 // those kept go.

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/snapshot_transaction.h"
 #include "display/store/display_log.h"
+#include "display/store/started_times.h"
 #include "display/store/times_summary_tables.h"
 
 #include <map>
@@ -21,10 +22,7 @@ QString Iso(const QDate &day)
 DayTimes FromRows(Connection &connection, SnapshotTransaction &transaction, const QDate &day)
 {
     Query rows(connection, transaction, QStringLiteral("Tempos"));
-    DayTimes times;
-    for (const ItemTime &item : ReadItemTimes(rows, {day, day}))
-        times.Add(item.station, item.hour, item.product, item.seconds, 1);
-    return times;
+    return ReadRowTimes(rows, {day, day});
 }
 
 // The days' packed summaries in the range, each its parts joined.
@@ -48,18 +46,38 @@ std::map<QDate, DayTimes> ReadChanges(Connection &connection, SnapshotTransactio
 {
     Query changes(connection, transaction, QStringLiteral("TemposMudanca"));
     changes.KeepPrepared();
-    changes.Reopen(QStringLiteral("select DIA, ESTACAO, HORA, PRODUTO, SEGUNDOS, sum(ITENS) as ITENS "
-                                  "from MONITOR_TEMPOS_MUDANCA where DIA between ? and ? group by 1, 2, 3, 4, 5"),
+    changes.Reopen(QStringLiteral("select DIA, TIPO, ESTACAO, HORA, PRODUTO, SEGUNDOS, sum(ITENS) as ITENS "
+                                  "from MONITOR_TEMPOS_MUDANCA where DIA between ? and ? group by 1, 2, 3, 4, 5, 6"),
                    {Iso(first), Iso(last)});
     std::map<QDate, DayTimes> days;
     for (; !changes.Eof(); changes.Next()) {
         const auto field = [&changes](const char *name) { return changes.FieldByName(QString::fromLatin1(name)); };
-        const Field seconds = field("SEGUNDOS");
-        days[field("DIA").Raw().toDate()].Add(int(field("ESTACAO").AsInteger()), int(field("HORA").AsInteger()),
-                                              field("PRODUTO").AsText(),
-                                              seconds.IsNull() ? std::nullopt
-                                                               : std::optional<int>(int(seconds.AsInteger())),
-                                              field("ITENS").AsInteger());
+        const Field secondsField = field("SEGUNDOS");
+        const std::optional<int> seconds = secondsField.IsNull() ? std::nullopt
+                                                                 : std::optional<int>(int(secondsField.AsInteger()));
+        const std::pair<int, int> hour{int(field("ESTACAO").AsInteger()), int(field("HORA").AsInteger())};
+        const long long items = field("ITENS").AsInteger();
+        DayTimes &day = days[field("DIA").Raw().toDate()];
+        switch (TimesChange(field("TIPO").AsInteger())) {
+        case TimesChange::Done:
+            day.Add(hour.first, hour.second, field("PRODUTO").AsText(), seconds, items);
+            break;
+        case TimesChange::Wait:
+            AddItems(day.started[hour].wait, seconds, items);
+            break;
+        case TimesChange::Cooking:
+            AddItems(day.started[hour].cooking, seconds, items);
+            break;
+        case TimesChange::Sent:
+            day.cards[hour.first].sent += items;
+            break;
+        case TimesChange::Seen:
+            day.cards[hour.first].seen += items;
+            break;
+        case TimesChange::OnPaper:
+            day.cards[hour.first].onPaper += items;
+            break;
+        }
     }
     return days;
 }
@@ -82,7 +100,19 @@ const QDate kLatest(9999, 12, 31);
 
 } // namespace
 
-std::vector<QDate> DaysWithoutSummary(Connection &connection)
+DayTimes ReadRowTimes(Query &statement, const DateRange &range)
+{
+    DayTimes times;
+    for (const ItemTime &item : ReadItemTimes(statement, range))
+        times.Add(item.station, item.hour, item.product, item.seconds, 1);
+    for (const StartedTime &item : ReadStartedTimes(statement, range))
+        times.AddStarted(item.station, item.hour, item.waitSeconds, item.cookingSeconds, 1);
+    for (const CardSightings &station : ReadCardSightings(statement, range))
+        times.cards[station.station] = {station.sent, station.seen, station.onPaper};
+    return times;
+}
+
+std::vector<QDate> DaysToSummarize(Connection &connection)
 {
     SnapshotTransaction transaction(connection, SnapshotTransaction::Access::Read);
     Query days(connection, transaction, QStringLiteral("TemposDias"));
@@ -90,9 +120,12 @@ std::vector<QDate> DaysWithoutSummary(Connection &connection)
     std::set<QDate> missing;
     for (; !days.Eof(); days.Next())
         missing.insert(days.FieldByName(QStringLiteral("DIA")).Raw().toDate());
-    days.Reopen(QStringLiteral("select distinct DIA from MONITOR_TEMPOS"));
-    for (; !days.Eof(); days.Next())
-        missing.erase(days.FieldByName(QStringLiteral("DIA")).Raw().toDate());
+    days.Reopen(QStringLiteral("select DIA, substring(DADOS from 1 for 1) as FORMA from MONITOR_TEMPOS where "
+                               "PARTE = 0"));
+    for (; !days.Eof(); days.Next()) {
+        if (IsCurrentPackedForm(days.FieldByName(QStringLiteral("FORMA")).Raw().toByteArray()))
+            missing.erase(days.FieldByName(QStringLiteral("DIA")).Raw().toDate());
+    }
     return {missing.begin(), missing.end()};
 }
 
@@ -114,21 +147,27 @@ int FoldTimesChanges(Connection &connection)
     int folded = 0;
     for (auto &[day, added] : changes) {
         const std::map<QDate, QByteArray> packed = ReadPacked(connection, transaction, day, day);
-        std::optional<DayTimes> summary;
+        std::optional<UnpackedDay> summary;
         if (!packed.empty()) {
             summary = UnpackDayTimes(packed.begin()->second);
             if (!summary)
                 qCWarning(DisplayLog()).noquote()
                     << "resumo de tempos de" << Iso(day) << "ilegível: refeito dos cartões";
         }
-        if (summary) {
-            summary->Add(added);
+        DayTimes times;
+        if (summary && summary->complete) {
+            times = std::move(summary->times);
+            times.Add(added);
         } else {
-            summary = FromRows(connection, transaction, day);
-            if (summary->hours.empty())
-                summary = std::move(added); // its rows are gone: what changed is all there is
+            // No summary, or one of the older form: from the rows while
+            // they are there.
+            times = FromRows(connection, transaction, day);
+            if (times.hours.empty()) { // its rows are gone: what was kept and what changed is all there is
+                times = summary ? std::move(summary->times) : DayTimes{};
+                times.Add(added);
+            }
         }
-        WritePacked(connection, transaction, day, PackDayTimes(*summary));
+        WritePacked(connection, transaction, day, PackDayTimes(times));
         ++folded;
     }
     // The snapshot's changes, those committed since stay for the next fold.

@@ -15,9 +15,15 @@
 namespace vantro {
 
 class Connection;
+class Query;
 
-// Days with rows of history and no summary, oldest first.
-std::vector<QDate> DaysWithoutSummary(Connection &connection);
+// The range's rows summed as a day's summary is (each part as its rows
+// reader reads it: display/store/item_times.h, started_times.h).
+DayTimes ReadRowTimes(Query &statement, const DateRange &range);
+
+// Days with rows of history and no summary, or one of an older form (made
+// before started items and cards were kept), oldest first.
+std::vector<QDate> DaysToSummarize(Connection &connection);
 
 // The day's summary made afresh from its rows; its pending changes go.
 void RebuildDaySummary(Connection &connection, const QDate &day);

@@ -106,13 +106,19 @@ private slots:
                                     "CREATE OR ALTER TRIGGER MONITOR_ITEM_TEMPOS FOR MONITOR_ITEM ACTIVE AFTER INSERT "
                                     "OR UPDATE POSITION 0\nAS\nDECLARE C_CRIADO TIMESTAMP;\nDECLARE C_ESTACAO "
                                     "INTEGER;\nDECLARE C_PRONTO TIMESTAMP;\nDECLARE C_BAIXADO "
-                                    "TIMESTAMP;\nDECLARE ANTES INTEGER;\nDECLARE DEPOIS INTEGER;\nBEGIN\n  SELECT "
+                                    "TIMESTAMP;\nDECLARE ANTES INTEGER;\nDECLARE DEPOIS INTEGER;\nDECLARE "
+                                    "ESPERA_ANTES INTEGER;\nDECLARE PREPARO_ANTES INTEGER;\nDECLARE ESPERA "
+                                    "INTEGER;\nDECLARE PREPARO INTEGER;\nBEGIN\n  SELECT "
                                     "CRIADO, ESTACAO, PRONTO, BAIXADO FROM MONITOR_CARTAO WHERE ID = NEW.CARTAO\n    "
                                     "INTO :C_CRIADO, :C_ESTACAO, :C_PRONTO, :C_BAIXADO;\n  IF",
                                     "CREATE OR ALTER TRIGGER MONITOR_CARTAO_TEMPOS FOR MONITOR_CARTAO ACTIVE AFTER "
-                                    "UPDATE POSITION 0\nAS\nDECLARE I_PRODUTO TYPE OF COLUMN "
-                                    "MONITOR_ITEM.PRODUTO;\nDECLARE I_PRONTO TIMESTAMP;\nDECLARE ANTES "
-                                    "INTEGER;\nDECLARE DEPOIS INTEGER;\nBEGIN\n  IF"}));
+                                    "INSERT OR UPDATE POSITION 0\nAS\nDECLARE I_PRODUTO TYPE OF COLUMN "
+                                    "MONITOR_ITEM.PRODUTO;\nDECLARE I_PRONTO TIMESTAMP;\nDECLARE I_INICIO "
+                                    "TIMESTAMP;\nDECLARE ANTES INTEGER;\nDECLARE DEPOIS INTEGER;\nDECLARE "
+                                    "ESPERA_ANTES INTEGER;\nDECLARE PREPARO_ANTES INTEGER;\nDECLARE ESPERA "
+                                    "INTEGER;\nDECLARE PREPARO INTEGER;\nDECLARE MUDOU BOOLEAN;\nBEGIN\n  MUDOU = "
+                                    "OLD.CRIADO IS DISTINCT FROM NEW.CRIADO OR OLD.ESTACAO IS DISTINCT FROM "
+                                    "NEW.ESTACAO;\n  IF"}));
         QCOMPARE(Columns(db.datasets.Logon, "MONITOR_CARTAO").mid(9),
                  QStringList({"MOSTRADO", "PRONTO", "BAIXADO", "ENTREGUE", "VISTO", "SEM_TELA", "URGENTE", "CIENTE",
                               "ALERGIAS"}));

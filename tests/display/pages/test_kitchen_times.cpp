@@ -178,15 +178,12 @@ private slots:
     // nothing without starts.
     void splitsWaitAndCooking()
     {
-        const std::vector<StartedTime> started{{1, 12, 60000, 540000},
-                                               {1, 12, 120000, 300000},
-                                               {1, 12, 300000, 900000},
-                                               {2, 13, 30000, 60000}};
+        const std::vector<StartedTime> started{{1, 12, 60, 540}, {1, 12, 120, 300}, {1, 12, 300, 900}, {2, 13, 30, 60}};
         const std::vector<StationSplit> split = SplitStartedTimes(started);
         QCOMPARE(split.size(), size_t(2));
         const StationSplit &noon = split[0];
         QCOMPARE((std::tuple{noon.station, noon.hour, noon.items, noon.waitMedianMillis, noon.waitP90Millis}),
-                 (std::tuple{1, 12, 3, 120000, 300000}));
+                 (std::tuple{1, 12, 3LL, 120000, 300000}));
         QCOMPARE((std::tuple{noon.cookingMedianMillis, noon.cookingP90Millis}), (std::tuple{540000, 900000}));
         const KitchenTimes times{{kToday, kToday},
                                  {{1, 12, {5, 4, 60000, 60000}}, {2, 13, {2, 2, 60000, 60000}}},

@@ -345,10 +345,10 @@ private slots:
             read << QStringLiteral("%1 %2h %3+%4")
                         .arg(item.station)
                         .arg(item.hour)
-                        .arg(item.waitMillis)
-                        .arg(item.cookingMillis);
+                        .arg(item.waitSeconds)
+                        .arg(item.cookingSeconds);
         read.sort();
-        QCOMPARE(read, QStringList({"3 19h 120000+780000", "3 19h 600000+900000"}));
+        QCOMPARE(read, QStringList({"3 19h 120+780", "3 19h 600+900"}));
         QByteArray body;
         QCOMPARE(Get(QStringLiteral("/tempos?de=%1&ate=%1").arg(day.toString(Qt::ISODate)), kCookie, &body), 200);
         QVERIFY2(body.contains("2 de 4 itens prontos"), body.constData());

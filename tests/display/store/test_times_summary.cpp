@@ -1,13 +1,18 @@
 // The kitchen's times summaries on a real database, over a generated year
 // (fixed dates, a fixed clock): every figure of the report made from the
-// summaries equals, to the second, the figure made from the rows of history,
-// for the year, each month and single days, among them the days the clock
-// went forward and back and days whose items were done after midnight. The
-// first weeks were written before the summaries' tables existed (an upgrade)
-// and get theirs made from their rows; the rest are kept by the triggers as
-// the rows change, some through the display's own store. The summaries stay
+// summaries equals, to the second, the figure made from the rows of history
+// (times, started items' wait and cooking, the stations' screen cards), for
+// the year, each month and single days, among them the days the clock went
+// forward and back and days whose items were done after midnight. The first
+// weeks were written before the summaries' triggers existed (an upgrade; the
+// changes' table as the release before made it) and get theirs made from
+// their rows, as do days whose summaries are of the older form (the times
+// alone); the rest are kept by the triggers as the
+// rows change, some through the display's own store. The summaries stay
 // when the rows are pruned, and go after the years kept.
+#include "db/query.h"
 #include "display/model/kitchen_times.h"
+#include "display/model/wait_and_cooking.h"
 #include "display/store/kitchen_card_store.h"
 #include "display/store/times_summary_keeper.h"
 #include "display/store/times_summary_store.h"
@@ -26,10 +31,11 @@ namespace {
 
 const QDate kFirst(2018, 3, 1);
 const QDate kLast(2019, 2, 28);
-const QDate kUpgrade(2018, 4, 15); // days before it are written without the summaries' tables
-const QDate kForward(2018, 11, 4); // the clock went from 00:00 to 01:00
-const QDate kBack(2019, 2, 16);    // the clock went from 24:00 back to 23:00
-const QDate kBusy(2018, 12, 22);   // 2,000 items: a summary in several parts
+const QDate kUpgrade(2018, 4, 15);  // days before it are written without the summaries' tables
+const QDate kForward(2018, 11, 4);  // the clock went from 00:00 to 01:00
+const QDate kBack(2019, 2, 16);     // the clock went from 24:00 back to 23:00
+const QDate kBusy(2018, 12, 22);    // 2,000 items: a summary in several parts
+const QDate kOlderForm(2018, 5, 1); // its month's summaries as the release before wrote them
 const QStringList kProducts{QStringLiteral("Pizza"),    QStringLiteral("Bife à parmegiana"),
                             QStringLiteral("Salada"),   QStringLiteral("Pudim"),
                             QStringLiteral("Suco"),     QStringLiteral("Risoto de camarão"),
@@ -44,8 +50,45 @@ QString Stamp(const QDate &day, int seconds)
         .toString(QStringLiteral("''yyyy-MM-dd HH:mm:ss.zzz''"));
 }
 
-// The report's figures, one line each: station hours, then the slowest.
-QStringList Lines(const KitchenTimes &times)
+// A day packed as the release before did: form 1, the station hours and
+// the products, each second after the one before with its count.
+void PutNumber(QByteArray &bytes, unsigned long long value)
+{
+    for (; value >= 0x80; value >>= 7)
+        bytes += char((value & 0x7f) | 0x80);
+    bytes += char(value);
+}
+QByteArray OlderPacked(const DayTimes &day)
+{
+    QByteArray bytes(1, 1);
+    const auto counts = [&bytes](const SecondCounts &group) {
+        PutNumber(bytes, (unsigned long long)group.items << 1); // never below zero here
+        PutNumber(bytes, group.done.size());
+        int previous = 0;
+        for (const auto &[seconds, items] : group.done) {
+            PutNumber(bytes, unsigned(seconds - previous));
+            PutNumber(bytes, (unsigned long long)items << 1);
+            previous = seconds;
+        }
+    };
+    PutNumber(bytes, day.hours.size());
+    for (const auto &[key, group] : day.hours) {
+        PutNumber(bytes, unsigned(key.first));
+        PutNumber(bytes, unsigned(key.second));
+        counts(group);
+    }
+    PutNumber(bytes, day.products.size());
+    for (const auto &[product, group] : day.products) {
+        PutNumber(bytes, unsigned(product.toUtf8().size()));
+        bytes += product.toUtf8();
+        counts(group);
+    }
+    return bytes;
+}
+
+// The report's figures, one line each: station hours, the slowest, the
+// stations' cards, started items.
+QStringList Lines(const KitchenTimes &times, const std::vector<StationSplit> &split)
 {
     QStringList lines;
     for (const StationHour &row : times.hours)
@@ -63,6 +106,21 @@ QStringList Lines(const KitchenTimes &times)
                      .arg(row.figures.timed)
                      .arg(row.figures.medianMillis / 1000)
                      .arg(row.figures.p90Millis / 1000);
+    for (const CardSightings &row : times.sightings)
+        lines << QStringLiteral("station %1: %2 sent, %3 seen, %4 on paper")
+                     .arg(row.station)
+                     .arg(row.sent)
+                     .arg(row.seen)
+                     .arg(row.onPaper);
+    for (const StationSplit &row : split)
+        lines << QStringLiteral("%1 %2h: %3 started, wait %4 / %5 s, cooking %6 / %7 s")
+                     .arg(row.station)
+                     .arg(row.hour)
+                     .arg(row.items)
+                     .arg(row.waitMedianMillis / 1000)
+                     .arg(row.waitP90Millis / 1000)
+                     .arg(row.cookingMedianMillis / 1000)
+                     .arg(row.cookingP90Millis / 1000);
     return lines;
 }
 
@@ -95,11 +153,21 @@ class TestTimesSummary : public QObject {
     void Card(const QDate &day, int at)
     {
         const int id = ++cards;
-        made << QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, SEQ) "
-                               "values (%1, '%1', '000012', 'ANA', %2, %3, %1);")
+        // Sent to the screens with the card or later, or never; seen on
+        // one, printed for want of one, both.
+        const int sent = random.bounded(10);
+        made << QStringLiteral("insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, SEQ, "
+                               "MOSTRADO) values (%1, '%1', '000012', 'ANA', %2, %3, %1, %4);")
                     .arg(id)
                     .arg(random.bounded(1, 5))
-                    .arg(Stamp(day, at));
+                    .arg(Stamp(day, at), sent < 5 ? Stamp(day, at) : QStringLiteral("null"));
+        const QString card = QStringLiteral(" where ID = %1;").arg(id);
+        if (sent >= 5 && sent < 9)
+            changes << QStringLiteral("update MONITOR_CARTAO set MOSTRADO = %1").arg(Stamp(day, at + 2)) + card;
+        if (random.bounded(10) < 7)
+            changes << QStringLiteral("update MONITOR_CARTAO set VISTO = %1").arg(Stamp(day, at + 3)) + card;
+        if (random.bounded(10) < 2)
+            changes << QStringLiteral("update MONITOR_CARTAO set SEM_TELA = %1").arg(Stamp(day, at + 60)) + card;
         const int items = random.bounded(1, 4);
         int last = at;
         bool allDone = true;
@@ -111,6 +179,20 @@ class TestTimesSummary : public QObject {
                         .arg(kProducts[random.bounded(kProducts.size())]);
             const int done = at + random.bounded(30, 50 * 60);
             const QString where = QStringLiteral(" where CARTAO = %1 and POSICAO = %2;").arg(id).arg(position);
+            // Started on a screen: before its relay or after done (left
+            // out), started and put back, or in between.
+            switch (random.bounded(6)) {
+            case 0:
+                changes << QStringLiteral("update MONITOR_ITEM set INICIO = %1").arg(Stamp(day, at + 20)) + where
+                        << QStringLiteral("update MONITOR_ITEM set INICIO = null") + where;
+                break;
+            case 1:
+            case 2:
+                changes << QStringLiteral("update MONITOR_ITEM set INICIO = %1")
+                                   .arg(Stamp(day, at + random.bounded(-60, done - at + 120)))
+                               + where;
+                break;
+            }
             switch (random.bounded(10)) {
             case 0: // never done
                 allDone = false;
@@ -124,7 +206,6 @@ class TestTimesSummary : public QObject {
                 last = std::max(last, done + 40);
             }
         }
-        const QString card = QStringLiteral(" where ID = %1;").arg(id);
         if (allDone)
             changes << QStringLiteral("update MONITOR_CARTAO set PRONTO = %1").arg(Stamp(day, last)) + card;
         if (random.bounded(10) < 8)
@@ -161,7 +242,7 @@ class TestTimesSummary : public QObject {
     }
 
     // Cards from 11:00 on, four items each of 80 products, done after 1 to
-    // 50 minutes, one in five never.
+    // 50 minutes, one in five never; two in three started.
     void BusyDay()
     {
         TestDatabases::Exec(Main(),
@@ -172,10 +253,11 @@ class TestTimesSummary : public QObject {
                                 "  insert into MONITOR_CARTAO (ID, PEDIDO, MESA, GARCOM, ESTACAO, CRIADO, SEQ) "
                                 "    values (100000 + :c, :c, '000012', 'ANA', 1 + mod(:c, 4), :t, 100000 + :c); "
                                 "  i = 0; while (i < 4) do begin "
-                                "    insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, PRONTO) values "
-                                "      (100000 + :c, :i + 1, '1', 'Prato ' || mod(:c * 4 + :i, 80), case when "
-                                "      mod(:c + :i, 5) > 0 then dateadd(second, 60 + mod((:c * 4 + :i) * 7919, "
-                                "      3000), :t) end); "
+                                "    insert into MONITOR_ITEM (CARTAO, POSICAO, QUANT, PRODUTO, PRONTO, INICIO) "
+                                "      values (100000 + :c, :i + 1, '1', 'Prato ' || mod(:c * 4 + :i, 80), case "
+                                "      when mod(:c + :i, 5) > 0 then dateadd(second, 60 + mod((:c * 4 + :i) * 7919, "
+                                "      3000), :t) end, case when mod(:c + :i, 3) > 0 then dateadd(second, 20 + "
+                                "      mod((:c * 4 + :i) * 104729, 1200), :t) end); "
                                 "    i = i + 1; end "
                                 "  c = c + 1; end end")
                                 .arg(kBusy.toString(Qt::ISODate)));
@@ -184,9 +266,38 @@ class TestTimesSummary : public QObject {
     // The report from the summaries and from the rows.
     QStringList Summarized(const DateRange &range)
     {
-        return Lines(SumKitchenTimes(ReadTimesTotals(Main(), range), range));
+        const TimesTotals totals = ReadTimesTotals(Main(), range);
+        return Lines(SumKitchenTimes(totals, range), SplitStartedTimes(totals));
     }
-    QStringList FromRows(const DateRange &range) { return Lines(SumKitchenTimes(ReadItemTimes(Main(), range), range)); }
+    QStringList FromRows(const DateRange &range)
+    {
+        KitchenTimes times = SumKitchenTimes(ReadItemTimes(Main(), range), range);
+        times.sightings = ReadCardSightings(Main(), range);
+        return Lines(times, SplitStartedTimes(ReadStartedTimes(Main(), range)));
+    }
+
+    // A month's summaries as the release before wrote them: the times alone.
+    void OlderForm(const QDate &first)
+    {
+        for (QDate day = first; day < first.addMonths(1); day = day.addDays(1)) {
+            Query parts(Main(), Autocommit, QStringLiteral("Forma"));
+            parts.Reopen(QStringLiteral("select DADOS from MONITOR_TEMPOS where DIA = ? order by PARTE"),
+                         {day.toString(Qt::ISODate)});
+            QByteArray bytes;
+            for (; !parts.Eof(); parts.Next())
+                bytes += parts.FieldByName(QStringLiteral("DADOS")).Raw().toByteArray();
+            const std::optional<UnpackedDay> unpacked = UnpackDayTimes(bytes);
+            QVERIFY(unpacked && unpacked->complete);
+            const QByteArray older = OlderPacked(unpacked->times);
+            QVERIFY(older.size() < kTimesPartBytes);
+            const std::optional<UnpackedDay> read = UnpackDayTimes(older);
+            QVERIFY(read && !read->complete);
+            QCOMPARE(read->times.hours.size(), unpacked->times.hours.size());
+            parts.Run(QStringLiteral("delete from MONITOR_TEMPOS where DIA = ?"), {day.toString(Qt::ISODate)});
+            parts.Run(QStringLiteral("insert into MONITOR_TEMPOS (DIA, PARTE, DADOS) values (?, 0, ?)"),
+                      {day.toString(Qt::ISODate), older});
+        }
+    }
 
     std::vector<DateRange> Ranges() const
     {
@@ -211,7 +322,18 @@ private slots:
             Day(day);
         Write(made);
         Write(changes);
+        // The changes' table as the release before made it, without the
+        // kinds, one change noted (of a day outside the year, with no
+        // rows): it counts as a done time.
+        TestDatabases::Exec(Main(), QStringLiteral("create table MONITOR_TEMPOS_MUDANCA (DIA DATE NOT NULL, ESTACAO "
+                                                   "INTEGER NOT NULL, HORA SMALLINT NOT NULL, PRODUTO VARCHAR(250), "
+                                                   "SEGUNDOS INTEGER, ITENS INTEGER NOT NULL)"));
+        TestDatabases::Exec(Main(), QStringLiteral("insert into MONITOR_TEMPOS_MUDANCA values ('%1', 1, 12, 'Pizza', "
+                                                   "60, 1)")
+                                        .arg(kLast.addDays(10).toString(Qt::ISODate)));
         CreateTimesSummaryTables(db->datasets); // as the next attach does
+        QCOMPARE(TestDatabases::Rows(Main(), QStringLiteral("select TIPO from MONITOR_TEMPOS_MUDANCA")),
+                 QStringList{"0"});
         // Then each day's cards come and get their day's summary before
         // the kitchen works on them: the triggers keep it from there.
         for (QDate day = kUpgrade; day <= kLast.addDays(-3); day = day.addDays(1))
@@ -275,17 +397,23 @@ private slots:
     // go into their days'. Then every figure equals the rows' to the second.
     void summariesEqualTheRows()
     {
-        const std::vector<QDate> missing = DaysWithoutSummary(Main());
-        QCOMPARE(missing.size(), size_t(kFirst.daysTo(kUpgrade)));
+        OlderForm(kOlderForm);
+        // One of them changed before the first fold: made from its rows too.
+        TestDatabases::Exec(Main(), QStringLiteral("update MONITOR_ITEM set PRONTO = null where CARTAO in (select ID "
+                                                   "from MONITOR_CARTAO where CRIADO >= '2018-05-10' and CRIADO < "
+                                                   "'2018-05-11')"));
+        const std::vector<QDate> missing = DaysToSummarize(Main());
+        QCOMPARE(missing.size(), size_t(kFirst.daysTo(kUpgrade) + kOlderForm.daysInMonth()));
+        QCOMPARE(missing.back(), kOlderForm.addMonths(1).addDays(-1));
         // The days with a summary: it and the changes pending since.
-        const DateRange kept{kUpgrade, kLast};
+        const DateRange kept{kOlderForm.addMonths(1), kLast};
         QCOMPARE(Summarized(kept), FromRows(kept));
         FixedClock clock{QDateTime(kLast, QTime(23, 0))};
         TimesSummaryKeeper keeper(Main(), clock, 5, 120, {});
         QSignalSpy completed(&keeper, &TimesSummaryKeeper::Completed);
         keeper.Start();
         QVERIFY(completed.wait(60000));
-        QCOMPARE(DaysWithoutSummary(Main()), std::vector<QDate>{});
+        QCOMPARE(DaysToSummarize(Main()), std::vector<QDate>{});
         QCOMPARE(TestDatabases::Rows(Main(), QStringLiteral("select count(*) from MONITOR_TEMPOS_MUDANCA")),
                  QStringList{"0"});
         QVERIFY(TestDatabases::Rows(Main(), QStringLiteral("select count(*) from MONITOR_TEMPOS where DIA = '%1'")
@@ -302,7 +430,10 @@ private slots:
         TestDatabases::Exec(Main(), QStringLiteral("update MONITOR_ITEM set PRONTO = null where CARTAO in "
                                                    "(select ID from MONITOR_CARTAO where CRIADO < '2018-06-02')"));
         const DateRange year{kFirst, kLast};
-        QCOMPARE(Summarized(year), FromRows(year));
+        const QStringList rows = FromRows(year);
+        QCOMPARE(rows.filter(QStringLiteral(" sent, ")).size(), 4); // every station's cards
+        QVERIFY(rows.filter(QStringLiteral(" started, ")).size() > 40);
+        QCOMPARE(Summarized(year), rows);
         QVERIFY(FoldTimesChanges(Main()) > 0);
         QCOMPARE(Summarized(year), FromRows(year));
     }
