@@ -69,6 +69,10 @@ public:
     void SetRouting(const vantro::Routing &routing);
     // Cards overdue for paper are queued now (a timer does it every second).
     void QueueUnseenCards();
+    // After a database failure (a timer tries every second): the display's
+    // attachment made afresh if it is dead, and the cards relayed meanwhile
+    // announced.
+    void Reattach();
 
 signals:
     void ScreensChanged(int connected);
@@ -122,8 +126,9 @@ private:
     Routing routing_;
     QTimer *paperTimer_ = nullptr;
     bool paperFailing_ = false;
-    RefusalLog refusals_;      // actions refused
-    bool unannounced_ = false; // handed cards whose numbers could not be stored
+    RefusalLog refusals_;       // actions refused
+    bool unannounced_ = false;  // handed cards whose numbers could not be stored
+    bool storeFailing_ = false; // a call to the database failed since the last Reattach
     QJsonObject health_;
 };
 
