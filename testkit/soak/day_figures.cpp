@@ -1,5 +1,6 @@
 #include "testkit/soak/day_figures.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -7,18 +8,24 @@
 
 namespace vantro::soak {
 
-using std::chrono::milliseconds;
+namespace {
+
+double Percentile95(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[size_t(std::ceil(0.95 * double(values.size()))) - 1];
+}
+
+} // namespace
 
 double DayFigures::CardP95() const
 {
-    if (cardMs.empty())
-        return 0;
-    std::vector<double> sorted = cardMs;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[size_t(std::ceil(0.95 * double(sorted.size()))) - 1];
+    return Percentile95(cardMs);
 }
 
-QStringList DayFigures::Lines() const
+QStringList DayFigures::Lines(const ServicePlan &plan) const
 {
     QStringList lines{QStringLiteral("screens: %1 rush item(s) sent to the screens, %2 not on all %3; p95 %4 ms over "
                                      "%5 sightings; %6 card(s) bumped; %7 error(s) from the program")
@@ -29,6 +36,17 @@ QStringList DayFigures::Lines() const
                           .arg(cardMs.size())
                           .arg(bumped)
                           .arg(screenErrors.size())};
+    for (size_t stretch = 0; stretch < plan.stretches.size(); ++stretch) {
+        std::vector<double> ms;
+        for (const CardTime &card : cards)
+            if (card.stretch == int(stretch))
+                ms.push_back(card.ms);
+        lines << QStringLiteral("  stretch %1 (pace %2): p95 %3 ms over %4 sightings")
+                     .arg(stretch + 1)
+                     .arg(plan.stretches[stretch].pace)
+                     .arg(Percentile95(ms), 0, 'f', 1)
+                     .arg(ms.size());
+    }
     for (const QString &error : screenErrors)
         lines << QStringLiteral("  ") + error;
     lines << QStringLiteral("times report: %1 of %2 request(s) answered, the slowest in %3 ms")
@@ -39,6 +57,21 @@ QStringList DayFigures::Lines() const
         lines << QStringLiteral("  ") + failure;
     lines << QStringLiteral("pruning: %1 of %2 old card(s) left").arg(oldCardsLeft).arg(oldCards);
     return lines;
+}
+
+bool DayFigures::WriteCards(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    file.write("seconds,stretch,ms\n");
+    for (const CardTime &card : cards)
+        file.write(QStringLiteral("%1,%2,%3\n")
+                       .arg(card.committedAt, 0, 'f', 3)
+                       .arg(card.stretch)
+                       .arg(card.ms, 0, 'f', 1)
+                       .toUtf8());
+    return file.flush();
 }
 
 QStringList DayFigures::Missed(double cardGoalMs) const
@@ -62,33 +95,37 @@ QStringList DayFigures::Missed(double cardGoalMs) const
 DayFigures CountDay(const ServicePlan &plan, const DinnerService &service, const KitchenScreens &screens,
                     int screenCount)
 {
-    std::vector<std::pair<milliseconds, milliseconds>> rushes;
-    double at = 0;
-    for (const Stretch &stretch : plan.stretches) {
-        if (stretch.pace > 1)
-            rushes.emplace_back(std::chrono::duration_cast<milliseconds>(plan.length * at),
-                                std::chrono::duration_cast<milliseconds>(plan.length * (at + stretch.share)));
-        at += stretch.share;
-    }
-    // Kitchen 3 is the screens' station.
-    QHash<QString, std::pair<Clock::time_point, int>> rushItems; // mark: commit, screens reached
+    struct Sent {
+        Clock::time_point committed;
+        int stretch = 0;
+        int screens = 0; // reached
+    };
+    QHash<QString, Sent> sent; // by mark
     for (const WrittenItem &item : service.Items()) {
-        const auto since = std::chrono::duration_cast<milliseconds>(item.committed - service.Started());
-        if (item.certain && item.slot == 3 && std::any_of(rushes.begin(), rushes.end(), [&](const auto &rush) {
-                return since >= rush.first && since < rush.second;
-            }))
-            rushItems.insert(item.mark, {item.committed, 0});
+        if (!item.certain || item.slot != 3)
+            continue;
+        const double share = std::chrono::duration<double>(item.committed - service.Started()) / plan.length;
+        int stretch = 0;
+        for (double end = plan.stretches[0].share; share >= end && stretch + 1 < int(plan.stretches.size());)
+            end += plan.stretches[size_t(++stretch)].share;
+        sent.insert(item.mark, {item.committed, stretch, 0});
     }
     DayFigures day;
     day.screens = screenCount;
     for (const Sighting &sighting : screens.Sightings())
-        if (const auto item = rushItems.find(sighting.mark); item != rushItems.end()) {
-            day.cardMs.push_back(std::chrono::duration<double, std::milli>(sighting.at - item->first).count());
-            ++item->second;
+        if (const auto item = sent.find(sighting.mark); item != sent.end()) {
+            const double ms = std::chrono::duration<double, std::milli>(sighting.at - item->committed).count();
+            day.cards.push_back(
+                {std::chrono::duration<double>(item->committed - service.Started()).count(), item->stretch, ms});
+            if (plan.stretches[size_t(item->stretch)].pace > 1)
+                day.cardMs.push_back(ms);
+            ++item->screens;
         }
-    day.rushCards = int(rushItems.size());
-    day.rushCardsMissed = int(std::count_if(rushItems.cbegin(), rushItems.cend(),
-                                            [&](const auto &item) { return item.second < screenCount; }));
+    for (const Sent &item : sent)
+        if (plan.stretches[size_t(item.stretch)].pace > 1) {
+            ++day.rushCards;
+            day.rushCardsMissed += item.screens < screenCount;
+        }
     day.bumped = screens.Bumped();
     day.screenErrors = screens.Errors();
     day.reports = screens.Reports();

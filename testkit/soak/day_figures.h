@@ -12,9 +12,17 @@
 
 namespace vantro::soak {
 
+// One card's item reaching one screen.
+struct CardTime {
+    double committedAt = 0; // seconds from the service's start
+    int stretch = 0;
+    double ms = 0;
+};
+
 struct DayFigures {
     int screens = 0;
-    std::vector<double> cardMs; // each screen's, of the items committed in the rushes
+    std::vector<CardTime> cards; // every screen's, of every stretch
+    std::vector<double> cardMs;  // those of the rushes
     int rushCards = 0;
     int rushCardsMissed = 0; // not on every screen
     int bumped = 0;
@@ -24,12 +32,16 @@ struct DayFigures {
     long long oldCardsLeft = 0;
 
     double CardP95() const; // nearest rank; 0 for none
-    QStringList Lines() const;
+    // The figures, with each stretch's p95 of `plan`.
+    QStringList Lines(const ServicePlan &plan) const;
+    // "seconds,stretch,ms" for each card on each screen; false when it cannot write.
+    bool WriteCards(const QString &path) const;
     // The goals missed, the cards' p95 against `cardGoalMs`.
     QStringList Missed(double cardGoalMs) const;
 };
 
-// The rushes are the plan's stretches faster than a dinner.
+// The rushes are the plan's stretches faster than a dinner; the cards are
+// the items of kitchen 3, the screens' station.
 DayFigures CountDay(const ServicePlan &plan, const DinnerService &service, const KitchenScreens &screens,
                     int screenCount);
 

@@ -313,7 +313,7 @@ int Judge(const QString &work, double minutes, const ServicePlan &plan, const Pr
 
     QStringList missed;
     if (day) {
-        for (const QString &line : day->Lines())
+        for (const QString &line : day->Lines(plan))
             Out() << line << Qt::endl;
         missed = day->Missed(kCardGoalMs);
     }
@@ -488,6 +488,8 @@ int Soak(const QString &work, double minutes, const Profile &profile)
         day = CountDay(plan, service, *screens, kScreens);
         day->oldCards = kOldCards;
         day->oldCardsLeft = OldCardsLeft(probe.Databases().Logon);
+        if (!day->WriteCards(work + QStringLiteral("/cards.csv")))
+            throw std::runtime_error("cannot write the cards' times");
     }
     const int exitCode = program.Terminate();
     run.Event(QStringLiteral("program stopped (SIGTERM): exit code %1").arg(exitCode));
