@@ -101,8 +101,10 @@ if [ -n "$reports" ] && [ -n "$(find "$reports" -type f -size +0)" ]; then
 fi
 if [ -s "$work/samples.csv" ]; then
   mkdir -p "$(dirname "$plot")"
+  cards=()
+  [ -s "$work/cards.csv" ] && cards=("$work/cards.csv")
   python3 "$here/testkit/soak/plot_samples.py" "$work/samples.csv" "$work/events.csv" "$plot" \
-    "vantro-interface --no-window through a $minutes-minute $title" >&2
+    "vantro-interface --no-window through a $minutes-minute $title" "${cards[@]}" >&2
   echo "plot: $plot; logs and samples: $work" >&2
 fi
 if [ -s "$work/result.txt" ]; then
