@@ -2,7 +2,8 @@
 // Kitchen cards from before the days of history the display keeps, written
 // beside its tables so that its pruner has work while the service runs: each
 // a bumped card with two done items, spread over the months before the
-// cutoff (120 days by default).
+// cutoff (120 days by default), announced to the screens long ago (number
+// 0, below every other: a card without a number would be announced now).
 namespace vantro {
 class Connection;
 }
