@@ -16,6 +16,7 @@ WIDTH, PANEL, GAP, LEFT, RIGHT, TOP = 900, 150, 40, 70, 20, 64
 SERIES = [("resident_kb", "resident memory (MB)", 1 / 1024, "#1f5fa8"),
           ("descriptors", "open descriptors", 1, "#b8571b"),
           ("threads", "threads", 1, "#2d8a3e")]
+CARD_CLIP_MS = 1000  # the outages' minutes would flatten the rest
 
 
 def read(path):
@@ -40,7 +41,7 @@ def card_minutes(cards_path, events):
     for minute, values in sorted(minutes.items()):
         values.sort()
         rows.append({"seconds": start + minute * 60 + 30, "pid": "cards",
-                     "card_ms": values[math.ceil(0.95 * len(values)) - 1]})
+                     "card_ms": min(CARD_CLIP_MS, values[math.ceil(0.95 * len(values)) - 1])})
     return rows
 
 
@@ -52,7 +53,8 @@ def main(samples_path, events_path, out_path, title, cards_path=None):
     series = [(samples,) + s for s in SERIES]
     if cards_path:
         series.append((card_minutes(cards_path, events), "card_ms",
-                       "card p95 each minute, phone commit to screen (ms)", 1, "#8a2d7a"))
+                       f"card p95 each minute, phone commit to screen (ms; above {CARD_CLIP_MS} drawn at it)", 1,
+                       "#8a2d7a"))
     end = max(float(r["seconds"]) for r in samples + events)
     x_of = lambda s: LEFT + (WIDTH - LEFT - RIGHT) * s / end
     shown = [e for e in events if not e["event"].startswith(("service goes on", "20 phones"))]
