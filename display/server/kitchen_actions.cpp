@@ -26,6 +26,7 @@ void KitchenDisplay::Act(Screen &screen, const QByteArray &message)
     try {
         Do(screen, request);
     } catch (const DatabaseError &error) {
+        storeFailing_ = true;
         qCWarning(DisplayLog()).noquote() << "monitor da cozinha:" << kScreenActions.Text(request.action)
                                           << "não gravado:" << error.Message().simplified();
         Send(screen, ErrorMessage(QStringLiteral("banco indisponível"), request.ref));

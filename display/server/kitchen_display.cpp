@@ -134,6 +134,7 @@ bool KitchenDisplay::Start()
         store_.Open();
         paper_.Start();
     } catch (const DatabaseError &error) {
+        storeFailing_ = true;
         qCCritical(DisplayLog()).noquote() << "monitor da cozinha sem banco:" << error.Message().simplified();
     }
     qCInfo(DisplayLog()).noquote() << "monitor da cozinha na porta" << settings_.port;
@@ -148,6 +149,7 @@ bool KitchenDisplay::Start()
     connect(boardsEvery, &QTimer::timeout, this, &KitchenDisplay::RefreshBoards);
     boardsEvery->start(60'000);
     paperTimer_ = new QTimer(this);
+    connect(paperTimer_, &QTimer::timeout, this, &KitchenDisplay::Reattach);
     connect(paperTimer_, &QTimer::timeout, this, &KitchenDisplay::QueueUnseenCards);
     paperTimer_->start(1000);
     return true;
@@ -169,6 +171,7 @@ void KitchenDisplay::ShowCommittedCards(std::vector<StoredCard> cards)
     } catch (const DatabaseError &error) {
         unannounced_ = true;   // numbered afresh, from the database, with the next cards
         acknowledged_.Clear(); // a card not numbered took no acknowledgement
+        storeFailing_ = true;
         qCWarning(DisplayLog()).noquote()
             << "monitor da cozinha: cartões novos não registrados:" << error.Message().simplified();
     }
@@ -185,6 +188,7 @@ void KitchenDisplay::AnnounceNewCards()
         RefreshBoards();
     } catch (const DatabaseError &error) {
         unannounced_ = true;
+        storeFailing_ = true;
         qCWarning(DisplayLog()).noquote()
             << "monitor da cozinha: cartões novos não lidos:" << error.Message().simplified();
     }
@@ -236,10 +240,26 @@ void KitchenDisplay::QueueUnseenCards()
             emit PrintJobsQueued();
         paperFailing_ = false;
     } catch (const DatabaseError &error) {
+        storeFailing_ = true;
         if (!std::exchange(paperFailing_, true))
             qCWarning(DisplayLog()).noquote() << "monitor da cozinha: cartões sem tela não postos na fila de impressão:"
                                               << error.Message().simplified();
     }
+}
+
+void KitchenDisplay::Reattach()
+{
+    AssertOwnThread(*this);
+    if (!storeFailing_)
+        return;
+    try {
+        if (store_.Reattach())
+            qCInfo(DisplayLog()).noquote() << "monitor da cozinha: conectado de novo ao banco";
+    } catch (const DatabaseError &) {
+        return; // still out of reach; the failure was said where it happened
+    }
+    storeFailing_ = false;
+    AnnounceNewCards();
 }
 
 bool KitchenDisplay::Paired(const QByteArray &cookies) const
@@ -342,6 +362,7 @@ void KitchenDisplay::Accept(QWebSocket *socket)
         Send(screen,
              CardsMessage(complete ? store_.OpenCards(station) : store_.ChangedSince(since, station), complete));
     } catch (const DatabaseError &error) {
+        storeFailing_ = true;
         qCWarning(DisplayLog()).noquote() << "monitor da cozinha: cartões não lidos:" << error.Message().simplified();
         socket->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection, QStringLiteral("banco indisponível"));
     }
@@ -368,6 +389,7 @@ void KitchenDisplay::RefreshBoards()
     try {
         orders = GroupOrders(store_.Undelivered(now.addSecs(-kServiceHours * 3600)));
     } catch (const DatabaseError &error) {
+        storeFailing_ = true;
         qCWarning(DisplayLog()).noquote() << "monitor da cozinha: pedidos não lidos:" << error.Message().simplified();
         return;
     }

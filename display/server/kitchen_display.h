@@ -70,6 +70,10 @@ public:
     void SetRouting(const vantro::Routing &routing);
     // Cards overdue for paper are queued now (a timer does it every second).
     void QueueUnseenCards();
+    // After a database failure (a timer tries every second): the display's
+    // attachment made afresh if it is dead, and the cards relayed meanwhile
+    // announced.
+    void Reattach();
 
 signals:
     void ScreensChanged(int connected);
@@ -123,8 +127,9 @@ private:
     Routing routing_;
     QTimer *paperTimer_ = nullptr;
     bool paperFailing_ = false;
-    RefusalLog refusals_;      // actions refused
-    bool unannounced_ = false; // handed cards whose numbers could not be stored
+    RefusalLog refusals_;       // actions refused
+    bool unannounced_ = false;  // handed cards whose numbers could not be stored
+    bool storeFailing_ = false; // a call to the database failed since the last Reattach
     AcknowledgedCards acknowledged_;
     QJsonObject health_;
 };

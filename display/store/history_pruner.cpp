@@ -40,8 +40,13 @@ void HistoryPruner::Batch()
     try {
         removed = store_.RemoveHistory(cutoff_, pace_.batch);
     } catch (const DatabaseError &error) {
+        // The database may be restarting: tried again soon, not in an hour.
         qCWarning(DisplayLog()).noquote()
-            << "histórico do monitor da cozinha não limpo:" << error.Message().simplified();
+            << "histórico do monitor da cozinha não limpo:" << error.Message().simplified() << "- de novo em"
+            << pace_.retryMs / 1000 << "s";
+        running_ = false;
+        QTimer::singleShot(pace_.retryMs, this, &HistoryPruner::Retry);
+        return;
     }
     removed_ += removed;
     if (removed == pace_.batch) {
@@ -56,6 +61,16 @@ void HistoryPruner::Batch()
                                               .arg(cutoff_.toString(QStringLiteral("dd/MM/yyyy")))
                                               .arg(days_);
     emit Finished(removed_);
+}
+
+void HistoryPruner::Retry()
+{
+    try {
+        store_.Reattach();
+    } catch (const DatabaseError &) {
+        // still out of reach: the batch says so
+    }
+    Run();
 }
 
 } // namespace vantro

@@ -18,6 +18,7 @@ public:
         int batch = 500;        // cards per statement
         int pauseMs = 200;      // between batches
         int everyMs = 3600'000; // between runs
+        int retryMs = 60'000;   // after a failed batch
     };
 
     HistoryPruner(KitchenCardStore &store, const Clock &clock, int days, Pace pace, QObject *parent = nullptr);
@@ -33,6 +34,7 @@ signals:
 private:
     void Run();
     void Batch();
+    void Retry();
 
     KitchenCardStore &store_;
     const Clock &clock_;

@@ -93,6 +93,17 @@ void KitchenCardStore::Open()
     query_.Close();
 }
 
+bool KitchenCardStore::Reattach()
+{
+    if (connection_.Alive())
+        return false;
+    const long long numbered = seq_;
+    connection_.Reconnect();
+    Open();
+    seq_ = std::max(seq_, numbered); // numbers pushed but never stored are not given again
+    return true;
+}
+
 QList<long long> KitchenCardStore::AnnounceNewCards()
 {
     query_.Reopen(QStringLiteral("select ID from MONITOR_CARTAO where SEQ is null order by ID"));

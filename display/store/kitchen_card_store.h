@@ -45,6 +45,10 @@ public:
 
     // Connects and reads the latest number; throws DatabaseError.
     void Open();
+    // After a failure: a new attachment when this one no longer answers (the
+    // database server restarted), opened as above; false when it still
+    // answered. Throws DatabaseError while the database is out of reach.
+    bool Reattach();
     // Its attachment, for others of the display that attach the same way.
     const Connection &Model() const { return connection_; }
     long long LastSeq() const { return seq_; }

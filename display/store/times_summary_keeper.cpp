@@ -4,17 +4,9 @@
 #include "display/store/display_log.h"
 #include "display/store/times_summary_store.h"
 
+#include <utility>
+
 namespace vantro {
-
-namespace {
-
-void Failed(const char *what, const DatabaseError &error)
-{
-    qCWarning(DisplayLog()).noquote() << "resumos de tempos da cozinha:" << what
-                                      << "falhou:" << error.Message().simplified();
-}
-
-} // namespace
 
 TimesSummaryKeeper::TimesSummaryKeeper(const Connection &model, const Clock &clock, int keptYears, int historyDays,
                                        Pace pace, QObject *parent)
@@ -42,10 +34,26 @@ void TimesSummaryKeeper::Start()
     FindMissing();
 }
 
+// After a failure the attachment is made afresh (the database server may
+// have restarted), inside the try of the next call.
+void TimesSummaryKeeper::Failed(const char *what, const DatabaseError &error)
+{
+    reconnect_ = true;
+    qCWarning(DisplayLog()).noquote() << "resumos de tempos da cozinha:" << what
+                                      << "falhou:" << error.Message().simplified();
+}
+
+Connection &TimesSummaryKeeper::Attached()
+{
+    if (std::exchange(reconnect_, false))
+        connection_.Reconnect();
+    return connection_;
+}
+
 void TimesSummaryKeeper::FindMissing()
 {
     try {
-        missing_ = DaysToSummarize(connection_);
+        missing_ = DaysToSummarize(Attached());
     } catch (const DatabaseError &error) {
         Failed("a procura dos dias sem resumo", error);
         QTimer::singleShot(pace_.foldEveryMs, this, &TimesSummaryKeeper::FindMissing);
@@ -66,7 +74,7 @@ void TimesSummaryKeeper::RebuildNext()
         return;
     }
     try {
-        RebuildDaySummary(connection_, missing_.front());
+        RebuildDaySummary(Attached(), missing_.front());
         missing_.erase(missing_.begin());
     } catch (const DatabaseError &error) {
         Failed("o resumo de um dia", error);
@@ -79,7 +87,7 @@ void TimesSummaryKeeper::RebuildNext()
 void TimesSummaryKeeper::Fold()
 {
     try {
-        FoldTimesChanges(connection_);
+        FoldTimesChanges(Attached());
     } catch (const DatabaseError &error) {
         Failed("juntar as mudanças aos resumos", error);
     }
@@ -94,7 +102,7 @@ void TimesSummaryKeeper::Prune()
     const QDate today = clock_.Now().date();
     const QDate first = std::min(today.addYears(-keptYears_), today.addDays(-historyDays_ - 1));
     try {
-        if (const int removed = RemoveTimesSummariesBefore(connection_, first); removed > 0)
+        if (const int removed = RemoveTimesSummariesBefore(Attached(), first); removed > 0)
             qCInfo(DisplayLog()).noquote() << QStringLiteral("resumos de tempos da cozinha: %1 dia(s) de antes de %2 "
                                                              "removidos (%3 anos mantidos)")
                                                   .arg(removed)

@@ -8,6 +8,7 @@
 // those kept go.
 #include "config/platform.h"
 #include "db/connection.h"
+#include "db/database_error.h"
 
 #include <QDate>
 #include <QObject>
@@ -42,6 +43,8 @@ private:
     void RebuildNext();
     void Fold();
     void Prune();
+    void Failed(const char *what, const DatabaseError &error);
+    Connection &Attached();
 
     Connection connection_;
     const Clock &clock_;
@@ -52,6 +55,7 @@ private:
     QTimer *prune_;
     std::vector<QDate> missing_;
     bool complete_ = false;
+    bool reconnect_ = false; // a call failed: attach afresh before the next
 };
 
 } // namespace vantro

@@ -11,8 +11,6 @@ namespace vantro::soak {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The back office's waiters 1 to 3 come with the demo data.
 constexpr int kDemoWaiters = 3;
 constexpr auto kRetryPause = std::chrono::milliseconds(500);
@@ -38,8 +36,6 @@ public:
     void Run()
     {
         const ServicePlan &plan = service_.plan_;
-        const auto pace = plan.length / plan.itemsPerPhone;
-        const Clock::time_point start = Clock::now();
         int itemsLeft = plan.itemsPerPhone, billsLeft = plan.billsPerPhone, item = 0;
         for (int session = 0; billsLeft > 0 && !Stopping(); ++session) {
             const QString table =
@@ -49,7 +45,7 @@ public:
             for (int round = 0, left = items; left > 0 && !Stopping(); ++round) {
                 const int slot = 1 + (session + round) % 3;
                 for (int n = std::min(left, 1 + round % 4); n > 0 && !Stopping(); --n, ++item) {
-                    WaitUntil(start + pace * item);
+                    WaitUntil(service_.started_ + plan.DueAt(double(item) / plan.itemsPerPhone));
                     if (OrderItem(table, slot, item)) {
                         --left;
                         --itemsLeft;
@@ -127,10 +123,10 @@ private:
         written.note = (mark + QLatin1Char(' ') + written.note).left(39);
         try {
             demo::PlaceOrder(db_.LogonP, order, [this](Connection &) { return service_.nextId_++; });
-            service_.Record(WrittenItem{mark, slot, true});
+            service_.Record(WrittenItem{mark, slot, true, Clock::now()});
             return true;
         } catch (const std::exception &) {
-            service_.Record(WrittenItem{mark, slot, false});
+            service_.Record(WrittenItem{mark, slot, false, Clock::now()});
             Recover();
             return false;
         }
@@ -178,6 +174,27 @@ private:
     Datasets db_;
 };
 
+double ServicePlan::Work() const
+{
+    double work = 0;
+    for (const Stretch &stretch : stretches)
+        work += stretch.share * stretch.pace;
+    return work;
+}
+
+std::chrono::milliseconds ServicePlan::DueAt(double done) const
+{
+    double workLeft = done * Work(), at = 0;
+    for (const Stretch &stretch : stretches) {
+        const double work = stretch.share * stretch.pace;
+        if (stretch.pace > 0 && workLeft <= work)
+            return std::chrono::duration_cast<std::chrono::milliseconds>(length * (at + workLeft / stretch.pace));
+        workLeft -= work;
+        at += stretch.share;
+    }
+    return length;
+}
+
 DinnerService::DinnerService(InstallRoot root, ServicePlan plan) : root_(std::move(root)), plan_(plan) {}
 
 DinnerService::~DinnerService()
@@ -194,6 +211,7 @@ void DinnerService::Start()
             .Run(QStringLiteral("insert into vendedor (codigo, nome) values (?, ?)"),
                  {code, QStringLiteral("GARCOM %1").arg(code, 2, 10, QLatin1Char('0'))});
     nextId_ = demo::NextId(db.LogonP);
+    started_ = Clock::now();
     for (int number = 1; number <= plan_.phones; ++number)
         threads_.emplace_back([this, number] {
             try {

@@ -2,10 +2,13 @@
 """Draws the soak's samples as one SVG: resident memory, open descriptors and
 threads of the program against time, one panel each, with the run's events
 (kills, restarts, the printer's outage, the quiet samples) as vertical lines.
+A day's cards (CARDS.csv: each card's time from the phone's commit to a
+screen) add a panel of each minute's p95.
 
-    plot_samples.py SAMPLES.csv EVENTS.csv OUT.svg TITLE
+    plot_samples.py SAMPLES.csv EVENTS.csv OUT.svg TITLE [CARDS.csv]
 """
 import csv
+import math
 import sys
 from xml.sax.saxutils import escape
 
@@ -13,6 +16,7 @@ WIDTH, PANEL, GAP, LEFT, RIGHT, TOP = 900, 150, 40, 70, 20, 64
 SERIES = [("resident_kb", "resident memory (MB)", 1 / 1024, "#1f5fa8"),
           ("descriptors", "open descriptors", 1, "#b8571b"),
           ("threads", "threads", 1, "#2d8a3e")]
+CARD_CLIP_MS = 1000  # the outages' minutes would flatten the rest
 
 
 def read(path):
@@ -27,16 +31,35 @@ def nice_ceiling(value):
     return value, value / 5
 
 
-def main(samples_path, events_path, out_path, title):
+def card_minutes(cards_path, events):
+    """Each minute's p95 of the cards committed in it, as sample rows."""
+    start = next(float(e["seconds"]) for e in events if e["event"].endswith("bills each"))
+    minutes = {}
+    for card in read(cards_path):
+        minutes.setdefault(int(float(card["seconds"]) // 60), []).append(float(card["ms"]))
+    rows = []
+    for minute, values in sorted(minutes.items()):
+        values.sort()
+        rows.append({"seconds": start + minute * 60 + 30, "pid": "cards",
+                     "card_ms": min(CARD_CLIP_MS, values[math.ceil(0.95 * len(values)) - 1])})
+    return rows
+
+
+def main(samples_path, events_path, out_path, title, cards_path=None):
     samples = read(samples_path)
     events = read(events_path)
     if not samples:
         sys.exit("plot_samples.py: no samples")
+    series = [(samples,) + s for s in SERIES]
+    if cards_path:
+        series.append((card_minutes(cards_path, events), "card_ms",
+                       f"card p95 each minute, phone commit to screen (ms; above {CARD_CLIP_MS} drawn at it)", 1,
+                       "#8a2d7a"))
     end = max(float(r["seconds"]) for r in samples + events)
     x_of = lambda s: LEFT + (WIDTH - LEFT - RIGHT) * s / end
     shown = [e for e in events if not e["event"].startswith(("service goes on", "20 phones"))]
     legend_rows = (len(shown) + 1) // 2
-    height = TOP + len(SERIES) * (PANEL + GAP) + 50 + 14 * legend_rows
+    height = TOP + len(series) * (PANEL + GAP) + 50 + 14 * legend_rows
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{height}" '
            f'font-family="DejaVu Sans, sans-serif" font-size="11">',
            f'<rect width="{WIDTH}" height="{height}" fill="white"/>',
@@ -44,10 +67,10 @@ def main(samples_path, events_path, out_path, title):
     for number, event in enumerate(shown, 1):
         out.append(f'<text x="{x_of(float(event["seconds"])):.1f}" y="{TOP - 22}" text-anchor="middle" '
                    f'font-size="9" fill="#555">{number}</text>')
-    for index, (column, label, scale, colour) in enumerate(SERIES):
+    for index, (rows, column, label, scale, colour) in enumerate(series):
         top = TOP + index * (PANEL + GAP)
-        values = [float(r[column]) * scale for r in samples]
-        ceiling, step = nice_ceiling(max(values) * 1.1 or 1)
+        values = [float(r[column]) * scale for r in rows]
+        ceiling, step = nice_ceiling(max(values, default=0) * 1.1 or 1)
         y_of = lambda v: top + PANEL - PANEL * v / ceiling
         out.append(f'<text x="{LEFT}" y="{top - 6}" font-weight="bold">{escape(label)}</text>')
         tick = 0
@@ -62,7 +85,7 @@ def main(samples_path, events_path, out_path, title):
                        f'stroke-dasharray="3,3"><title>{escape(event["event"])}</title></line>')
         # One line per run of the same process: a restart starts a new line.
         runs = []
-        for row, value in zip(samples, values):
+        for row, value in zip(rows, values):
             if not runs or runs[-1][0] != row["pid"]:
                 runs.append((row["pid"], []))
             runs[-1][1].append(f'{x_of(float(row["seconds"])):.1f},{y_of(value):.1f}')
@@ -70,7 +93,7 @@ def main(samples_path, events_path, out_path, title):
             out.append(f'<polyline points="{" ".join(points)}" fill="none" stroke="{colour}" stroke-width="1.6"/>')
         out.append(f'<rect x="{LEFT}" y="{top}" width="{WIDTH - LEFT - RIGHT}" height="{PANEL}" fill="none" '
                    f'stroke="#444"/>')
-    axis = TOP + len(SERIES) * (PANEL + GAP) - GAP + 16
+    axis = TOP + len(series) * (PANEL + GAP) - GAP + 16
     minutes = int(end // 60)
     for minute in range(0, minutes + 1, max(1, minutes // 15)):
         out.append(f'<text x="{x_of(minute * 60):.1f}" y="{axis}" text-anchor="middle">{minute}</text>')
@@ -86,6 +109,6 @@ def main(samples_path, events_path, out_path, title):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6):
         sys.exit(__doc__)
     main(*sys.argv[1:])

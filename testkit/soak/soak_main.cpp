@@ -1,18 +1,24 @@
-// vantro-soak: a compressed dinner service for the program in service mode,
-// on a Firebird server, a CUPS scheduler and three ESC/POS printers of its
-// own (kitchen 1, kitchen 2, receipts; kitchen 3 is the kitchen monitor).
-// Twenty phones write items and bill requests while, at fixed points of the
-// run, the program is killed and restarted, the database server is killed
-// and restarted, and kitchen printer 1 refuses every ticket for a while. The
-// program's memory, descriptors and threads are sampled every 10 s and at
-// two quiet moments: a lull after warm-up and the end. Then everything is
-// counted (tally.h). See scripts/soak.sh for the figures and goals.
+// vantro-soak: a compressed dinner service (or a whole day) for the program
+// in service mode, on a Firebird server, a CUPS scheduler and three ESC/POS
+// printers of its own (kitchen 1, kitchen 2, receipts; kitchen 3 is the
+// kitchen monitor). Twenty phones write items and bill requests while, at
+// fixed points of the run, the program is killed and restarted, the database
+// server is killed and restarted, and kitchen printer 1 refuses every ticket
+// for a while. A day adds eight kitchen screens bumping cards, the times
+// report asked every minute and old history for the pruner. The program's
+// memory, descriptors and threads are sampled every 10 s and at two quiet
+// moments: a lull after warm-up and the end. Then everything is counted
+// (tally.h). See scripts/soak.sh for the figures and goals.
 #include "config/install_root.h"
+#include "display/settings/monitor_settings.h"
 #include "testkit/escpos_printer.h"
 #include "testkit/private_cups.h"
 #include "testkit/private_firebird.h"
+#include "testkit/soak/day_figures.h"
 #include "testkit/soak/dinner_service.h"
 #include "testkit/soak/installation.h"
+#include "testkit/soak/kitchen_screens.h"
+#include "testkit/soak/old_history.h"
 #include "testkit/soak/program_under_test.h"
 #include "testkit/soak/tally.h"
 
@@ -39,10 +45,15 @@ using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
 constexpr auto kSampleEvery = 10s;
-constexpr auto kQuietFor = 15s;           // quiet this long before a quiet sample
-constexpr auto kServerDown = 10s;         // the database server's outage
-constexpr auto kProgramDown = 2s;         // a service manager's restart delay
-constexpr double kMemoryGrowthGoal = 5.0; // per cent
+constexpr auto kQuietFor = 15s;   // quiet this long before a quiet sample
+constexpr auto kServerDown = 10s; // the database server's outage
+constexpr auto kProgramDown = 2s; // a service manager's restart delay
+constexpr int kScreens = 8;
+// The times report's worker thread ends 30 s after its last report: none
+// is asked for this long before a quiet sample.
+constexpr auto kReportsPaused = 35s;
+constexpr int kOldCards = 20000;    // for the pruner
+constexpr double kCardGoalMs = 100; // p95, phone commit to card on a screen, in the rushes
 
 std::atomic<bool> interrupted{false};
 
@@ -52,23 +63,49 @@ QTextStream &Out()
     return out;
 }
 
-// When each fault comes, as a share of the service's length.
+// A kind of run: how busy each part of it is, when each fault comes (as
+// shares of its length) and how much memory may grow. The first database
+// outage is part of the warm-up, before the baseline (the lull): the client
+// library opens its message file on its first error and keeps it.
+struct Profile {
+    std::vector<Stretch> stretches;
+    double programKill = 0.15;
+    double serverKill = 0.25;
+    double lull = 0.40;
+    double printerFailure = 0.60;
+    double memoryGrowthGoal = 5.0; // per cent
+    bool day = false;              // screens, the times report, old history
+};
+
+const Profile kDinner{{Stretch{}}};
+// Twelve hours: an opening hour at dinner pace (both kills in it, the
+// baseline at its end), the lunch rush at three times the pace, a slow
+// afternoon (kitchen printer 1 refuses in it), the dinner rush, the evening,
+// a slow last hour.
+const Profile kDay{{{1. / 12, 1}, {2. / 12, 3}, {4. / 12, 0.3}, {2. / 12, 3}, {2. / 12, 1}, {1. / 12, 0.3}},
+                   0.025,
+                   0.04,
+                   1. / 12,
+                   0.45,
+                   3.0,
+                   true};
+
+// When each fault comes.
 struct Timeline {
     milliseconds length;
-    milliseconds At(int percent) const { return length * percent / 100; }
-    milliseconds ProgramKill() const { return At(15); }
-    // The first database outage is part of the warm-up: the client library
-    // opens its message file on its first error and keeps it.
-    milliseconds ServerKill() const { return At(25); }
-    milliseconds Lull() const { return At(40); }
-    milliseconds PrinterFailure() const { return At(60); }
+    const Profile &profile;
+    milliseconds At(double share) const { return milliseconds(qint64(double(length.count()) * share)); }
+    milliseconds ProgramKill() const { return At(profile.programKill); }
+    milliseconds ServerKill() const { return At(profile.serverKill); }
+    milliseconds Lull() const { return At(profile.lull); }
+    milliseconds PrinterFailure() const { return At(profile.printerFailure); }
     // A minute in a service of 15; shorter services scale it down.
     milliseconds PrinterOutage() const { return std::max<milliseconds>(10s, length / 15); }
 };
 
 class SoakRun {
 public:
-    SoakRun(const QString &work, milliseconds length) : work_(work), timeline_{length}
+    SoakRun(const QString &work, milliseconds length, const Profile &profile) : work_(work), timeline_{length, profile}
     {
         clock_.start();
         samples_.setFileName(work + QStringLiteral("/samples.csv"));
@@ -242,20 +279,23 @@ PanelSettings Printing(const test::EscPosPrinter &receipts, const test::EscPosPr
     return printing;
 }
 
-ServicePlan PlanFor(double minutes, int phones)
+ServicePlan PlanFor(double minutes, int phones, const Profile &profile)
 {
     ServicePlan plan;
     plan.phones = phones;
-    plan.itemsPerPhone = int(std::ceil(10000 * minutes / 15 / phones));
-    plan.billsPerPhone = int(std::ceil(500 * minutes / 15 / phones));
+    plan.stretches = profile.stretches;
+    const double dinners = minutes / 15 * plan.Work(); // services' worth at a dinner's pace
+    plan.itemsPerPhone = int(std::ceil(10000 * dinners / phones));
+    plan.billsPerPhone = int(std::ceil(500 * dinners / phones));
     plan.length = milliseconds(qint64(minutes * 60000)) - 10s; // the last tables are served before the end
     return plan;
 }
 
 // Prints what the tally found and which goals were missed, writes the result
 // line; 0 when every goal was met.
-int Judge(const QString &work, double minutes, const Tally &tally, int failedCalls, int exitCode,
-          const std::optional<ProcessSample> &baseline, const std::optional<ProcessSample> &end)
+int Judge(const QString &work, double minutes, const ServicePlan &plan, const Profile &profile, const Tally &tally,
+          int failedCalls, int exitCode, const std::optional<ProcessSample> &baseline,
+          const std::optional<ProcessSample> &end, const std::optional<DayFigures> &day)
 {
     for (const QString &line : tally.evidence)
         Out() << line << Qt::endl;
@@ -272,7 +312,13 @@ int Judge(const QString &work, double minutes, const Tally &tally, int failedCal
           << Qt::endl;
 
     QStringList missed;
-    const int itemGoal = int(std::ceil(10000 * minutes / 15)), billGoal = int(std::ceil(500 * minutes / 15));
+    if (day) {
+        for (const QString &line : day->Lines(plan))
+            Out() << line << Qt::endl;
+        missed = day->Missed(kCardGoalMs);
+    }
+    const double dinners = minutes / 15 * plan.Work();
+    const int itemGoal = int(std::ceil(10000 * dinners)), billGoal = int(std::ceil(500 * dinners));
     if (tally.items < itemGoal)
         missed << QStringLiteral("%1 items, fewer than %2").arg(tally.items).arg(itemGoal);
     if (tally.bills < billGoal)
@@ -287,7 +333,7 @@ int Judge(const QString &work, double minutes, const Tally &tally, int failedCal
         growth = 100.0 * double(end->residentKb - baseline->residentKb) / double(baseline->residentKb);
         descriptors = end->descriptors - baseline->descriptors;
         threads = end->threads - baseline->threads;
-        if (growth > kMemoryGrowthGoal)
+        if (growth > profile.memoryGrowthGoal)
             missed << QStringLiteral("resident memory grew %1 %").arg(growth, 0, 'f', 1);
         if (descriptors != 0)
             missed << QStringLiteral("descriptors ended %1 from where they began").arg(descriptors);
@@ -300,27 +346,71 @@ int Judge(const QString &work, double minutes, const Tally &tally, int failedCal
         Out() << "missed: " << goal << Qt::endl;
 
     const int lost = tally.itemsLost + tally.billsLost, doubled = tally.itemsDoubled + tally.billsDoubled;
-    const QString result = QStringLiteral("soak: %1 items, %2 bills, %3 lost, %4 duplicated, memory %5 %, "
-                                          "descriptors %6, threads %7")
-                               .arg(tally.items)
-                               .arg(tally.bills)
-                               .arg(lost)
-                               .arg(doubled)
-                               .arg(QString::asprintf("%+.1f", growth))
-                               .arg(QString::asprintf("%+d", descriptors))
-                               .arg(QString::asprintf("%+d", threads));
+    QString result = QStringLiteral("soak: %1 items, %2 bills, %3 lost, %4 duplicated, memory %5 %, "
+                                    "descriptors %6, threads %7")
+                         .arg(tally.items)
+                         .arg(tally.bills)
+                         .arg(lost)
+                         .arg(doubled)
+                         .arg(QString::asprintf("%+.1f", growth))
+                         .arg(QString::asprintf("%+d", descriptors))
+                         .arg(QString::asprintf("%+d", threads));
+    if (day)
+        result += QStringLiteral(", p95 card ms %1").arg(day->CardP95(), 0, 'f', 1);
     QFile line(work + QStringLiteral("/result.txt"));
     if (!line.open(QIODevice::WriteOnly) || line.write(result.toUtf8() + '\n') < 0)
         throw std::runtime_error("cannot write the result");
     return lost == 0 && doubled == 0 && missed.isEmpty() ? 0 : 1;
 }
 
-int Soak(const QString &work, double minutes)
+// Old cards for the pruner, once the program has made the display's tables.
+void WriteOldHistory(SoakRun &run, const InstallRoot &root)
+{
+    Datasets db;
+    ConnectLikeTheProgram(db, root);
+    const QDeadlineTimer deadline(1min);
+    for (;;) {
+        try {
+            WriteOldCards(db.Logon, kOldCards);
+            run.Event(QStringLiteral("%1 cards from before the history kept written").arg(kOldCards));
+            return;
+        } catch (const std::exception &) {
+            if (deadline.hasExpired())
+                throw;
+            std::this_thread::sleep_for(1s);
+        }
+    }
+}
+
+ScreenPlan ScreensOf(const InstallRoot &root)
+{
+    ScreenPlan plan;
+    plan.screens = kScreens;
+    plan.port = ReadMonitorSettings(root).port;
+    QFile code(root.Path(QStringLiteral("monitor-pairing.conf")));
+    const QDeadlineTimer deadline(30s); // made when the program starts
+    while (code.size() == 0 && !deadline.hasExpired())
+        std::this_thread::sleep_for(100ms);
+    if (!code.open(QIODevice::ReadOnly) || (plan.pairingCode = QString::fromLatin1(code.readAll()).trimmed()).isEmpty())
+        throw std::runtime_error("the program made no pairing code for the screens");
+    return plan;
+}
+
+void PauseReports(SoakRun &run, KitchenScreens *screens, const std::function<qint64()> &pid)
+{
+    if (!screens)
+        return;
+    screens->PauseReports(true);
+    run.Event(QStringLiteral("times report not asked for %1 s").arg(kReportsPaused.count()));
+    run.For(kReportsPaused, pid);
+}
+
+int Soak(const QString &work, double minutes, const Profile &profile)
 {
     const QString root = work + QStringLiteral("/root");
     QDir(work).removeRecursively();
     QDir().mkpath(root);
-    SoakRun run(work, milliseconds(qint64(minutes * 60000)));
+    SoakRun run(work, milliseconds(qint64(minutes * 60000)), profile);
 
     test::PrivateFirebird server;
     test::PrivateCups::ForThisProcess();
@@ -332,7 +422,14 @@ int Soak(const QString &work, double minutes)
     const auto pid = [&] { return program.Pid(); };
     program.Start();
     run.Event(QStringLiteral("program started (pid %1)").arg(program.Pid()));
-    const ServicePlan plan = PlanFor(minutes, 20);
+    std::unique_ptr<KitchenScreens> screens;
+    if (profile.day) {
+        WriteOldHistory(run, installation);
+        screens = std::make_unique<KitchenScreens>(ScreensOf(installation));
+        screens->Start();
+        run.Event(QStringLiteral("%1 kitchen screens on station 3").arg(kScreens));
+    }
+    const ServicePlan plan = PlanFor(minutes, 20, profile);
     DinnerService service(installation, plan);
     service.Start();
     run.Event(QStringLiteral("%1 phones: %2 items and %3 bills each")
@@ -343,14 +440,16 @@ int Soak(const QString &work, double minutes)
     std::signal(SIGINT, [](int) { interrupted = true; });
     std::signal(SIGTERM, [](int) { interrupted = true; });
 
+    // Faults come at their points of the service, which began after the setup.
+    const milliseconds opened(qint64(run.Seconds() * 1000));
     const Timeline &at = run.Plan();
-    run.Until(at.ProgramKill(), pid);
+    run.Until(opened + at.ProgramKill(), pid);
     KillMidCycle(run, program);
     run.For(kProgramDown, pid);
     program.Start();
     run.Event(QStringLiteral("program restarted (pid %1)").arg(program.Pid()));
 
-    run.Until(at.ServerKill(), pid);
+    run.Until(opened + at.ServerKill(), pid);
     server.Kill();
     run.Event(QStringLiteral("database server killed"));
     run.For(kServerDown, pid);
@@ -358,34 +457,47 @@ int Soak(const QString &work, double minutes)
     run.Event(QStringLiteral("database server restarted"));
 
     QuietProbe probe(installation);
-    run.Until(at.Lull(), pid);
+    run.Until(opened + at.Lull(), pid);
     service.Pause(true);
     run.Event(QStringLiteral("lull: the phones wait"));
+    PauseReports(run, screens.get(), pid);
     const std::optional<ProcessSample> baseline = QuietSample(run, probe, program, 3min, QStringLiteral("baseline"));
+    if (screens)
+        screens->PauseReports(false);
     service.Pause(false);
     run.Event(QStringLiteral("service goes on"));
 
-    run.Until(at.PrinterFailure(), pid);
+    run.Until(opened + at.PrinterFailure(), pid);
     kitchen1.SetMode(test::EscPosPrinter::Mode::Refusing);
     run.Event(QStringLiteral("kitchen printer 1 refuses"));
     run.For(at.PrinterOutage(), pid);
     kitchen1.SetMode(test::EscPosPrinter::Mode::Ready);
     run.Event(QStringLiteral("kitchen printer 1 is back"));
 
-    const QDeadlineTimer late(at.length + 5min);
+    const QDeadlineTimer late(opened + at.length - milliseconds(qint64(run.Seconds() * 1000)) + 5min);
     while (!service.Done() && !late.hasExpired() && run.For(1s, pid)) {
     }
     run.Event(service.Done() ? QStringLiteral("every table served") : QStringLiteral("phones still busy: stopped"));
     service.Stop();
+    PauseReports(run, screens.get(), pid);
     const std::optional<ProcessSample> end = QuietSample(run, probe, program, 3min, QStringLiteral("end"));
     run.Sample(program.Pid());
+    std::optional<DayFigures> day;
+    if (screens) {
+        screens->Stop();
+        day = CountDay(plan, service, *screens, kScreens);
+        day->oldCards = kOldCards;
+        day->oldCardsLeft = OldCardsLeft(probe.Databases().Logon);
+        if (!day->WriteCards(work + QStringLiteral("/cards.csv")))
+            throw std::runtime_error("cannot write the cards' times");
+    }
     const int exitCode = program.Terminate();
     run.Event(QStringLiteral("program stopped (SIGTERM): exit code %1").arg(exitCode));
 
     const Tally tally = Count(service.Items(), service.Bills(),
                               Printouts{kitchen1.Jobs(), kitchen2.Jobs(), receipts.Jobs()}, probe.Databases().Logon,
                               probe.Databases().LogonP);
-    return Judge(work, minutes, tally, service.WriteFailures(), exitCode, baseline, end);
+    return Judge(work, minutes, plan, profile, tally, service.WriteFailures(), exitCode, baseline, end, day);
 }
 
 } // namespace
@@ -400,7 +512,10 @@ int main(int argc, char *argv[])
                                   QStringLiteral("DIR"));
     const QCommandLineOption minutes(QStringLiteral("minutes"), QStringLiteral("Length of the service."),
                                      QStringLiteral("MINUTES"), QStringLiteral("15"));
-    parser.addOptions({work, minutes});
+    const QCommandLineOption day(QStringLiteral("day"),
+                                 QStringLiteral("A whole day in the length: rushes, a slow afternoon, eight "
+                                                "kitchen screens, the times report, old history pruned."));
+    parser.addOptions({work, minutes, day});
     parser.process(app);
     bool ok = false;
     const double length = parser.value(minutes).toDouble(&ok);
@@ -409,7 +524,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        return Soak(QFileInfo(parser.value(work)).absoluteFilePath(), length);
+        return Soak(QFileInfo(parser.value(work)).absoluteFilePath(), length, parser.isSet(day) ? kDay : kDinner);
     } catch (const std::exception &error) {
         QTextStream(stderr) << "vantro-soak: " << error.what() << '\n';
         return 2;

@@ -5,8 +5,8 @@
 #include "display/server/kitchen_display.h"
 #include "testkit/fakes.h"
 #include "testkit/free_port.h"
+#include "testkit/screen_client.h"
 #include "testkit/test_databases.h"
-#include "tests/display/server/screen_client.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>

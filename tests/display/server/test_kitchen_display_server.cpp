@@ -5,8 +5,8 @@
 #include "testkit/fakes.h"
 #include "testkit/free_port.h"
 #include "testkit/own_network.h"
+#include "testkit/screen_client.h"
 #include "testkit/test_databases.h"
-#include "tests/display/server/screen_client.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,6 +143,22 @@ private slots:
         QVERIFY(closed.wait(5000));
         QCOMPARE(int(stranger.socket.closeCode()), 4403);
         QCOMPARE(stranger.messages.size(), 0);
+    }
+
+    // The database server restarted under the display: once it answers, the
+    // display attaches afresh and the cards relayed meanwhile reach the screens.
+    void cardsGoOnAfterTheServerRestarted()
+    {
+        Client three(port, QStringLiteral("estacao=3&desde=0"));
+        QVERIFY(three.WaitFor(1));
+        TestDatabases::Server().Kill();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cartões novos não lidos")));
+        display->AnnounceNewCards();
+        TestDatabases::Server().Start();
+        db->datasets.Logon.Reconnect();
+        RelayCard(3, 3, QStringLiteral("Salada"));
+        QVERIFY(three.WaitFor(2));
+        QCOMPARE(three.Cards(1), QStringList{"3 novo"});
     }
 
     // Two screens: all stations and station 3. A new card reaches the screens

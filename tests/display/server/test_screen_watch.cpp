@@ -10,8 +10,8 @@
 #include "testkit/fakes.h"
 #include "testkit/free_port.h"
 #include "testkit/log_lines.h"
+#include "testkit/screen_client.h"
 #include "testkit/test_databases.h"
-#include "tests/display/server/screen_client.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -144,6 +144,26 @@ private slots:
                                      QStringLiteral("select distinct CARTAO from MONITOR_ITEM order by CARTAO")),
                  (QStringList{"5", "6"}));
     }
+
+    // A batch that fails (the database server restarting) is tried again
+    // soon on a new attachment, not an hour later.
+    void pruningGoesOnAfterTheServerRestarted()
+    {
+        RelayCard(1, QStringLiteral("2026-08-01 12:00:00"), 1);
+        KitchenCardStore store(db->datasets.Logon, clock);
+        store.Open();
+        HistoryPruner pruner(store, clock, 120, {500, 0, 3600'000, 100});
+        QSignalSpy finished(&pruner, &HistoryPruner::Finished);
+        TestDatabases::Server().Kill();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("não limpo:.*de novo em")));
+        pruner.Start();
+        TestDatabases::Server().Start();
+        db->datasets.Logon.Reconnect();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.at(0).at(0).toInt(), 1);
+        QCOMPARE(TestDatabases::Rows(db->datasets.Logon, QStringLiteral("select count(*) from MONITOR_CARTAO")),
+                 QStringList{"0"});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKitchenHistory)

@@ -1,12 +1,15 @@
 #pragma once
 // A screen of the kitchen display as the server tests see it: a WebSocket
-// with the pairing cookie and every message it received.
+// with the pairing cookie and every message it received (or, for a screen
+// that runs for long, each message handed to `onMessage` and not kept).
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QTest>
 #include <QWebSocket>
+
+#include <functional>
 
 namespace vantro::test {
 
@@ -19,16 +22,21 @@ struct Client {
     QList<QJsonObject> messages;
     int beats = 0;
     bool answers = true;
+    std::function<void(const QJsonObject &)> onMessage;
 
     Client(int port, const QString &query, const QString &cookie = QStringLiteral("vantro_monitor=") + kCode,
            const QByteArray &origin = {})
     {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
             const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
-            if (message[QStringLiteral("tipo")] != QStringLiteral("sinal"))
+            if (message[QStringLiteral("tipo")] == QStringLiteral("sinal")) {
+                if (++beats && answers)
+                    socket.sendTextMessage(QStringLiteral(R"({"acao":"sinal"})"));
+            } else if (onMessage) {
+                onMessage(message);
+            } else {
                 messages << message;
-            else if (++beats && answers)
-                socket.sendTextMessage(QStringLiteral(R"({"acao":"sinal"})"));
+            }
         });
         QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?%2").arg(port).arg(query)));
         request.setRawHeader("Cookie", cookie.toLatin1());
