@@ -43,6 +43,11 @@ QStringList Indented(const QStringList &lines, int by)
     return indented;
 }
 
+// Both triggers' seconds before and after a change, done and started.
+const QString kMovedSecondsDeclarations = QStringLiteral(
+    "DECLARE ANTES INTEGER;\nDECLARE DEPOIS INTEGER;\nDECLARE ESPERA_ANTES INTEGER;\nDECLARE PREPARO_ANTES "
+    "INTEGER;\nDECLARE ESPERA INTEGER;\nDECLARE PREPARO INTEGER;");
+
 // A new item counts; an item whose done time or start changed moves to its
 // new seconds. Its card's times as they are now: the card's own changes
 // are the card's trigger's.
@@ -66,12 +71,7 @@ QString ItemTriggerBody()
         QStringLiteral("DECLARE C_ESTACAO INTEGER;"),
         QStringLiteral("DECLARE C_PRONTO TIMESTAMP;"),
         QStringLiteral("DECLARE C_BAIXADO TIMESTAMP;"),
-        QStringLiteral("DECLARE ANTES INTEGER;"),
-        QStringLiteral("DECLARE DEPOIS INTEGER;"),
-        QStringLiteral("DECLARE ESPERA_ANTES INTEGER;"),
-        QStringLiteral("DECLARE PREPARO_ANTES INTEGER;"),
-        QStringLiteral("DECLARE ESPERA INTEGER;"),
-        QStringLiteral("DECLARE PREPARO INTEGER;"),
+        kMovedSecondsDeclarations,
         QStringLiteral("BEGIN"),
         QStringLiteral("  SELECT CRIADO, ESTACAO, PRONTO, BAIXADO FROM MONITOR_CARTAO WHERE ID = NEW.CARTAO"),
         QStringLiteral("    INTO :C_CRIADO, :C_ESTACAO, :C_PRONTO, :C_BAIXADO;"),
@@ -147,12 +147,7 @@ QString CardTriggerBody()
         QStringLiteral("DECLARE I_PRODUTO TYPE OF COLUMN MONITOR_ITEM.PRODUTO;"),
         QStringLiteral("DECLARE I_PRONTO TIMESTAMP;"),
         QStringLiteral("DECLARE I_INICIO TIMESTAMP;"),
-        QStringLiteral("DECLARE ANTES INTEGER;"),
-        QStringLiteral("DECLARE DEPOIS INTEGER;"),
-        QStringLiteral("DECLARE ESPERA_ANTES INTEGER;"),
-        QStringLiteral("DECLARE PREPARO_ANTES INTEGER;"),
-        QStringLiteral("DECLARE ESPERA INTEGER;"),
-        QStringLiteral("DECLARE PREPARO INTEGER;"),
+        kMovedSecondsDeclarations,
         QStringLiteral("DECLARE MUDOU BOOLEAN;"),
         QStringLiteral("BEGIN"),
         QStringLiteral("  MUDOU = OLD.CRIADO IS DISTINCT FROM NEW.CRIADO OR OLD.ESTACAO IS DISTINCT FROM "

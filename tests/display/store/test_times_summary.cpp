@@ -86,26 +86,24 @@ QByteArray OlderPacked(const DayTimes &day)
     return bytes;
 }
 
+QString FiguresText(const TimeFigures &figures)
+{
+    return QStringLiteral("%1 items, %2 timed, %3 / %4 s")
+        .arg(figures.items)
+        .arg(figures.timed)
+        .arg(figures.medianMillis / 1000)
+        .arg(figures.p90Millis / 1000);
+}
+
 // The report's figures, one line each: station hours, the slowest, the
 // stations' cards, started items.
 QStringList Lines(const KitchenTimes &times, const std::vector<StationSplit> &split)
 {
     QStringList lines;
     for (const StationHour &row : times.hours)
-        lines << QStringLiteral("%1 %2h: %3 items, %4 timed, %5 / %6 s")
-                     .arg(row.station)
-                     .arg(row.hour)
-                     .arg(row.figures.items)
-                     .arg(row.figures.timed)
-                     .arg(row.figures.medianMillis / 1000)
-                     .arg(row.figures.p90Millis / 1000);
+        lines << QStringLiteral("%1 %2h: ").arg(row.station).arg(row.hour) + FiguresText(row.figures);
     for (const ProductTimes &row : times.slowest)
-        lines << QStringLiteral("%1: %2 items, %3 timed, %4 / %5 s")
-                     .arg(row.product)
-                     .arg(row.figures.items)
-                     .arg(row.figures.timed)
-                     .arg(row.figures.medianMillis / 1000)
-                     .arg(row.figures.p90Millis / 1000);
+        lines << row.product + QStringLiteral(": ") + FiguresText(row.figures);
     for (const CardSightings &row : times.sightings)
         lines << QStringLiteral("station %1: %2 sent, %3 seen, %4 on paper")
                      .arg(row.station)
